@@ -1,0 +1,77 @@
+// Worker messages and the message queue: the one object that the window
+// thread shares with a scan or copy worker.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "local_style_library/value.h"
+
+namespace scanner_app {
+
+using local_style_library::List;
+using local_style_library::Record;
+
+struct CountMessage {  // the walk is complete
+  std::int64_t total;
+};
+struct ProgressMessage {  // after every tenth file and after the last
+  std::int64_t done;
+  std::int64_t total;
+};
+struct PhaseMessage {  // a catalogue key, always "processing"
+  std::string key;
+};
+struct DoneMessage {  // style records, then error records, in walk order; and the summary
+  List records;
+  Record summary;
+};
+struct FatalMessage {  // a failure outside the per-file analysis; nothing follows
+  std::string message;
+};
+struct CopyProgressMessage {
+  std::int64_t done;
+  std::int64_t total;
+};
+struct CopyDoneMessage {  // {"copied", "failed", "path"}
+  Record result;
+};
+struct CopyFatalMessage {
+  std::string message;
+};
+
+using WorkerMessage =
+    std::variant<CountMessage, ProgressMessage, PhaseMessage, DoneMessage, FatalMessage,
+                 CopyProgressMessage, CopyDoneMessage, CopyFatalMessage>;
+
+// How a worker hands a message on; posting never blocks and never fails.
+using PostMessage = std::function<void(WorkerMessage)>;
+
+// Unbounded first-in, first-out queue, safe for concurrent posting and taking.
+class MessageQueue {
+ public:
+  void post(WorkerMessage message) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(std::move(message));
+  }
+  // The oldest message, without waiting; nullopt when none is waiting.
+  std::optional<WorkerMessage> take() {
+    std::lock_guard lock(mutex_);
+    if (messages_.empty()) return std::nullopt;
+    WorkerMessage message = std::move(messages_.front());
+    messages_.pop_front();
+    return message;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<WorkerMessage> messages_;
+};
+
+}  // namespace scanner_app

@@ -1,0 +1,36 @@
+// The one error kind with which the library rejects a file or a folder, and
+// its fixed Dutch messages. File-system failures are never wrapped in it.
+#pragma once
+
+#include <stdexcept>
+
+namespace local_style_library {
+
+class StyleScanError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+namespace msg {  // the fixed rejection texts, each defined once
+inline constexpr const char* NOT_A_STYLE_FILE = "geen geldig Yamaha/MIDI-stylebestand";
+inline constexpr const char* INVALID_HEADER = "ongeldige MIDI-header";
+inline constexpr const char* UNSUPPORTED_DIVISION = "niet-ondersteunde MIDI-tijdindeling";
+inline constexpr const char* MISSING_TRACK = "MTrk ontbreekt bij spoor ";  // + track number
+inline constexpr const char* INCOMPLETE_TRACK = "onvolledig spoor ";       // + track number
+inline constexpr const char* TOO_MANY_EVENTS = "te veel MIDI-events";
+inline constexpr const char* UNEXPECTED_END_OF_DATA = "onverwacht einde van MIDI-data";
+inline constexpr const char* INVALID_LENGTH = "ongeldige MIDI-lengte";
+inline constexpr const char* INCOMPLETE_EVENT = "onvolledig MIDI-event";
+inline constexpr const char* INVALID_RUNNING_STATUS = "ongeldige running status";
+inline constexpr const char* INCOMPLETE_META_EVENT = "onvolledig meta-event";
+inline constexpr const char* INCOMPLETE_META_DATA = "onvolledige meta-data";
+inline constexpr const char* INCOMPLETE_SYSEX_DATA = "onvolledige SysEx-data";
+inline constexpr const char* UNSUPPORTED_STATUS = "niet-ondersteunde MIDI-status 0x";  // + 2 hex digits
+inline constexpr const char* INCOMPLETE_CHANNEL_EVENT = "onvolledig kanaalevent";
+inline constexpr const char* TICK_TOO_LARGE = "MIDI-tijdpositie te groot";
+inline constexpr const char* FILE_TOO_SMALL = "bestand is te klein";
+inline constexpr const char* FILE_TOO_LARGE = "bestand is groter dan de veilige scanlimiet";
+inline constexpr const char* FOLDER_MISSING = "de gekozen map bestaat niet";
+}  // namespace msg
+
+}  // namespace local_style_library

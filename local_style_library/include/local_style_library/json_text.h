@@ -1,0 +1,41 @@
+// JSON text of records: the one writer of every JSON file the system makes,
+// and the reader of JSON files (the style index, host catalogues).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "local_style_library/value.h"
+
+namespace local_style_library {
+
+enum class LineEnd { lf, crlf };
+
+struct JsonLayout {
+  LineEnd line_end = LineEnd::lf;
+  bool final_line_feed = false;
+};
+
+// The text of `value`: 2-space indentation, one member or element per line,
+// ": " after keys, [] and {} for empty ones, non-ASCII written as itself and
+// only the escapes JSON requires (\u00xx in lower case). Floats take the
+// shortest form of float_text. Bytes of a text that are not valid UTF-8 are
+// written as U+FFFD, so the output is always valid UTF-8.
+std::string to_json_text(const Value& value, const JsonLayout& layout = {});
+
+// The line end of text files on this platform (CR LF on Windows).
+LineEnd platform_line_end();
+
+class JsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses one JSON document of UTF-8 text. Member order is kept; a repeated key
+// keeps its first place and takes the last value. Integers beyond 64 bits
+// become floats. Throws JsonError for text that is not JSON or not UTF-8, for a
+// leading byte-order mark and for nesting deeper than 512 levels.
+Value parse_json(std::string_view text);
+
+}  // namespace local_style_library

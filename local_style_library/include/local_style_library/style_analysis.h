@@ -1,0 +1,61 @@
+// Style analysis of files: one style file into a style record, and the walk
+// that finds the style files below a folder. Any thread may call in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "local_style_library/errors.h"
+#include "local_style_library/value.h"
+
+namespace local_style_library {
+
+// Extensions (lower case, dot included) that make a file a style file.
+inline constexpr std::string_view STYLE_EXTENSIONS[] = {".bcs", ".prs", ".sst", ".sty"};
+// The largest file, in bytes, that is read (64 MiB).
+inline constexpr std::uintmax_t MAX_STYLE_BYTES = 67108864;
+// The smallest file that is read; the parser's own minimum.
+inline constexpr std::uintmax_t MIN_STYLE_BYTES = 14;
+
+// The style record of the file at `path`: ten file facts, then the 20 keys of
+// the parse result. `scan_root` (absent or empty: the file's own folder) is
+// stored made absolute and resolved. Throws StyleScanError for a file below 14
+// or above MAX_STYLE_BYTES bytes (its content is not read) and for every
+// rejection of its content; file-system errors pass as
+// std::filesystem::filesystem_error with the platform's message.
+Record analyze_style_file(const std::filesystem::path& path,
+                          const std::optional<std::filesystem::path>& scan_root = std::nullopt);
+
+// The style files below `root`, produced one at a time in walk order: each
+// folder's qualifying files sorted by code points, then its sub-folders in the
+// same order, depth first. Links below the root are never followed; folders
+// that cannot be listed are skipped silently. Paths are `root` joined with the
+// names on the way. Needs no recursion, so any depth is fine.
+class StyleFileWalk {
+ public:
+  explicit StyleFileWalk(std::filesystem::path root);
+  ~StyleFileWalk();
+  StyleFileWalk(StyleFileWalk&&) noexcept;
+  StyleFileWalk& operator=(StyleFileWalk&&) noexcept;
+
+  // The next style file, or nullopt when the walk is over.
+  std::optional<std::filesystem::path> next();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The walk of `root` (see StyleFileWalk).
+StyleFileWalk _iter_style_files(const std::filesystem::path& root);
+
+// True when the name's extension, lower-cased, is one of STYLE_EXTENSIONS. The
+// extension starts at the last dot, unless that dot is the first or the last
+// character of the name.
+bool has_style_extension(std::string_view filename);
+
+}  // namespace local_style_library

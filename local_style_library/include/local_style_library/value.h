@@ -1,0 +1,180 @@
+// Record values: the string-keyed, insertion-ordered records that the whole
+// system passes around (style records, profiles, summaries, report rows, the
+// style index), with the JSON value kinds. A Value is 16 bytes; texts of up to
+// 14 bytes live inside it, and the system's own keys are shared static texts,
+// so 100,000 style records fit in a few hundred megabytes.
+//
+// Records keep their keys in insertion order: setting a held key keeps its
+// place, a new key goes last, and a key removed and set again goes last.
+// Values are plain values: copies are deep, and any thread may use its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace local_style_library {
+
+class Value;
+class Object;
+using List = std::vector<Value>;
+
+enum class Kind : std::uint8_t { null, boolean, integer, floating, string, list, object };
+
+// An object member's name. The system's own key names point at static text;
+// any other name (an unknown key of an index file) owns a heap copy.
+class Key {
+ public:
+  explicit Key(std::string_view text);
+  Key(const Key& other);
+  Key(Key&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
+  Key& operator=(Key other) noexcept {
+    std::swap(bits_, other.bits_);
+    return *this;
+  }
+  ~Key();
+
+  std::string_view text() const;
+  bool operator==(std::string_view other) const { return text() == other; }
+
+ private:
+  std::uintptr_t bits_;  // pointer to the key text block; low bit set when owned
+};
+
+class Value {
+ public:
+  Value() noexcept { raw_[0] = static_cast<char>(Kind::null); }
+  Value(std::nullptr_t) noexcept : Value() {}
+  Value(bool flag) noexcept;
+  Value(int number) noexcept : Value(static_cast<long long>(number)) {}
+  Value(long number) noexcept : Value(static_cast<long long>(number)) {}
+  Value(long long number) noexcept;
+  Value(unsigned number) noexcept : Value(static_cast<long long>(number)) {}
+  Value(unsigned long number) noexcept : Value(static_cast<long long>(number)) {}
+  Value(unsigned long long number) noexcept : Value(static_cast<long long>(number)) {}
+  Value(double number) noexcept;
+  Value(const char* text) : Value(std::string_view(text)) {}
+  Value(const std::string& text) : Value(std::string_view(text)) {}
+  Value(std::string_view text);
+  Value(List list);
+  Value(Object object);
+
+  Value(const Value& other);
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value();
+
+  // A new empty record or list.
+  static Value object();
+  static Value list();
+
+  Kind kind() const { return static_cast<Kind>(raw_[0]); }
+  bool is_null() const { return kind() == Kind::null; }
+  bool is_bool() const { return kind() == Kind::boolean; }
+  bool is_int() const { return kind() == Kind::integer; }
+  bool is_float() const { return kind() == Kind::floating; }
+  bool is_number() const { return is_int() || is_float(); }
+  bool is_string() const { return kind() == Kind::string; }
+  bool is_list() const { return kind() == Kind::list; }
+  bool is_object() const { return kind() == Kind::object; }
+
+  // Accessors for a value of the matching kind; any other kind is a caller's
+  // fault and throws std::logic_error.
+  bool as_bool() const;
+  std::int64_t as_int() const;
+  double as_float() const;  // integers convert
+  std::string_view as_string() const;
+  const List& as_list() const;
+  List& as_list();
+  const Object& as_object() const;
+  Object& as_object();
+
+  // Set as the records define it: present and not zero, false, null, empty
+  // text, an empty list or an empty record.
+  bool is_set() const;
+
+  // Record access; for a value that is not a record, find gives nullptr.
+  const Value* find(std::string_view key) const;
+  Value* find(std::string_view key);
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // The member under `key`, appended as null when absent. The value must be a record.
+  Value& operator[](std::string_view key);
+  // Sets `key`, keeping its place when held. The value must be a record.
+  Value& set(std::string_view key, Value value);
+  // Removes `key`; true when it was held.
+  bool erase(std::string_view key);
+
+  // Convenience reads for records: the member's text, or `fallback` when the
+  // key is absent or not a text.
+  std::string_view text_or(std::string_view key, std::string_view fallback = {}) const;
+  // The member as a whole number, or `fallback` when absent, null or not a number.
+  std::int64_t int_or(std::string_view key, std::int64_t fallback = 0) const;
+
+  friend bool operator==(const Value& a, const Value& b);
+
+ private:
+  struct HeapText;
+  void destroy() noexcept;
+  void copy_from(const Value& other);
+  template <class T>
+  T payload() const;
+  template <class T>
+  void set_payload(T value);
+
+  // raw_[0]: kind; raw_[1]: inline text length, or 0xFF for a heap text;
+  // raw_[2..15]: inline text; raw_[8..15]: number or pointer otherwise.
+  alignas(8) char raw_[16];
+};
+
+// The members of a record, in insertion order.
+class Object {
+ public:
+  struct Member {
+    Key key;
+    Value value;
+  };
+  using iterator = std::vector<Member>::iterator;
+  using const_iterator = std::vector<Member>::const_iterator;
+
+  Object() = default;
+  Object(std::initializer_list<std::pair<std::string_view, Value>> members);
+
+  std::size_t size() const { return members_.size(); }
+  bool empty() const { return members_.empty(); }
+  void reserve(std::size_t n) { members_.reserve(n); }
+  void shrink_to_fit() { members_.shrink_to_fit(); }
+
+  const Value* find(std::string_view key) const;
+  Value* find(std::string_view key);
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  Value& operator[](std::string_view key);
+  Value& set(std::string_view key, Value value);
+  bool erase(std::string_view key);
+  // Appends without looking for the key; the caller knows it is new.
+  Value& append(std::string_view key, Value value);
+
+  std::vector<std::string_view> keys() const;
+
+  iterator begin() { return members_.begin(); }
+  iterator end() { return members_.end(); }
+  const_iterator begin() const { return members_.begin(); }
+  const_iterator end() const { return members_.end(); }
+
+  friend bool operator==(const Object& a, const Object& b);
+
+ private:
+  std::vector<Member> members_;
+};
+
+using Record = Value;
+
+// Bytes of heap that `value` holds beyond its own 16 bytes (allocator
+// overhead not counted). For memory measurements.
+std::size_t heap_bytes(const Value& value);
+
+}  // namespace local_style_library

@@ -1,0 +1,439 @@
+// Record values: storage of texts, lists and records, and the shared key table.
+#include "local_style_library/value.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace local_style_library {
+namespace {
+
+// A key's text: its length, then its bytes. Static blocks are never freed.
+struct KeyBlock {
+  std::uint32_t size;
+  char data[1];
+};
+
+KeyBlock* new_key_block(std::string_view text) {
+  void* memory = std::malloc(offsetof(KeyBlock, data) + text.size() + 1);
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* block = static_cast<KeyBlock*>(memory);
+  block->size = static_cast<std::uint32_t>(text.size());
+  std::memcpy(block->data, text.data(), text.size());
+  block->data[text.size()] = '\0';
+  return block;
+}
+
+// Every key name the system writes itself. Members under these names share
+// one static copy of the name.
+constexpr std::string_view KNOWN_KEYS[] = {
+    // style record: file facts, parse result, marks
+    "id", "name", "filename", "path", "size", "mtime_ns", "sha256", "source", "source_label",
+    "scan_root", "midi_format", "track_count", "ticks_per_quarter", "tempo", "time_signature",
+    "bars", "note_count", "average_velocity", "channels", "programs", "program_families",
+    "markers", "structure", "format", "has_casm", "quality_status", "structure_score",
+    "musical_sha256", "behavior_sha256", "ai_profile", "duplicate_count", "variant_count",
+    "duplicate_of", "duplicate_kind", "duplicate_primary_path", "variant_kind", "variant_paths",
+    // structure record
+    "intro", "main", "fill", "ending", "break",
+    // musical profile
+    "genre", "subgenre", "feel", "mood", "energy", "keywords", "primary_instrument",
+    "supporting_instruments", "arrangement_focus", "best_for_songs", "best_for_artists",
+    "signature_level", "signature_reference", "analysis_source", "note_density",
+    "analysis_version",
+    // error record, scan summary
+    "record_type", "error", "root", "found", "readable", "complete", "limited", "bad", "failed",
+    "duplicate_copies", "duplicate_groups", "variant_groups", "usable",
+    // style index
+    "version", "roots", "styles", "last_scan", "indexed", "failures", "duplicate_examples",
+    "exact_groups", "exact_duplicates", "musical_variant_groups", "unusable", "total_indexed",
+    "file", "same_as", "total", "searchable", "variant_styles", "duplicate_sources",
+    "added_local", "hidden_exact_duplicates",
+    // reports and manifest
+    "status", "advice", "intros", "variations", "fills", "endings", "missing_sections",
+    "program", "created_at", "read_only", "summary", "results", "source_root", "destination",
+    "source_unchanged", "selection_mode", "include_limited", "copied", "copy_failures",
+    "copied_styles", "copied_to", "excluded", "reason", "musical_variants_kept",
+};
+
+const std::unordered_map<std::string_view, const KeyBlock*>& known_key_blocks() {
+  static const auto* table = [] {
+    auto* map = new std::unordered_map<std::string_view, const KeyBlock*>();
+    for (std::string_view key : KNOWN_KEYS) {
+      const KeyBlock* block = new_key_block(key);
+      map->emplace(std::string_view(block->data, block->size), block);
+    }
+    return map;
+  }();
+  return *table;
+}
+
+constexpr std::uintptr_t OWNED = 1;
+constexpr unsigned char HEAP_TEXT = 0xFF;
+constexpr std::size_t INLINE_TEXT_MAX = 14;
+
+[[noreturn]] void wrong_kind(const char* wanted) {
+  throw std::logic_error(std::string("record value is not ") + wanted);
+}
+
+}  // namespace
+
+// ---- Key ----
+
+Key::Key(std::string_view text) {
+  const auto& known = known_key_blocks();
+  if (auto it = known.find(text); it != known.end()) {
+    bits_ = reinterpret_cast<std::uintptr_t>(it->second);
+  } else {
+    bits_ = reinterpret_cast<std::uintptr_t>(new_key_block(text)) | OWNED;
+  }
+}
+
+Key::Key(const Key& other) : bits_(other.bits_) {
+  if (bits_ & OWNED) bits_ = reinterpret_cast<std::uintptr_t>(new_key_block(other.text())) | OWNED;
+}
+
+Key::~Key() {
+  if (bits_ & OWNED) std::free(reinterpret_cast<void*>(bits_ & ~OWNED));
+}
+
+std::string_view Key::text() const {
+  if (bits_ == 0) return {};
+  const auto* block = reinterpret_cast<const KeyBlock*>(bits_ & ~OWNED);
+  return {block->data, block->size};
+}
+
+// ---- Value ----
+
+struct Value::HeapText {
+  std::size_t size;
+  char data[1];
+};
+
+template <class T>
+T Value::payload() const {
+  T value;
+  std::memcpy(&value, raw_ + 8, sizeof(T));
+  return value;
+}
+
+template <class T>
+void Value::set_payload(T value) {
+  std::memcpy(raw_ + 8, &value, sizeof(T));
+}
+
+Value::Value(bool flag) noexcept {
+  raw_[0] = static_cast<char>(Kind::boolean);
+  set_payload<std::int64_t>(flag ? 1 : 0);
+}
+
+Value::Value(long long number) noexcept {
+  raw_[0] = static_cast<char>(Kind::integer);
+  set_payload<std::int64_t>(number);
+}
+
+Value::Value(double number) noexcept {
+  raw_[0] = static_cast<char>(Kind::floating);
+  set_payload<double>(number);
+}
+
+Value::Value(std::string_view text) {
+  raw_[0] = static_cast<char>(Kind::string);
+  if (text.size() <= INLINE_TEXT_MAX) {
+    raw_[1] = static_cast<char>(text.size());
+    std::memcpy(raw_ + 2, text.data(), text.size());
+    return;
+  }
+  void* memory = std::malloc(offsetof(HeapText, data) + text.size());
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* heap = static_cast<HeapText*>(memory);
+  heap->size = text.size();
+  std::memcpy(heap->data, text.data(), text.size());
+  raw_[1] = static_cast<char>(HEAP_TEXT);
+  set_payload<HeapText*>(heap);
+}
+
+Value::Value(List list) {
+  raw_[0] = static_cast<char>(Kind::list);
+  set_payload<List*>(new List(std::move(list)));
+}
+
+Value::Value(Object object) {
+  raw_[0] = static_cast<char>(Kind::object);
+  set_payload<Object*>(new Object(std::move(object)));
+}
+
+Value Value::object() { return Value(Object()); }
+Value Value::list() { return Value(List()); }
+
+void Value::destroy() noexcept {
+  switch (kind()) {
+    case Kind::string:
+      if (static_cast<unsigned char>(raw_[1]) == HEAP_TEXT) std::free(payload<HeapText*>());
+      break;
+    case Kind::list:
+      delete payload<List*>();
+      break;
+    case Kind::object:
+      delete payload<Object*>();
+      break;
+    default:
+      break;
+  }
+  raw_[0] = static_cast<char>(Kind::null);
+}
+
+void Value::copy_from(const Value& other) {
+  switch (other.kind()) {
+    case Kind::string:
+      if (static_cast<unsigned char>(other.raw_[1]) == HEAP_TEXT) {
+        new (this) Value(other.as_string());
+        return;
+      }
+      break;
+    case Kind::list:
+      raw_[0] = static_cast<char>(Kind::list);
+      set_payload<List*>(new List(*other.payload<List*>()));
+      return;
+    case Kind::object:
+      raw_[0] = static_cast<char>(Kind::object);
+      set_payload<Object*>(new Object(*other.payload<Object*>()));
+      return;
+    default:
+      break;
+  }
+  std::memcpy(raw_, other.raw_, sizeof raw_);
+}
+
+Value::Value(const Value& other) { copy_from(other); }
+
+Value::Value(Value&& other) noexcept {
+  std::memcpy(raw_, other.raw_, sizeof raw_);
+  other.raw_[0] = static_cast<char>(Kind::null);
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) {
+    Value copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+  if (this != &other) {
+    destroy();
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    other.raw_[0] = static_cast<char>(Kind::null);
+  }
+  return *this;
+}
+
+Value::~Value() { destroy(); }
+
+bool Value::as_bool() const {
+  if (!is_bool()) wrong_kind("a boolean");
+  return payload<std::int64_t>() != 0;
+}
+
+std::int64_t Value::as_int() const {
+  if (!is_int()) wrong_kind("an integer");
+  return payload<std::int64_t>();
+}
+
+double Value::as_float() const {
+  if (is_int()) return static_cast<double>(payload<std::int64_t>());
+  if (!is_float()) wrong_kind("a number");
+  return payload<double>();
+}
+
+std::string_view Value::as_string() const {
+  if (!is_string()) wrong_kind("a text");
+  if (static_cast<unsigned char>(raw_[1]) == HEAP_TEXT) {
+    const HeapText* heap = payload<HeapText*>();
+    return {heap->data, heap->size};
+  }
+  return {raw_ + 2, static_cast<std::size_t>(static_cast<unsigned char>(raw_[1]))};
+}
+
+const List& Value::as_list() const {
+  if (!is_list()) wrong_kind("a list");
+  return *payload<List*>();
+}
+
+List& Value::as_list() {
+  if (!is_list()) wrong_kind("a list");
+  return *payload<List*>();
+}
+
+const Object& Value::as_object() const {
+  if (!is_object()) wrong_kind("a record");
+  return *payload<Object*>();
+}
+
+Object& Value::as_object() {
+  if (!is_object()) wrong_kind("a record");
+  return *payload<Object*>();
+}
+
+bool Value::is_set() const {
+  switch (kind()) {
+    case Kind::null:
+      return false;
+    case Kind::boolean:
+    case Kind::integer:
+      return payload<std::int64_t>() != 0;
+    case Kind::floating:
+      return payload<double>() != 0.0;
+    case Kind::string:
+      return !as_string().empty();
+    case Kind::list:
+      return !as_list().empty();
+    case Kind::object:
+      return !as_object().empty();
+  }
+  return false;
+}
+
+const Value* Value::find(std::string_view key) const {
+  return is_object() ? as_object().find(key) : nullptr;
+}
+
+Value* Value::find(std::string_view key) { return is_object() ? as_object().find(key) : nullptr; }
+
+Value& Value::operator[](std::string_view key) { return as_object()[key]; }
+
+Value& Value::set(std::string_view key, Value value) {
+  return as_object().set(key, std::move(value));
+}
+
+bool Value::erase(std::string_view key) { return is_object() && as_object().erase(key); }
+
+std::string_view Value::text_or(std::string_view key, std::string_view fallback) const {
+  const Value* member = find(key);
+  return member != nullptr && member->is_string() ? member->as_string() : fallback;
+}
+
+std::int64_t Value::int_or(std::string_view key, std::int64_t fallback) const {
+  const Value* member = find(key);
+  if (member == nullptr) return fallback;
+  if (member->is_int() || member->is_bool()) return member->payload<std::int64_t>();
+  if (member->is_float()) return static_cast<std::int64_t>(member->payload<double>());
+  return fallback;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Kind::null:
+      return true;
+    case Kind::boolean:
+    case Kind::integer:
+      return a.payload<std::int64_t>() == b.payload<std::int64_t>();
+    case Kind::floating:
+      return a.payload<double>() == b.payload<double>();
+    case Kind::string:
+      return a.as_string() == b.as_string();
+    case Kind::list:
+      return a.as_list() == b.as_list();
+    case Kind::object:
+      return a.as_object() == b.as_object();
+  }
+  return false;
+}
+
+// ---- Object ----
+
+Object::Object(std::initializer_list<std::pair<std::string_view, Value>> members) {
+  members_.reserve(members.size());
+  for (const auto& [key, value] : members) set(key, value);
+}
+
+const Value* Object::find(std::string_view key) const {
+  for (const Member& member : members_) {
+    if (member.key == key) return &member.value;
+  }
+  return nullptr;
+}
+
+Value* Object::find(std::string_view key) {
+  for (Member& member : members_) {
+    if (member.key == key) return &member.value;
+  }
+  return nullptr;
+}
+
+Value& Object::operator[](std::string_view key) {
+  if (Value* held = find(key)) return *held;
+  return append(key, Value());
+}
+
+Value& Object::set(std::string_view key, Value value) {
+  if (Value* held = find(key)) {
+    *held = std::move(value);
+    return *held;
+  }
+  return append(key, std::move(value));
+}
+
+bool Object::erase(std::string_view key) {
+  auto it = std::find_if(members_.begin(), members_.end(),
+                         [&](const Member& member) { return member.key == key; });
+  if (it == members_.end()) return false;
+  members_.erase(it);
+  return true;
+}
+
+Value& Object::append(std::string_view key, Value value) {
+  members_.push_back(Member{Key(key), std::move(value)});
+  return members_.back().value;
+}
+
+std::vector<std::string_view> Object::keys() const {
+  std::vector<std::string_view> names;
+  names.reserve(members_.size());
+  for (const Member& member : members_) names.push_back(member.key.text());
+  return names;
+}
+
+bool operator==(const Object& a, const Object& b) {
+  if (a.members_.size() != b.members_.size()) return false;
+  for (std::size_t i = 0; i < a.members_.size(); ++i) {
+    if (a.members_[i].key.text() != b.members_[i].key.text()) return false;
+    if (!(a.members_[i].value == b.members_[i].value)) return false;
+  }
+  return true;
+}
+
+std::size_t heap_bytes(const Value& value) {
+  switch (value.kind()) {
+    case Kind::string: {
+      std::string_view text = value.as_string();
+      return text.size() > INLINE_TEXT_MAX ? sizeof(std::size_t) + text.size() : 0;
+    }
+    case Kind::list: {
+      const List& list = value.as_list();
+      std::size_t bytes = sizeof(List) + list.capacity() * sizeof(Value);
+      for (const Value& item : list) bytes += heap_bytes(item);
+      return bytes;
+    }
+    case Kind::object: {
+      const Object& object = value.as_object();
+      std::size_t bytes = sizeof(Object) + object.size() * sizeof(Object::Member);
+      for (const Object::Member& member : object) {
+        bytes += heap_bytes(member.value);
+        if (!known_key_blocks().contains(member.key.text())) {
+          bytes += sizeof(std::uint32_t) + member.key.text().size() + 1;
+        }
+      }
+      return bytes;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace local_style_library

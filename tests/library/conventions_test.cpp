@@ -1,0 +1,133 @@
+// The record conventions: rounding, float text, JSON text layout, key order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "local_style_library/json_text.h"
+#include "local_style_library/numbers.h"
+#include "local_style_library/value.h"
+
+namespace local_style_library {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(Conventions, TextsOfTheNumberAndJsonRules) {
+  struct Case {
+    const char* name;
+    std::string actual;
+    const char* expected;
+  };
+  Value nested = Value::object();
+  nested["b"] = Value::list();
+  nested["a"] = Value::object();
+  nested["z"] = List{1, 2.5, "x"};
+  const Case cases[] = {
+      {"whole float keeps .0", float_text(120.0), "120.0"},
+      {"two decimals", float_text(95.24), "95.24"},
+      {"exponent -4 stays plain", float_text(0.0001), "0.0001"},
+      {"exponent -5 goes scientific", float_text(0.000025), "2.5e-05"},
+      {"exponent 15 stays plain", float_text(1e15), "1000000000000000.0"},
+      {"exponent 16 goes scientific", float_text(1e16), "1e+16"},
+      {"three-digit exponent", float_text(1e300), "1e+300"},
+      {"negative", float_text(-2.5), "-2.5"},
+      {"negative zero", float_text(-0.0), "-0.0"},
+      {"zero", float_text(0.0), "0.0"},
+      {"shortest round trip", float_text(0.1 + 0.2), "0.30000000000000004"},
+      {"large with fraction", float_text(123456789012345.6), "123456789012345.6"},
+      {"2.675 lies below the half", float_text(round_to(2.675, 2)), "2.67"},
+      {"exact tie 0.125 to even", float_text(round_to(0.125, 2)), "0.12"},
+      {"exact tie 0.375 to even", float_text(round_to(0.375, 2)), "0.38"},
+      {"one decimal", float_text(round_to(95.25, 1)), "95.2"},
+      {"rounds up", float_text(round_to(92.307692, 2)), "92.31"},
+      {"negative rounding", float_text(round_to(-1.005, 2)), "-1.0"},
+      {"huge stays", float_text(round_to(1e300, 2)), "1e+300"},
+      {"escapes", to_json_text(Value(std::string_view("q\"b\\n\n\r\t\b\f\x01\x1f\x7f", 13))),
+       "\"q\\\"b\\\\n\\n\\r\\t\\b\\f\\u0001\\u001f\x7f\""},
+      {"non-ASCII as itself", to_json_text(Value("Dubbele kopieën — ok")),
+       "\"Dubbele kopieën — ok\""},
+      {"invalid UTF-8 becomes U+FFFD", to_json_text(Value("a\xff" "b")), "\"a\xEF\xBF\xBD" "b\""},
+      {"empty containers", to_json_text(Value(Object{{"l", Value::list()}, {"o", Value::object()}})),
+       "{\n  \"l\": [],\n  \"o\": {}\n}"},
+      {"nested layout with CR LF and final line feed",
+       to_json_text(nested, {LineEnd::crlf, true}),
+       "{\r\n  \"b\": [],\r\n  \"a\": {},\r\n  \"z\": [\r\n    1,\r\n    2.5,\r\n    \"x\"\r\n  ]\r\n}\r\n"},
+      {"scalars", to_json_text(Value(List{nullptr, true, false, -7})),
+       "[\n  null,\n  true,\n  false,\n  -7\n]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.actual, c.expected);
+  }
+}
+
+TEST(Conventions, RecordsKeepInsertionOrder) {
+  Value record = Value::object();
+  record["a"] = 1;
+  record["b"] = 2;
+  record["c"] = 3;
+  record["a"] = 10;  // a held key keeps its place
+  EXPECT_THAT(record.as_object().keys(), ElementsAre("a", "b", "c"));
+  record.erase("b");
+  record["b"] = 20;  // removed and set again: last
+  EXPECT_THAT(record.as_object().keys(), ElementsAre("a", "c", "b"));
+  EXPECT_EQ(record.find("a")->as_int(), 10);
+  EXPECT_EQ(record.find("missing"), nullptr);
+}
+
+TEST(Conventions, SetValues) {
+  EXPECT_FALSE(Value().is_set());
+  EXPECT_FALSE(Value(0).is_set());
+  EXPECT_FALSE(Value(0.0).is_set());
+  EXPECT_FALSE(Value(false).is_set());
+  EXPECT_FALSE(Value("").is_set());
+  EXPECT_FALSE(Value::list().is_set());
+  EXPECT_FALSE(Value::object().is_set());
+  EXPECT_TRUE(Value(List{0}).is_set());
+  EXPECT_TRUE(Value(-1).is_set());
+  EXPECT_TRUE(Value("0").is_set());
+}
+
+TEST(Conventions, TextsInlineAndOnTheHeapCopyDeeply) {
+  const std::string long_text(200, 'x');
+  Value record = Value::object();
+  record["short"] = "abcdefghijklmn";  // 14 bytes, held inline
+  record["long"] = long_text;
+  record["unknown key of some index file"] = List{long_text, Value::object()};
+  Value copy = record;
+  record["long"] = "changed";
+  EXPECT_EQ(copy.text_or("long"), long_text);
+  EXPECT_EQ(copy.text_or("short"), "abcdefghijklmn");
+  EXPECT_EQ(copy.find("unknown key of some index file")->as_list()[0].as_string(), long_text);
+  Value moved = std::move(copy);
+  EXPECT_EQ(moved.text_or("long"), long_text);
+  EXPECT_TRUE(moved == moved);
+  EXPECT_FALSE(moved == record);
+}
+
+TEST(JsonReader, KeepsOrderAndValues) {
+  const Value value = parse_json(
+      "{\"z\": 1, \"a\": [true, null, 2.5, \"t\\u00e9\"], \"big\": 18446744073709551615, "
+      "\"z\": 3, \"neg\": -4}");
+  EXPECT_THAT(value.as_object().keys(), ElementsAre("z", "a", "big", "neg"));
+  EXPECT_EQ(value.find("z")->as_int(), 3);
+  EXPECT_EQ(value.find("a")->as_list()[3].as_string(), "t\xC3\xA9");
+  EXPECT_TRUE(value.find("big")->is_float());
+  EXPECT_EQ(value.find("neg")->as_int(), -4);
+  EXPECT_EQ(to_json_text(parse_json(to_json_text(value))), to_json_text(value));
+}
+
+TEST(JsonReader, RejectsWhatIsNotJsonText) {
+  const std::string deep = std::string(600, '[') + std::string(600, ']');
+  const std::string cases[] = {"",    "{",     "{\"a\": }", "\xEF\xBB\xBF{}", "[1,]",
+                               "nul", "\"\xff\"", deep,      "{} x"};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 20));
+    EXPECT_THROW(parse_json(text), JsonError);
+  }
+}
+
+}  // namespace
+}  // namespace local_style_library
