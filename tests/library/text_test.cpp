@@ -1,0 +1,40 @@
+// Lower-casing: ICU's full default mapping, root locale, invalid bytes kept.
+#include "local_style_library/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace local_style_library {
+namespace {
+
+TEST(LowerCase, FullDefaultMapping) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ascii", "Main A 1", "main a 1"},
+      {"empty", "", ""},
+      {"latin-1 letters", "\xC3\x84RGER \xC3\x89t\xC3\xA9", "\xC3\xA4rger \xC3\xA9t\xC3\xA9"},
+      {"dotted capital I expands", "\xC4\xB0", "i\xCC\x87"},
+      {"kelvin sign becomes k", "\xE2\x84\xAA", "k"},
+      {"no Turkish rule in root", "I", "i"},
+      {"final sigma", "\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x82"},
+      {"invalid byte kept",
+       "A\xFF"
+       "B",
+       "a\xFF"
+       "b"},
+      {"lone continuation kept", "\x80Z\xC3\x84", "\x80z\xC3\xA4"},
+      {"cut-off sequence kept", "\xC3\xC3\x84", "\xC3\xC3\xA4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lower_case(c.input), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace local_style_library
