@@ -1,0 +1,208 @@
+// Section markers and quality.
+#include "markers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "local_style_library/text.h"
+
+namespace local_style_library {
+namespace {
+
+// Length of the valid UTF-8 sequence at `i`, or 0 when it is invalid (stray
+// continuation, truncation, overlong form, surrogate, above U+10FFFF).
+std::size_t utf8_sequence(const std::uint8_t* p, std::size_t i, std::size_t n) {
+  const std::uint8_t b = p[i];
+  if (b < 0x80) return 1;
+  auto cont = [&](std::size_t k, std::uint8_t lo = 0x80, std::uint8_t hi = 0xBF) {
+    return i + k < n && p[i + k] >= lo && p[i + k] <= hi;
+  };
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+  if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+  if (b == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+  if (b == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+  if (b >= 0xF1 && b <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+  if (b == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+  return 0;
+}
+
+bool valid_utf8(const std::uint8_t* p, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8_sequence(p, i, n);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Windows-1252 for 0x80 to 0x9F; 0 marks the five undefined bytes.
+constexpr std::array<char16_t, 32> CP1252_HIGH = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::string trim_nul_space(std::string text) {
+  auto strip = [](char c) { return c == '\0' || c == ' '; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && strip(text[begin])) ++begin;
+  while (end > begin && strip(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+struct Alias {
+  std::string_view key;
+  std::string_view value;
+};
+constexpr Alias ALIASES[] = {
+    {"sint", "intro 1"},      {"intro a", "intro 1"},   {"intro b", "intro 2"},
+    {"intro c", "intro 3"},   {"main a", "main a"},     {"main b", "main b"},
+    {"main c", "main c"},     {"main d", "main d"},     {"fill in aa", "fill a"},
+    {"fill in ab", "fill a"}, {"fill in ba", "fill b"}, {"fill in bb", "fill b"},
+    {"fill in cc", "fill c"}, {"fill in dd", "fill d"}, {"break aa", "break"},
+    {"break bb", "break"},    {"break cc", "break"},    {"break dd", "break"},
+    {"ending a", "ending 1"}, {"ending b", "ending 2"}, {"ending c", "ending 3"},
+};
+constexpr std::string_view SECTION_PREFIXES[] = {"intro", "main", "fill", "break", "ending"};
+
+bool is_alnum_lower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// White space as the section patterns know it (the ASCII range).
+bool is_white(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
+}
+
+// The character after "prefix", one or more white-space characters, when
+// `text` begins so; otherwise '\0'.
+char after_prefix_and_space(std::string_view text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return '\0';
+  std::size_t i = prefix.size();
+  if (i >= text.size() || !is_white(text[i])) return '\0';
+  while (i < text.size() && is_white(text[i])) ++i;
+  return i < text.size() ? text[i] : '\0';
+}
+
+void set_flag(Value& structure, std::string_view group, std::size_t index) {
+  structure[group].as_list()[index] = Value(1);
+}
+
+std::int64_t count_set(const Value* section) {
+  if (section == nullptr) return 0;
+  if (section->is_list()) {
+    std::int64_t n = 0;
+    for (const Value& entry : section->as_list()) n += entry.is_set() ? 1 : 0;
+    return n;
+  }
+  return section->is_set() ? 1 : 0;
+}
+
+}  // namespace
+
+std::string _decode_text(std::span<const std::uint8_t> payload) {
+  const std::uint8_t* p = payload.data();
+  const std::size_t n = payload.size();
+  if (valid_utf8(p, n)) return trim_nul_space(std::string(reinterpret_cast<const char*>(p), n));
+  bool cp1252 = true;
+  for (std::size_t i = 0; i < n && cp1252; ++i) {
+    if (p[i] >= 0x80 && p[i] <= 0x9F && CP1252_HIGH[p[i] - 0x80] == 0) cp1252 = false;
+  }
+  std::string out;
+  out.reserve(n * 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t b = p[i];
+    if (cp1252 && b >= 0x80 && b <= 0x9F) {
+      append_utf8(out, CP1252_HIGH[b - 0x80]);
+    } else {
+      append_utf8(out, b);  // ISO-8859-1 and the rest of Windows-1252 agree
+    }
+  }
+  return trim_nul_space(std::move(out));
+}
+
+std::string _decode_text(std::string_view payload) {
+  return _decode_text(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
+}
+
+std::string _canonical_marker(std::string_view text) {
+  if (text.empty()) return {};
+  const std::string lowered = lower_case(text);
+  std::string canonical;
+  canonical.reserve(lowered.size());
+  bool pending_space = false;
+  for (char c : lowered) {
+    if (is_alnum_lower(c)) {
+      if (pending_space && !canonical.empty()) canonical.push_back(' ');
+      pending_space = false;
+      canonical.push_back(c);
+    } else {
+      pending_space = true;
+    }
+  }
+  for (const Alias& alias : ALIASES) {
+    if (canonical == alias.key) return std::string(alias.value);
+  }
+  for (std::string_view prefix : SECTION_PREFIXES) {
+    if (std::string_view(canonical).starts_with(prefix)) return canonical;
+  }
+  return {};
+}
+
+Value _empty_structure() {
+  Value structure = Value::object();
+  structure.set("intro", List{0, 0, 0});
+  structure.set("main", List{0, 0, 0, 0});
+  structure.set("fill", List{0, 0, 0, 0});
+  structure.set("ending", List{0, 0, 0});
+  structure.set("break", 0);
+  return structure;
+}
+
+void _apply_marker(Value& structure, std::string_view marker) {
+  if (char d = after_prefix_and_space(marker, "intro"); d >= '1' && d <= '3') {
+    set_flag(structure, "intro", d - '1');
+  }
+  if (char l = after_prefix_and_space(marker, "main"); l >= 'a' && l <= 'd') {
+    set_flag(structure, "main", l - 'a');
+  }
+  if (char l = after_prefix_and_space(marker, "fill"); l >= 'a' && l <= 'd') {
+    set_flag(structure, "fill", l - 'a');
+  }
+  if (char d = after_prefix_and_space(marker, "ending"); d >= '1' && d <= '3') {
+    set_flag(structure, "ending", d - '1');
+  }
+  if (marker.starts_with("break")) structure.set("break", 1);
+}
+
+std::pair<std::string, std::int64_t> _quality_status(const Value& structure, bool has_casm,
+                                                     std::int64_t note_count) {
+  const std::int64_t intros = count_set(structure.find("intro"));
+  const std::int64_t mains = count_set(structure.find("main"));
+  const std::int64_t endings = count_set(structure.find("ending"));
+  const std::int64_t fills = count_set(structure.find("fill"));
+  const std::int64_t score = std::min<std::int64_t>(
+      100, 10 * intros + 12 * mains + 10 * endings + 3 * fills + (has_casm ? 10 : 0));
+  if (note_count <= 0 || !has_casm || mains == 0) return {STATUS_DAMAGED, score};
+  if (intros >= 3 && mains >= 4 && endings >= 3) return {STATUS_COMPLETE, score};
+  return {STATUS_LIMITED, score};
+}
+
+}  // namespace local_style_library

@@ -1,0 +1,385 @@
+// The style file parser: one strict forward pass over the MIDI part, the
+// normalised event stream digested as it grows, then the CASM slice, the
+// format test and the derived values.
+#include "parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "local_style_library/numbers.h"
+#include "markers.h"
+#include "profile.h"
+#include "sha256.h"
+
+namespace local_style_library {
+namespace {
+
+constexpr std::uint32_t DEFAULT_TEMPO_US = 500000;
+constexpr std::uint64_t MAX_STREAM_TICK = 4294967295u;
+
+[[noreturn]] void fail(const char* message) { throw StyleScanError(message); }
+[[noreturn]] void fail(const char* message, std::size_t number) {
+  throw StyleScanError(std::string(message) + std::to_string(number));
+}
+
+std::uint32_t be32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+// The first occurrence of the 4 bytes `tag` in [begin, end), or nullptr.
+const std::uint8_t* find_tag(const std::uint8_t* begin, const std::uint8_t* end,
+                             const char (&tag)[5]) {
+  if (begin >= end || static_cast<std::size_t>(end - begin) < 4) return nullptr;
+  const void* hit = memmem(begin, static_cast<std::size_t>(end - begin), tag, 4);
+  return static_cast<const std::uint8_t*>(hit);
+}
+
+// The normalised event stream, fed through a small fixed buffer into one
+// running SHA-256; it is never held whole.
+class EventStream {
+ public:
+  void channel_record(std::uint64_t tick, std::uint8_t kind, std::uint8_t channel,
+                      std::uint8_t first, std::uint8_t second) {
+    if (tick > MAX_STREAM_TICK) fail(msg::TICK_TOO_LARGE);
+    if (used_ + 8 > sizeof buffer_) flush();
+    std::uint8_t* out = buffer_ + used_;
+    out[0] = static_cast<std::uint8_t>(tick >> 24);
+    out[1] = static_cast<std::uint8_t>(tick >> 16);
+    out[2] = static_cast<std::uint8_t>(tick >> 8);
+    out[3] = static_cast<std::uint8_t>(tick);
+    out[4] = kind;
+    out[5] = channel;
+    out[6] = first;
+    out[7] = second;
+    used_ += 8;
+  }
+
+  void marker_record(std::uint64_t tick, std::string_view text) {
+    char head[32];
+    head[0] = 'M';
+    head[1] = '|';
+    std::size_t n = 2;
+    char digits[24];
+    std::size_t d = 0;
+    do {
+      digits[d++] = static_cast<char>('0' + tick % 10);
+      tick /= 10;
+    } while (tick != 0);
+    while (d != 0) head[n++] = digits[--d];
+    head[n++] = '|';
+    put(head, n);
+    put(text.data(), text.size());
+    put("\n", 1);
+  }
+
+  std::size_t bytes() const { return total_ + used_; }
+
+  Sha256Digest finish() {
+    flush();
+    return hash_.finish();
+  }
+
+ private:
+  void put(const char* data, std::size_t size) {
+    if (used_ + size > sizeof buffer_) {
+      flush();
+      if (size > sizeof buffer_) {
+        hash_.update(data, size);
+        total_ += size;
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+  }
+  void flush() {
+    hash_.update(buffer_, used_);
+    total_ += used_;
+    used_ = 0;
+  }
+
+  Sha256 hash_;
+  std::size_t used_ = 0;
+  std::size_t total_ = 0;
+  std::uint8_t buffer_[4096];
+};
+
+// Everything the walk gathers over all tracks.
+struct WalkState {
+  std::uint32_t tempo_us = DEFAULT_TEMPO_US;
+  int numerator = 4;
+  int denominator_exponent = 2;
+  std::uint64_t total_ticks = 0;
+  std::int64_t note_count = 0;
+  std::int64_t velocity_total = 0;
+  std::int64_t events = 0;
+  std::uint16_t channels = 0;               // bit c: channel c + 1 used
+  std::array<std::uint64_t, 4> programs{};  // bit p: program data byte p seen
+  std::vector<std::string> markers;
+  Value structure = _empty_structure();
+  EventStream stream;
+};
+
+// The VLQ at `pos` inside a track whose events end at `end`.
+inline std::uint32_t read_vlq_at(const std::uint8_t* p, std::size_t& pos, std::size_t end) {
+  if (pos < end && p[pos] < 0x80) return p[pos++];  // the common one-byte case
+  std::uint32_t value = 0;
+  for (int n = 0; n < 4; ++n, ++pos) {
+    if (pos >= end) fail(msg::UNEXPECTED_END_OF_DATA);
+    value = (value << 7) | (p[pos] & 0x7Fu);
+    if ((p[pos] & 0x80u) == 0) return ++pos, value;
+  }
+  fail(msg::INVALID_LENGTH);
+}
+
+void meta_event(WalkState& s, std::uint8_t type, const std::uint8_t* payload, std::size_t length,
+                std::uint64_t tick) {
+  if (type == 0x51) {
+    // Only the first set-tempo that moves the tempo away from the default counts.
+    if (length == 3 && s.tempo_us == DEFAULT_TEMPO_US) {
+      const std::uint32_t value = (std::uint32_t{payload[0]} << 16) |
+                                  (std::uint32_t{payload[1]} << 8) | std::uint32_t{payload[2]};
+      if (value != 0) s.tempo_us = value;
+    }
+  } else if (type == 0x58) {
+    if (length >= 2) {
+      s.numerator = payload[0] == 0 ? 4 : payload[0];
+      s.denominator_exponent = payload[1];
+    }
+  } else if (type == 0x06 || type == 0x07) {
+    std::string text = _canonical_marker(_decode_text(std::span(payload, length)));
+    if (!text.empty()) {
+      s.stream.marker_record(tick, text);
+      _apply_marker(s.structure, text);
+      s.markers.push_back(std::move(text));
+    }
+  }
+}
+
+// Walks the events of one track, [pos, end).
+void walk_track(WalkState& s, const std::uint8_t* p, std::size_t pos, std::size_t end) {
+  std::uint64_t tick = 0;
+  int running = -1;
+  std::int64_t events = s.events;
+  std::uint64_t total_ticks = s.total_ticks;
+  while (pos < end) {
+    if (++events > MAX_MIDI_EVENTS) fail(msg::TOO_MANY_EVENTS);
+    tick += read_vlq_at(p, pos, end);
+    if (tick > total_ticks) total_ticks = tick;
+    if (pos >= end) fail(msg::INCOMPLETE_EVENT);
+    const std::uint8_t b = p[pos++];
+    int status;
+    bool have_first = false;
+    if (b < 0x80) {
+      if (running < 0) fail(msg::INVALID_RUNNING_STATUS);
+      status = running;
+      have_first = true;
+    } else {
+      status = b;
+    }
+    if (status == 0xFF) {
+      running = -1;
+      if (pos >= end) fail(msg::INCOMPLETE_META_EVENT);
+      const std::uint8_t type = p[pos++];
+      const std::uint32_t length = read_vlq_at(p, pos, end);
+      if (length > end - pos) fail(msg::INCOMPLETE_META_DATA);
+      const std::uint8_t* payload = p + pos;
+      pos += length;
+      meta_event(s, type, payload, length, tick);
+      if (type == 0x2F) break;  // end of track: the rest up to the declared end is not read
+      continue;
+    }
+    if (status == 0xF0 || status == 0xF7) {
+      running = -1;
+      const std::uint32_t length = read_vlq_at(p, pos, end);
+      if (length > end - pos) fail(msg::INCOMPLETE_SYSEX_DATA);
+      pos += length;
+      continue;
+    }
+    if (status >= 0xF0) {
+      static constexpr char HEX[] = "0123456789ABCDEF";
+      std::string message = msg::UNSUPPORTED_STATUS;
+      message.push_back(HEX[status >> 4]);
+      message.push_back(HEX[status & 0xF]);
+      throw StyleScanError(message);
+    }
+    running = status;
+    const std::uint8_t kind = static_cast<std::uint8_t>(status & 0xF0);
+    const std::uint8_t channel = static_cast<std::uint8_t>(status & 0x0F);
+    s.channels |= static_cast<std::uint16_t>(1u << channel);
+    std::uint8_t first;
+    if (have_first) {
+      first = b;
+    } else {
+      if (pos >= end) fail(msg::INCOMPLETE_CHANNEL_EVENT);
+      first = p[pos++];
+    }
+    if (kind == 0xC0) {
+      s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
+      continue;
+    }
+    if (kind == 0xD0) continue;
+    if (pos >= end) fail(msg::INCOMPLETE_CHANNEL_EVENT);
+    const std::uint8_t second = p[pos++];
+    if (kind == 0x90 && second != 0) {
+      ++s.note_count;
+      s.velocity_total += second;
+    }
+    if (kind == 0xB0 && (first == 0 || first == 32)) continue;  // bank select
+    s.stream.channel_record(tick, kind, channel, first, second);
+  }
+  s.events = events;
+  s.total_ticks = total_ticks;
+}
+
+// Decimal digits of 2^exponent, least significant first, by repeated doubling.
+std::string power_of_two_digits(int exponent) {
+  std::string digits = "1";  // reversed
+  for (int i = 0; i < exponent; ++i) {
+    int carry = 0;
+    for (char& c : digits) {
+      const int d = (c - '0') * 2 + carry;
+      c = static_cast<char>('0' + d % 10);
+      carry = d / 10;
+    }
+    if (carry != 0) digits.push_back(static_cast<char>('0' + carry));
+  }
+  std::reverse(digits.begin(), digits.end());
+  return digits;
+}
+
+Value int_list_from_bits(const std::uint64_t* words, int count, int offset) {
+  List list;
+  for (int i = 0; i < count; ++i) {
+    if ((words[i / 64] >> (i % 64)) & 1u) list.emplace_back(i + offset);
+  }
+  return Value(std::move(list));
+}
+
+}  // namespace
+
+VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std::size_t end) {
+  end = std::min(end, data.size());
+  const std::uint32_t value = read_vlq_at(data.data(), position, end);
+  return {value, position};
+}
+
+std::string _power_of_two_text(int exponent) { return power_of_two_digits(exponent); }
+
+Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename) {
+  const std::uint8_t* p = data.data();
+  const std::size_t size = data.size();
+  if (size < 14 || std::memcmp(p, "MThd", 4) != 0) fail(msg::NOT_A_STYLE_FILE);
+  const std::uint64_t header_length = be32(p + 4);
+  if (header_length < 6 || 8 + header_length > size) fail(msg::INVALID_HEADER);
+  const std::uint16_t midi_format = be16(p + 8);
+  const std::uint16_t track_count = be16(p + 10);
+  const std::uint16_t division = be16(p + 12);
+  if (division == 0 || (division & 0x8000) != 0) fail(msg::UNSUPPORTED_DIVISION);
+
+  WalkState s;
+  std::size_t position = static_cast<std::size_t>(8 + header_length);
+  for (std::size_t n = 1; n <= track_count; ++n) {
+    if (size - position < 8 || std::memcmp(p + position, "MTrk", 4) != 0) {
+      fail(msg::MISSING_TRACK, n);
+    }
+    const std::uint64_t length = be32(p + position + 4);
+    if (length > size - position - 8) fail(msg::INCOMPLETE_TRACK, n);
+    const std::size_t end = position + 8 + static_cast<std::size_t>(length);
+    walk_track(s, p, position + 8, end);
+    position = end;
+  }
+
+  // The CASM slice: from the tag to tag + 8 + length, cut at the end of the data.
+  const std::uint8_t* casm_begin = nullptr;
+  std::size_t casm_size = 0;
+  if (const std::uint8_t* tag = find_tag(p + position, p + size, "CASM");
+      tag != nullptr && static_cast<std::size_t>(p + size - tag) >= 8) {
+    casm_begin = tag;
+    const std::uint64_t length = be32(tag + 4);
+    casm_size = static_cast<std::size_t>(
+        std::min<std::uint64_t>(8 + length, static_cast<std::uint64_t>(p + size - tag)));
+  }
+  const bool has_casm = casm_size != 0;
+  std::string_view format = "SMF";
+  if (find_tag(p, p + size, "SFF2") != nullptr ||
+      (has_casm && find_tag(casm_begin, casm_begin + casm_size, "SInt") != nullptr)) {
+    format = "SFF2";
+  } else if (has_casm) {
+    format = "SFF1";
+  }
+
+  const Sha256Digest musical = s.stream.finish();
+  Sha256 behaviour;
+  behaviour.update(musical.data(), musical.size());
+  if (has_casm) behaviour.update(casm_begin, casm_size);
+  const Sha256Digest behaviour_digest = behaviour.finish();
+
+  // Derived values. Ticks per bar is exact: the denominator is a power of two.
+  const double ticks_per_bar =
+      std::ldexp(static_cast<double>(division) * s.numerator * 4.0, -s.denominator_exponent);
+  const double bars =
+      s.total_ticks == 0 ? 0.0 : round_to(static_cast<double>(s.total_ticks) / ticks_per_bar, 2);
+  const double tempo = round_to(60000000.0 / s.tempo_us, 2);
+  const std::string time_signature =
+      std::to_string(s.numerator) + "/" + power_of_two_digits(s.denominator_exponent);
+  Value average_velocity =
+      s.note_count == 0 ? Value(0)
+                        : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
+
+  const std::uint64_t channel_words[1] = {s.channels};
+  Value channels = int_list_from_bits(channel_words, 16, 1);
+  Value programs = int_list_from_bits(s.programs.data(), 256, 0);
+  std::vector<std::string_view> families;
+  for (const Value& program : programs.as_list()) {
+    const std::string_view family = _program_family(program.as_int());
+    if (std::find(families.begin(), families.end(), family) == families.end()) {
+      families.push_back(family);
+    }
+  }
+  std::sort(families.begin(), families.end());
+  List family_list(families.begin(), families.end());
+
+  List marker_list;
+  marker_list.reserve(s.markers.size());
+  for (std::string& marker : s.markers) marker_list.emplace_back(marker);
+
+  auto [quality_status, structure_score] = _quality_status(s.structure, has_casm, s.note_count);
+
+  Value profile = _genre_profile(filename, tempo, families, s.note_count, bars);
+  _append_profile_facts(profile, time_signature, _note_density(s.note_count, bars),
+                        Value(family_list), quality_status, structure_score);
+
+  Record result = Value::object();
+  Object& r = result.as_object();
+  r.reserve(20);
+  r.append("midi_format", midi_format);
+  r.append("track_count", track_count);
+  r.append("ticks_per_quarter", division);
+  r.append("tempo", tempo);
+  r.append("time_signature", time_signature);
+  r.append("bars", bars);
+  r.append("note_count", s.note_count);
+  r.append("average_velocity", std::move(average_velocity));
+  r.append("channels", std::move(channels));
+  r.append("programs", std::move(programs));
+  r.append("program_families", Value(std::move(family_list)));
+  r.append("markers", Value(std::move(marker_list)));
+  r.append("structure", std::move(s.structure));
+  r.append("format", format);
+  r.append("has_casm", has_casm);
+  r.append("quality_status", quality_status);
+  r.append("structure_score", structure_score);
+  r.append("musical_sha256", hex_text(musical));
+  r.append("behavior_sha256", hex_text(behaviour_digest));
+  r.append("ai_profile", std::move(profile));
+  return result;
+}
+
+}  // namespace local_style_library

@@ -1,0 +1,45 @@
+// The style file parser: one style file's bytes (a Standard MIDI File plus
+// keyboard chunks such as CASM) into the 20-key parse result, or a rejection.
+// A pure function of its inputs; any thread may call it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "local_style_library/errors.h"
+#include "local_style_library/value.h"
+
+namespace local_style_library {
+
+// The most events that one file may hold, counted over all its tracks.
+inline constexpr std::int64_t MAX_MIDI_EVENTS = 2000000;
+
+struct VlqRead {
+  std::uint32_t value;
+  std::size_t position;  // just after the last byte read
+};
+
+// One variable-length quantity at `position`: 1 to 4 bytes of 7 bits, most
+// significant first, the top bit set on all but the last. Never reads at or
+// past `end` (the current track's end). Throws StyleScanError
+// "onverwacht einde van MIDI-data" when `end` comes first and
+// "ongeldige MIDI-lengte" when all four bytes have the top bit set.
+VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std::size_t end);
+
+// The parse result of a whole style file, keys in this order: midi_format,
+// track_count, ticks_per_quarter, tempo, time_signature, bars, note_count,
+// average_velocity, channels, programs, program_families, markers, structure,
+// format, has_casm, quality_status, structure_score, musical_sha256,
+// behavior_sha256, ai_profile. `filename` is the base name with extension,
+// read only by the musical profile. Throws StyleScanError with one of the
+// fixed messages of errors.h for any violation of the layout; reads nothing
+// but its arguments. Memory stays bounded by the size of `data`.
+Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename);
+
+// The exact decimal text of 2 to the power `exponent` (0 to 255).
+std::string _power_of_two_text(int exponent);
+
+}  // namespace local_style_library
