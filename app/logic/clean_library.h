@@ -1,0 +1,103 @@
+// The clean library: which records a clean mode copies, why the others stay
+// out, where the new library folder goes, and the copy worker that fills it
+// and writes its manifest. Qt-free; the window and the command line share it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/logic/time_stamps.h"
+#include "app/logic/worker_messages.h"
+#include "app/platform/path_rules.h"
+#include "local_style_library/value.h"
+
+namespace scanner_app {
+
+using local_style_library::List;
+using local_style_library::Record;
+
+inline constexpr std::string_view MANIFEST_NAME = "Pelmora_Clean_Library_Manifest.json";
+
+struct CleanModeStatuses {
+  std::string_view mode;
+  std::span<const std::string_view> statuses;
+};
+struct CleanModePrefix {
+  std::string_view mode;
+  std::string_view prefix;
+};
+
+inline constexpr std::string_view COMPLETE_ONLY[] = {"volledig"};
+inline constexpr std::string_view COMPLETE_AND_LIMITED[] = {"volledig", "beperkt"};
+inline constexpr std::string_view LIMITED_ONLY[] = {"beperkt"};
+
+// The quality statuses that each clean mode copies.
+inline constexpr CleanModeStatuses CLEAN_MODE_STATUSES[] = {
+    {"complete", COMPLETE_ONLY},
+    {"complete_limited", COMPLETE_AND_LIMITED},
+    {"limited", LIMITED_ONLY},
+};
+// The name prefix of each clean mode's library folder.
+inline constexpr CleanModePrefix CLEAN_MODE_PREFIXES[] = {
+    {"complete", "Pelmora_Clean_Library_Complete"},
+    {"complete_limited", "Pelmora_Clean_Library_Complete_and_Limited"},
+    {"limited", "Pelmora_Limited_Styles_To_Check"},
+};
+
+// The statuses and prefix of `mode`; a mode not in the tables takes those of complete_limited.
+std::span<const std::string_view> clean_mode_statuses(std::string_view mode);
+std::string_view clean_mode_prefix(std::string_view mode);
+
+// The records, in order, that a clean library of `mode` copies: no error
+// records, a status of the mode, no exact copies (an exact group's primary and
+// musical variants are candidates like any other).
+List clean_library_candidates(const List& records, std::string_view mode);
+
+// Why a record of the scan stays out of a clean library of `mode`, as the Dutch
+// reason of the manifest; nullopt when no rule excludes it.
+std::optional<std::string_view> exclusion_reason(const Record& record, std::string_view mode);
+
+// Thrown when the chosen destination is the scanned folder or lies below it.
+class DestinationInsideSource : public std::runtime_error {
+ public:
+  DestinationInsideSource() : std::runtime_error("destination inside the source folder") {}
+};
+
+// A checked clean-library request: the resolved source root and the path of
+// the new library folder (not created yet).
+struct CleanLibraryPlan {
+  std::filesystem::path source_root;
+  std::filesystem::path destination;
+};
+
+// Resolves the scanned folder and the chosen destination parent (absolute,
+// links resolved), refuses a parent that is the source root or lies below it
+// by `rule` (throws DestinationInsideSource), and names the library folder:
+// the mode's prefix, "_" and `time_stamp`, with "_2", "_3" ... appended while
+// an entry of that name exists. File-system failures propagate. Touches nothing.
+CleanLibraryPlan plan_clean_library(const std::filesystem::path& scanned_root,
+                                    const std::filesystem::path& destination_parent,
+                                    std::string_view mode, std::string_view time_stamp,
+                                    platform::PathRule rule = platform::platform_path_rule());
+
+// The copy worker's body: creates `destination` (failing when it exists),
+// copies every record of `eligible` to its path relative to `source_root`
+// (a style outside the source root goes directly into the folder under its
+// file name), never over a file already there (a free name "Name (2).sty"
+// beside it is taken instead) and never leaving a partial file under a
+// style's name (each copy goes to a temporary name first); then writes the
+// manifest, with the excluded records of `records`, and `created_at` from
+// `clock`. Posts copy_progress after every tenth candidate and the last, then
+// copy_done, or copy_fatal for a failure outside the single copies. Never
+// throws. Reads the record lists only; may run on any thread.
+void copy_clean_library_worker(const std::filesystem::path& source_root,
+                               const std::filesystem::path& destination, const List& eligible,
+                               const List& records, std::string_view selection_mode,
+                               const PostMessage& post, const Clock& clock = system_now,
+                               platform::PathRule rule = platform::platform_path_rule());
+
+}  // namespace scanner_app

@@ -1,0 +1,25 @@
+// Byte-exact file writing.
+#include "app/logic/file_output.h"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "app/platform/path_rules.h"
+
+namespace scanner_app {
+
+void write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  errno = 0;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const auto fail = [&path] {
+    const int code = errno != 0 ? errno : EIO;
+    throw std::system_error(code, std::generic_category(), platform::path_text(path));
+  };
+  if (!out) fail();
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) fail();
+}
+
+}  // namespace scanner_app

@@ -1,0 +1,50 @@
+// Scan reports: the report row of a record, and the JSON and CSV texts of a
+// whole scan, byte for byte as they are written. Qt-free; the window's report
+// buttons and the command line's --json and --csv share it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "local_style_library/json_text.h"
+#include "local_style_library/value.h"
+
+namespace scanner_app {
+
+using local_style_library::LineEnd;
+using local_style_library::List;
+using local_style_library::Record;
+
+// The 20 keys of a report row, in order; also the CSV column names.
+inline constexpr std::array<std::string_view, 20> REPORT_COLUMNS = {
+    "status",           "advice",        "filename",       "path",
+    "format",           "tempo",         "time_signature", "intros",
+    "variations",       "fills",         "endings",        "has_casm",
+    "missing_sections", "sha256",        "duplicate_kind", "duplicate_primary_path",
+    "duplicate_count",  "variant_count", "variant_paths",  "error"};
+
+// The report row of a style or error record: all 20 keys, status and advice in
+// `language`. A fallback stands in only for an absent key; a present value is
+// taken unchanged (the counts and variant paths also fall back when empty).
+Record report_record(const Record& record, std::string_view language);
+
+// The report rows of every record, in order.
+List report_rows(const List& records, std::string_view language);
+
+// The whole JSON report: program, version, `created_at` (UTC, see utc_iso_time),
+// read_only, `scan_root` as given, the summary unchanged and the rows; lines end
+// with `line_end` and the text ends with one line end.
+std::string json_report_text(const List& rows, const Record& summary, std::string_view scan_root,
+                             std::string_view created_at, LineEnd line_end);
+
+// The whole CSV report: byte-order mark, the column names, then one line per
+// row; ";" between fields, a field quoted only when it holds ";", a quotation
+// mark, CR or LF, quotation marks doubled inside; True/False; lists joined by
+// " | "; a null as an empty field; every line ends with CR LF on every platform.
+std::string csv_report_text(const List& rows);
+
+// The initial file name the save dialog offers: "Pelmora_Style_Scan_" + stamp + ".csv"/".json".
+std::string report_file_name(std::string_view time_stamp, std::string_view file_type);
+
+}  // namespace scanner_app

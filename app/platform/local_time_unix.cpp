@@ -1,0 +1,14 @@
+// Local time through the reentrant POSIX call.
+#include <time.h>
+
+#include "app/platform/local_time.h"
+
+namespace scanner_app::platform {
+
+std::tm local_calendar_time(std::time_t moment) {
+  std::tm result{};
+  localtime_r(&moment, &result);
+  return result;
+}
+
+}  // namespace scanner_app::platform

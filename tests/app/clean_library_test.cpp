@@ -1,0 +1,473 @@
+// The clean library: candidates and exclusions per mode, the destination rule,
+// folder names, and the copy worker's files, messages and manifest.
+#include "app/logic/clean_library.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#define PELMORA_HAVE_RLIMIT 1
+#endif
+
+#include "local_style_library/json_text.h"
+
+namespace scanner_app {
+namespace {
+
+namespace fs = std::filesystem;
+using local_style_library::Object;
+using local_style_library::Value;
+using platform::PathRule;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A fresh, empty folder for one test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            (std::string("pelmora-clean-") + info->test_suite_name() + "-" + info->name() + "-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    path_ = fs::canonical(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Record style(const fs::path& path, std::string_view status, std::string_view duplicate_kind = "") {
+  Record record(Object{{"filename", path.filename().string()},
+                       {"path", path.string()},
+                       {"quality_status", status},
+                       {"sha256", "sha-of-" + path.filename().string()}});
+  if (!duplicate_kind.empty()) record.set("duplicate_kind", duplicate_kind);
+  return record;
+}
+
+Record error_record(const fs::path& path) {
+  return Record(Object{{"record_type", "error"},
+                       {"filename", path.filename().string()},
+                       {"name", path.stem().string()},
+                       {"path", path.string()},
+                       {"error", "ongeldige MIDI-header"},
+                       {"quality_status", "beschadigd/onbruikbaar"}});
+}
+
+TimePoint fixed_time() {
+  return std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + std::chrono::hours{13} +
+         std::chrono::minutes{25} + std::chrono::seconds{30};
+}
+
+struct CopyRun {
+  std::vector<WorkerMessage> messages;
+  Record manifest;
+};
+
+CopyRun run_copy(const fs::path& root, const fs::path& destination, const List& records,
+                 std::string_view mode) {
+  CopyRun run;
+  copy_clean_library_worker(
+      root, destination, clean_library_candidates(records, mode), records, mode,
+      [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); }, fixed_time,
+      PathRule::exact);
+  const fs::path manifest = destination / std::string(MANIFEST_NAME);
+  if (fs::exists(manifest)) run.manifest = local_style_library::parse_json(read(manifest));
+  return run;
+}
+
+std::vector<std::string> texts_of(const Record& manifest, std::string_view list,
+                                  std::string_view key) {
+  std::vector<std::string> texts;
+  const Value* entries = manifest.find(list);
+  if (entries == nullptr) return texts;
+  for (const Value& entry : entries->as_list()) texts.emplace_back(entry.text_or(key));
+  return texts;
+}
+
+const CopyDoneMessage& done_of(const CopyRun& run) {
+  return std::get<CopyDoneMessage>(run.messages.back());
+}
+
+// A scan with one record of each kind the clean library tells apart.
+struct MixedScan {
+  explicit MixedScan(const fs::path& root) : root(root) {
+    write(root / "Complete.sty", "complete");
+    write(root / "Limited.sty", "limited");
+    write(root / "Damaged.sty", "damaged");
+    write(root / "Broken.sty", "broken");
+    write(root / "Primary.sty", "primary");
+    write(root / "Copy.sty", "primary");
+    write(root / "Damaged copy.sty", "damaged");
+    write(root / "Variant.sty", "variant");
+    Record primary = style(root / "Primary.sty", "volledig");
+    primary.set("duplicate_count", 1);
+    Record variant = style(root / "Variant.sty", "beperkt");
+    variant.set("variant_count", 1);
+    records = {style(root / "Complete.sty", "volledig"),
+               style(root / "Limited.sty", "beperkt"),
+               style(root / "Damaged.sty", "beschadigd/onbruikbaar"),
+               primary,
+               style(root / "Copy.sty", "volledig", "exact"),
+               style(root / "Damaged copy.sty", "beschadigd/onbruikbaar", "exact"),
+               variant,
+               error_record(root / "Broken.sty")};
+  }
+  fs::path root;
+  List records;
+};
+
+TEST(CleanLibrary, EachModeCopiesItsStatusesAndListsWhyTheRestStayedOut) {
+  struct ModeCase {
+    const char* mode;
+    std::vector<std::string> copied;
+    std::vector<std::string> excluded;
+    std::vector<std::string> reasons;
+    bool include_limited;
+  };
+  const std::string damaged = "beschadigd/onbruikbaar";
+  const std::string exact = "exact dubbel";
+  const ModeCase cases[] = {
+      {"complete",
+       {"Complete.sty", "Primary.sty"},
+       {"Limited.sty", "Damaged.sty", "Copy.sty", "Damaged copy.sty", "Variant.sty", "Broken.sty"},
+       {"beperkt - gebruiker koos alleen volledig", damaged, exact, damaged,
+        "beperkt - gebruiker koos alleen volledig", damaged},
+       false},
+      {"complete_limited",
+       {"Complete.sty", "Limited.sty", "Primary.sty", "Variant.sty"},
+       {"Damaged.sty", "Copy.sty", "Damaged copy.sty", "Broken.sty"},
+       {damaged, exact, damaged, damaged},
+       true},
+      {"limited",
+       {"Limited.sty", "Variant.sty"},
+       {"Complete.sty", "Damaged.sty", "Primary.sty", "Copy.sty", "Damaged copy.sty", "Broken.sty"},
+       {"volledig - gebruiker koos alleen beperkt", damaged,
+        "volledig - gebruiker koos alleen beperkt", exact, damaged, damaged},
+       true},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempFolder temp;
+    const MixedScan scan(temp.path() / "Styles");
+    const fs::path destination = temp.path() / "Out" / "Library";
+    const CopyRun run = run_copy(scan.root, destination, scan.records, c.mode);
+
+    std::vector<std::string> copied_names;
+    for (const std::string& target : texts_of(run.manifest, "copied_styles", "copied_to"))
+      copied_names.push_back(fs::path(target).filename().string());
+    EXPECT_EQ(copied_names, c.copied);
+    for (const std::string& name : c.copied)
+      EXPECT_EQ(read(destination / name), read(scan.root / name)) << name;
+    std::vector<std::string> excluded_names;
+    for (const std::string& source : texts_of(run.manifest, "excluded", "source"))
+      excluded_names.push_back(fs::path(source).filename().string());
+    EXPECT_EQ(excluded_names, c.excluded);
+    EXPECT_EQ(texts_of(run.manifest, "excluded", "reason"), c.reasons);
+    EXPECT_EQ(*run.manifest.find("include_limited"), Value(c.include_limited));
+    EXPECT_EQ(*run.manifest.find("copied"), Value(static_cast<int>(c.copied.size())));
+    // The library holds the copies and the manifest, nothing else.
+    EXPECT_EQ(static_cast<std::size_t>(
+                  std::distance(fs::directory_iterator(destination), fs::directory_iterator())),
+              c.copied.size() + 1);
+  }
+}
+
+TEST(CleanLibrary, ManifestMembersInOrderWithRecordFields) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "Samba.sty", "samba");
+  Record no_sha = style(root / "Samba.sty", "volledig");
+  no_sha.erase("sha256");
+  const List records = {no_sha};
+  const fs::path destination = temp.path() / "Library";
+  const CopyRun run = run_copy(root, destination, records, "complete");
+
+  EXPECT_THAT(run.manifest.as_object().keys(),
+              ElementsAre("program", "version", "created_at", "source_root", "destination",
+                          "source_unchanged", "selection_mode", "include_limited", "copied",
+                          "copy_failures", "copied_styles", "excluded", "musical_variants_kept"));
+  EXPECT_EQ(run.manifest.text_or("program"), "Pelmora Style Scanner");
+  EXPECT_EQ(run.manifest.text_or("version"), "v0.1.5 \u2014 20260831");
+  EXPECT_EQ(run.manifest.text_or("created_at"), "2026-03-01T13:25:30+00:00");
+  EXPECT_EQ(run.manifest.text_or("source_root"), root.string());
+  EXPECT_EQ(run.manifest.text_or("destination"), destination.string());
+  EXPECT_EQ(*run.manifest.find("source_unchanged"), Value(true));
+  EXPECT_EQ(run.manifest.text_or("selection_mode"), "complete");
+  EXPECT_EQ(*run.manifest.find("musical_variants_kept"), Value(true));
+  const Value expected_entry(Object{{"source", (root / "Samba.sty").string()},
+                                    {"copied_to", (destination / "Samba.sty").string()},
+                                    {"quality_status", "volledig"},
+                                    {"sha256", ""}});
+  EXPECT_THAT(run.manifest.find("copied_styles")->as_list(), ElementsAre(expected_entry));
+  EXPECT_THAT(run.manifest.find("copy_failures")->as_list(), IsEmpty());
+  EXPECT_THAT(run.manifest.find("excluded")->as_list(), IsEmpty());
+  // The manifest text ends with one line feed after the closing brace.
+  const std::string text = read(destination / std::string(MANIFEST_NAME));
+  EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+  EXPECT_EQ(text.find("\\u2014"), std::string::npos);
+}
+
+TEST(CleanLibrary, OnlyLimitedStylesUnderModeCompleteGiveAnEmptyLibrary) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "A.sty", "a");
+  write(root / "B.sty", "b");
+  const List records = {style(root / "A.sty", "beperkt"), style(root / "B.sty", "beperkt")};
+  const fs::path destination = temp.path() / "Library";
+  const CopyRun run = run_copy(root, destination, records, "complete");
+
+  ASSERT_EQ(run.messages.size(), 1u);  // copy_done alone, no progress
+  const Record& result = done_of(run).result;
+  EXPECT_EQ(result, Value(Object{{"copied", 0}, {"failed", 0}, {"path", destination.string()}}));
+  EXPECT_EQ(texts_of(run.manifest, "excluded", "reason"),
+            std::vector<std::string>(2, "beperkt - gebruiker koos alleen volledig"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 1);
+}
+
+TEST(CleanLibrary, ProgressAfterEveryTenthCandidateAndTheLast) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  List records;
+  for (int i = 0; i < 25; ++i) {
+    const fs::path path = root / ("Style " + std::to_string(100 + i) + ".sty");
+    write(path, std::to_string(i));
+    records.push_back(style(path, "volledig"));
+  }
+  const CopyRun run = run_copy(root, temp.path() / "Library", records, "complete");
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  for (const WorkerMessage& message : run.messages)
+    if (const auto* p = std::get_if<CopyProgressMessage>(&message))
+      progress.emplace_back(p->done, p->total);
+  EXPECT_THAT(progress, ElementsAre(std::pair<std::int64_t, std::int64_t>{10, 25},
+                                    std::pair<std::int64_t, std::int64_t>{20, 25},
+                                    std::pair<std::int64_t, std::int64_t>{25, 25}));
+  ASSERT_TRUE(std::holds_alternative<CopyDoneMessage>(run.messages.back()));
+  EXPECT_EQ(done_of(run).result.int_or("copied"), 25);
+}
+
+TEST(CleanLibrary, SubFolderKeptWithPermissionBitsAndTimes) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  const fs::path source = root / "Latin" / "Samba.sty";
+  write(source, "samba bytes");
+  fs::permissions(source, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  const auto old_time = fs::last_write_time(source) - std::chrono::hours(24 * 400) +
+                        std::chrono::nanoseconds(123456789);
+  fs::last_write_time(source, old_time);
+  const List records = {style(source, "volledig")};
+  const fs::path destination = temp.path() / "Library";
+  const CopyRun run = run_copy(root, destination, records, "complete");
+
+  const fs::path copy = destination / "Latin" / "Samba.sty";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(read(copy), "samba bytes");
+  EXPECT_EQ(fs::last_write_time(copy), old_time);
+  EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(texts_of(run.manifest, "copied_styles", "copied_to"),
+            std::vector<std::string>{copy.string()});
+}
+
+TEST(CleanLibrary, StyleRemovedAfterTheScanIsACopyFailure) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "Kept.sty", "kept");
+  write(root / "Gone.sty", "gone");
+  const List records = {style(root / "Gone.sty", "volledig"), style(root / "Kept.sty", "beperkt")};
+  fs::remove(root / "Gone.sty");
+  const fs::path destination = temp.path() / "Library";
+  const CopyRun run = run_copy(root, destination, records, "complete_limited");
+
+  EXPECT_EQ(done_of(run).result,
+            Value(Object{{"copied", 1}, {"failed", 1}, {"path", destination.string()}}));
+  EXPECT_EQ(texts_of(run.manifest, "copy_failures", "source"),
+            std::vector<std::string>{(root / "Gone.sty").string()});
+  const std::vector<std::string> errors = texts_of(run.manifest, "copy_failures", "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], ::testing::HasSubstr(
+                             std::make_error_code(std::errc::no_such_file_or_directory).message()));
+  EXPECT_FALSE(fs::exists(destination / "Gone.sty"));
+  EXPECT_EQ(read(destination / "Kept.sty"), "kept");
+}
+
+TEST(CleanLibrary, StylesOutsideTheRootWithOneNameNeverOverwriteEachOther) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(temp.path() / "Elsewhere" / "One" / "Pop.sty", "first");
+  write(temp.path() / "Elsewhere" / "Two" / "Pop.sty", "second");
+  write(temp.path() / "Elsewhere" / "Three" / "Pop.sty", "third");
+  fs::create_directories(root);
+  const List records = {style(temp.path() / "Elsewhere" / "One" / "Pop.sty", "volledig"),
+                        style(temp.path() / "Elsewhere" / "Two" / "Pop.sty", "volledig"),
+                        style(temp.path() / "Elsewhere" / "Three" / "Pop.sty", "volledig")};
+  const fs::path destination = temp.path() / "Library";
+  const CopyRun run = run_copy(root, destination, records, "complete");
+
+  EXPECT_EQ(texts_of(run.manifest, "copied_styles", "copied_to"),
+            (std::vector<std::string>{(destination / "Pop.sty").string(),
+                                      (destination / "Pop (2).sty").string(),
+                                      (destination / "Pop (3).sty").string()}));
+  EXPECT_EQ(read(destination / "Pop.sty"), "first");
+  EXPECT_EQ(read(destination / "Pop (2).sty"), "second");
+  EXPECT_EQ(read(destination / "Pop (3).sty"), "third");
+  EXPECT_EQ(done_of(run).result.int_or("copied"), 3);
+}
+
+#ifdef PELMORA_HAVE_RLIMIT
+// A copy that fails half-way (here: the file-size limit is hit while the
+// content is written) leaves nothing under the style's name, and no
+// temporary file either.
+TEST(CleanLibrary, CopyFailingHalfWayLeavesNoPartialFile) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "Big.sty", std::string(64 * 1024, 'x'));
+  write(root / "Small.sty", "small");
+  const List records = {style(root / "Big.sty", "volledig"), style(root / "Small.sty", "volledig")};
+  const fs::path destination = temp.path() / "Library";
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 16 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const CopyRun run = run_copy(root, destination, records, "complete");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(texts_of(run.manifest, "copy_failures", "source"),
+            std::vector<std::string>{(root / "Big.sty").string()});
+  EXPECT_FALSE(fs::exists(destination / "Big.sty"));
+  EXPECT_EQ(read(destination / "Small.sty"), "small");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(destination))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre(std::string(MANIFEST_NAME), "Small.sty"));
+}
+#endif
+
+TEST(CleanLibrary, ExistingLibraryFolderIsFatalAndTouchedNot) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "A.sty", "a");
+  const fs::path destination = temp.path() / "Library";
+  fs::create_directories(destination);
+  const CopyRun run = run_copy(root, destination, {style(root / "A.sty", "volledig")}, "complete");
+
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<CopyFatalMessage>(run.messages[0]));
+  EXPECT_TRUE(fs::is_empty(destination));
+}
+
+TEST(CleanLibraryDestination, RefusesTheSourceRootAndEverythingBelowIt) {
+  struct RuleCase {
+    const char* name;
+    const char* path;
+    const char* root;
+    PathRule rule;
+    bool inside;
+  };
+  const RuleCase cases[] = {
+      {"the root itself", "/music/styles", "/music/styles", PathRule::exact, true},
+      {"a sub-folder", "/music/styles/new", "/music/styles", PathRule::exact, true},
+      {"deep below", "/music/styles/a/b/c", "/music/styles", PathRule::exact, true},
+      {"the parent", "/music", "/music/styles", PathRule::exact, false},
+      {"a sibling sharing the name's start", "/music/styles2", "/music/styles", PathRule::exact,
+       false},
+      {"other case counts elsewhere", "/music/Styles/new", "/music/styles", PathRule::exact, false},
+      {"every folder of a scanned root folder", "/media/usb", "/", PathRule::exact, true},
+      {"other case under the Windows rule", "c:\\MUSIC\\styles\\New", "C:\\Music\\Styles",
+       PathRule::windows, true},
+      {"both separators under the Windows rule", "C:/Music/Styles/New", "C:\\Music\\Styles",
+       PathRule::windows, true},
+      {"non-ASCII case under the Windows rule", "D:\\\xC3\x89TUDES\\x", "d:\\\xC3\xA9tudes",
+       PathRule::windows, true},
+      {"a drive root takes every folder of it", "E:\\Backup", "E:\\", PathRule::windows, true},
+      {"the parent under the Windows rule", "C:\\Music", "C:\\Music\\Styles", PathRule::windows,
+       false},
+      {"another drive", "D:\\Music\\Styles", "C:\\Music\\Styles", PathRule::windows, false},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::is_same_or_inside(c.path, c.root, c.rule), c.inside);
+  }
+  EXPECT_EQ(platform::relative_inside("c:\\music\\STYLES\\Latin\\Samba.sty", "C:\\Music\\Styles",
+                                      PathRule::windows),
+            "Latin\\Samba.sty");
+}
+
+TEST(CleanLibraryDestination, PlanRefusesInsideAndNamesTheFolderBesideTheSource) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  fs::create_directories(root / "Sub");
+  EXPECT_THROW(plan_clean_library(root, root, "complete", "20260301_142530", PathRule::exact),
+               DestinationInsideSource);
+  EXPECT_THROW(plan_clean_library(root, root / "Sub" / ".." / "Sub", "complete", "20260301_142530",
+                                  PathRule::exact),
+               DestinationInsideSource);
+  // A link to a folder inside the source counts as inside once resolved.
+  fs::create_directory_symlink(root / "Sub", temp.path() / "Link");
+  EXPECT_THROW(
+      plan_clean_library(root, temp.path() / "Link", "limited", "20260301_142530", PathRule::exact),
+      DestinationInsideSource);
+
+  const CleanLibraryPlan plan =
+      plan_clean_library(root, temp.path(), "limited", "20260301_142530", PathRule::exact);
+  EXPECT_EQ(plan.source_root, root);
+  EXPECT_EQ(plan.destination, temp.path() / "Pelmora_Limited_Styles_To_Check_20260301_142530");
+  EXPECT_FALSE(fs::exists(plan.destination));
+}
+
+TEST(CleanLibraryDestination, RequestsWithinOneSecondGetACounter) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "A.sty", "a");
+  const List records = {style(root / "A.sty", "volledig")};
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    const CleanLibraryPlan plan =
+        plan_clean_library(root, temp.path(), "complete", "20260301_142530", PathRule::exact);
+    names.push_back(plan.destination.filename().string());
+    run_copy(plan.source_root, plan.destination, records, "complete");
+  }
+  EXPECT_THAT(names, ElementsAre("Pelmora_Clean_Library_Complete_20260301_142530",
+                                 "Pelmora_Clean_Library_Complete_20260301_142530_2",
+                                 "Pelmora_Clean_Library_Complete_20260301_142530_3"));
+}
+
+TEST(CleanModes, UnknownModeActsLikeCompleteAndLimited) {
+  EXPECT_EQ(clean_mode_prefix("everything"), "Pelmora_Clean_Library_Complete_and_Limited");
+  EXPECT_THAT(clean_mode_statuses("everything"), ElementsAre("volledig", "beperkt"));
+  EXPECT_EQ(clean_mode_prefix("complete"), "Pelmora_Clean_Library_Complete");
+}
+
+}  // namespace
+}  // namespace scanner_app
