@@ -1,0 +1,282 @@
+// Exact duplicates and musical variants over records built in the test.
+#include "local_style_library/duplicates.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "local_style_library/json_text.h"
+
+namespace local_style_library {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// A style record with the keys that the marking reads, in their record order.
+// An empty digest leaves the key out.
+Value style(std::string_view path, std::string_view sha, std::string_view behaviour,
+            std::string_view musical) {
+  Value record = Value::object();
+  if (!sha.empty()) record.set("id", Value("local:" + std::string(sha)));
+  record.set("path", Value(path));
+  if (!sha.empty()) record.set("sha256", Value(sha));
+  if (!musical.empty()) record.set("musical_sha256", Value(musical));
+  if (!behaviour.empty()) record.set("behavior_sha256", Value(behaviour));
+  return record;
+}
+
+struct Expected {
+  std::int64_t duplicate_count;
+  std::int64_t variant_count;
+  const char* variant_kind;  // nullptr: absent
+  const char* primary_path;  // nullptr: not an exact copy
+};
+
+struct MarkCase {
+  const char* name;
+  List styles;
+  std::vector<Expected> expected;
+  std::int64_t exact_groups, exact_duplicates, variant_groups;
+};
+
+void expect_marks(const List& styles, const std::vector<Expected>& expected) {
+  ASSERT_EQ(styles.size(), expected.size());
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i) + " " + std::string(styles[i].text_or("path")));
+    const Value& r = styles[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(r.find("duplicate_count")->as_int(), e.duplicate_count);
+    EXPECT_EQ(r.find("variant_count")->as_int(), e.variant_count);
+    if (e.variant_kind == nullptr) {
+      EXPECT_FALSE(r.contains("variant_kind"));
+    } else {
+      EXPECT_EQ(r.text_or("variant_kind", "(absent)"), e.variant_kind);
+    }
+    if (e.primary_path == nullptr) {
+      EXPECT_FALSE(r.contains("duplicate_kind"));
+      EXPECT_FALSE(r.contains("duplicate_of"));
+      EXPECT_FALSE(r.contains("duplicate_primary_path"));
+    } else {
+      EXPECT_EQ(r.text_or("duplicate_kind"), "exact");
+      EXPECT_EQ(r.text_or("duplicate_primary_path", "(absent)"), e.primary_path);
+      EXPECT_EQ(r.text_or("duplicate_of", "(absent)"), r.text_or("id"));
+    }
+  }
+}
+
+TEST(MarkDuplicates, GroupsAndStatistics) {
+  MarkCase cases[] = {
+      {"empty list", {}, {}, 0, 0, 0},
+      {"shorter path is the primary",
+       {style("/styles/backup/Pop.sty", "s1", "b1", "m1"),
+        style("/styles/Pop.sty", "s1", "b1", "m1")},
+       {{0, 0, nullptr, "/styles/Pop.sty"}, {1, 0, nullptr, nullptr}},
+       1,
+       1,
+       0},
+      {"same length: lower-cased path decides",
+       {style("/s/b.sty", "s1", "", ""), style("/s/A.sty", "s1", "", "")},
+       {{0, 0, nullptr, "/s/A.sty"}, {1, 0, nullptr, nullptr}},
+       1,
+       1,
+       0},
+      {"lower-casing beats raw byte order",
+       {style("/s/B.sty", "s1", "", ""), style("/s/a.sty", "s1", "", "")},
+       {{0, 0, nullptr, "/s/a.sty"}, {1, 0, nullptr, nullptr}},
+       1,
+       1,
+       0},
+      {"equal on both keys: list order decides",
+       {style("/s/A.sty", "s1", "", ""), style("/s/a.sty", "s1", "", "")},
+       {{1, 0, nullptr, nullptr}, {0, 0, nullptr, "/s/A.sty"}},
+       1,
+       1,
+       0},
+      {"length counts code points, not bytes",
+       {style("/s/ab.sty", "s1", "", ""), style("/s/\xC3\xA9.sty", "s1", "", "")},
+       {{0, 0, nullptr, "/s/\xC3\xA9.sty"}, {1, 0, nullptr, nullptr}},
+       1,
+       1,
+       0},
+      {"same behaviour, other bytes",
+       {style("/a.sty", "s1", "b1", "m1"), style("/b.sty", "s2", "b1", "m1")},
+       {{0, 1, "same_music_and_casm", nullptr}, {0, 1, "same_music_and_casm", nullptr}},
+       0,
+       0,
+       1},
+      {"same music, other CASM",
+       {style("/a.sty", "s1", "b1", "m1"), style("/b.sty", "s2", "b2", "m1")},
+       {{0, 1, "same_midi_pattern", nullptr}, {0, 1, "same_midi_pattern", nullptr}},
+       0,
+       0,
+       1},
+      {"behaviour group inside a counted musical group",
+       {style("/a.sty", "s1", "b1", "m1"), style("/b.sty", "s2", "b1", "m1"),
+        style("/c.sty", "s3", "b2", "m1")},
+       {{0, 2, "same_midi_pattern", nullptr},
+        {0, 2, "same_midi_pattern", nullptr},
+        {0, 2, "same_midi_pattern", nullptr}},
+       0,
+       0,
+       2},
+      {"exact pair plus a variant of it",
+       {style("/x1.sty", "s1", "b1", "m1"), style("/x2.sty", "s1", "b1", "m1"),
+        style("/y.sty", "s2", "b1", "m1")},
+       {{1, 2, "same_music_and_casm", nullptr},
+        {0, 2, "same_music_and_casm", "/x1.sty"},
+        {0, 2, "same_music_and_casm", nullptr}},
+       1,
+       1,
+       1},
+      {"record without digests",
+       {style("/a.sty", "", "", ""), style("/b.sty", "", "", "")},
+       {{0, 0, nullptr, nullptr}, {0, 0, nullptr, nullptr}},
+       0,
+       0,
+       0},
+      {"missing sha256 is a value of its own",
+       {style("/a.sty", "", "b1", "m1"), style("/b.sty", "s1", "b1", "m1")},
+       {{0, 1, "same_music_and_casm", nullptr}, {0, 1, "same_music_and_casm", nullptr}},
+       0,
+       0,
+       1},
+      {"two records both without sha256 share the missing value",
+       {style("/a.sty", "", "b1", "m1"), style("/b.sty", "", "b1", "m1")},
+       {{0, 0, nullptr, nullptr}, {0, 0, nullptr, nullptr}},
+       0,
+       0,
+       0},
+      {"digests compare as exact text",
+       {style("/a.sty", "ab", "", ""), style("/b.sty", "AB", "", "")},
+       {{0, 0, nullptr, nullptr}, {0, 0, nullptr, nullptr}},
+       0,
+       0,
+       0},
+  };
+  for (MarkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value stats = mark_duplicates(c.styles);
+    EXPECT_EQ(to_json_text(stats),
+              to_json_text(Value(Object{{"exact_groups", c.exact_groups},
+                                        {"exact_duplicates", c.exact_duplicates},
+                                        {"musical_variant_groups", c.variant_groups}})));
+    expect_marks(c.styles, c.expected);
+  }
+}
+
+TEST(MarkDuplicates, KeysGoWhereTheRecordOrderSays) {
+  List styles = {style("/styles/backup/Pop.sty", "s1", "b1", "m1"),
+                 style("/styles/Pop.sty", "s1", "b1", "m1")};
+  mark_duplicates(styles);
+  mark_variant_paths(styles);
+  EXPECT_EQ(to_json_text(styles[0]),
+            "{\n"
+            "  \"id\": \"local:s1\",\n"
+            "  \"path\": \"/styles/backup/Pop.sty\",\n"
+            "  \"sha256\": \"s1\",\n"
+            "  \"musical_sha256\": \"m1\",\n"
+            "  \"behavior_sha256\": \"b1\",\n"
+            "  \"duplicate_count\": 0,\n"
+            "  \"variant_count\": 0,\n"
+            "  \"duplicate_of\": \"local:s1\",\n"
+            "  \"duplicate_kind\": \"exact\",\n"
+            "  \"duplicate_primary_path\": \"/styles/Pop.sty\",\n"
+            "  \"variant_paths\": [\n"
+            "    \"/styles/Pop.sty\"\n"
+            "  ]\n"
+            "}");
+  EXPECT_THAT(styles[1].as_object().keys(),
+              ElementsAre("id", "path", "sha256", "musical_sha256", "behavior_sha256",
+                          "duplicate_count", "variant_count", "variant_paths"));
+  EXPECT_EQ(styles[1].find("duplicate_count")->as_int(), 1);
+}
+
+TEST(MarkDuplicates, MarkingTwiceEqualsMarkingOnce) {
+  List once = {style("/x1.sty", "s1", "b1", "m1"), style("/x2.sty", "s1", "b1", "m1"),
+               style("/y.sty", "s2", "b1", "m1"), style("/z.sty", "s3", "b9", "m1"),
+               style("/q.sty", "s4", "", "")};
+  mark_duplicates(once);
+  List twice = once;
+  const Value second = mark_duplicates(twice);
+  EXPECT_EQ(second.int_or("exact_groups"), 1);
+  EXPECT_EQ(second.int_or("musical_variant_groups"), 2);
+  for (std::size_t i = 0; i < once.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (const auto& member : once[i].as_object()) {
+      const Value* again = twice[i].find(member.key.text());
+      ASSERT_NE(again, nullptr) << member.key.text();
+      EXPECT_EQ(*again, member.value) << member.key.text();
+    }
+    EXPECT_EQ(once[i].as_object().size(), twice[i].as_object().size());
+  }
+  // The exact copy that is also a variant: its three copy keys went to the end again.
+  EXPECT_THAT(twice[1].as_object().keys(),
+              ElementsAre("id", "path", "sha256", "musical_sha256", "behavior_sha256",
+                          "duplicate_count", "variant_count", "variant_kind", "duplicate_of",
+                          "duplicate_kind", "duplicate_primary_path"));
+}
+
+TEST(MarkDuplicates, StaleMarksOfAnEarlierMarkingAreReset) {
+  Value former_copy = style("/a.sty", "s1", "b1", "m1");
+  former_copy.set("duplicate_count", 3);
+  former_copy.set("variant_count", 5);
+  former_copy.set("duplicate_of", "local:s0");
+  former_copy.set("duplicate_kind", "exact");
+  former_copy.set("duplicate_primary_path", "/gone.sty");
+  former_copy.set("variant_kind", "same_midi_pattern");
+  former_copy.set("variant_paths", List{"/gone.sty"});
+  List styles = {former_copy, style("/b.sty", "s2", "b1", "m2")};
+  mark_duplicates(styles);
+  // No longer a copy, now only in a counted behaviour group: the earlier
+  // variant kind stays, the counts are recomputed, variant_paths is untouched.
+  EXPECT_THAT(styles[0].as_object().keys(),
+              ElementsAre("id", "path", "sha256", "musical_sha256", "behavior_sha256",
+                          "duplicate_count", "variant_count", "variant_kind", "variant_paths"));
+  EXPECT_EQ(styles[0].int_or("duplicate_count", -1), 0);
+  EXPECT_EQ(styles[0].int_or("variant_count", -1), 1);
+  EXPECT_EQ(styles[0].text_or("variant_kind"), "same_midi_pattern");
+  EXPECT_EQ(styles[1].text_or("variant_kind"), "same_music_and_casm");
+}
+
+TEST(MarkDuplicates, PrimaryWithoutIdOrPathGivesNull) {
+  Value bare = Value::object();
+  bare.set("sha256", "s1");
+  List styles = {bare, style("/a/longer.sty", "s1", "", "")};
+  mark_duplicates(styles);
+  EXPECT_TRUE(styles[1].find("duplicate_of")->is_null());
+  EXPECT_TRUE(styles[1].find("duplicate_primary_path")->is_null());
+}
+
+TEST(MarkVariantPaths, PeersOfBothFingerprints) {
+  List styles = {style("/b.sty", "s1", "b1", "m1"),    style("/a.sty", "s2", "b1", "m1"),
+                 style("/c.sty", "s3", "b2", "m1"),    style("/b.sty", "s1", "b1", "m1"),
+                 style("/lone.sty", "s9", "b9", "m9"), style("/none.sty", "", "", "")};
+  Value pathless = Value::object();
+  pathless.set("musical_sha256", "m1");
+  styles.push_back(pathless);
+  mark_variant_paths(styles);
+  const auto paths = [&](std::size_t i) {
+    std::vector<std::string> out;
+    for (const Value& p : styles[i].find("variant_paths")->as_list())
+      out.emplace_back(p.as_string());
+    return out;
+  };
+  // Both /b.sty records drop every occurrence of their own path.
+  EXPECT_THAT(paths(0), ElementsAre("", "/a.sty", "/c.sty"));
+  EXPECT_THAT(paths(1), ElementsAre("", "/b.sty", "/c.sty"));
+  EXPECT_THAT(paths(2), ElementsAre("", "/a.sty", "/b.sty"));
+  EXPECT_THAT(paths(3), ElementsAre("", "/a.sty", "/c.sty"));
+  EXPECT_THAT(paths(4), ElementsAre());
+  EXPECT_THAT(paths(5), ElementsAre());
+  EXPECT_THAT(paths(6), ElementsAre("/a.sty", "/b.sty", "/c.sty"));
+  EXPECT_THAT(styles[0].as_object().keys(),
+              ElementsAreArray(
+                  {"id", "path", "sha256", "musical_sha256", "behavior_sha256", "variant_paths"}));
+}
+
+}  // namespace
+}  // namespace local_style_library
