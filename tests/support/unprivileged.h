@@ -1,0 +1,67 @@
+// Runs a piece of a test as an unprivileged user, so that permission checks
+// hold also when the suite runs as root (as it does in CI). Under root the
+// body runs in a forked child that has dropped to the user "nobody" (65534);
+// otherwise it runs in place. The body reports through the text it returns.
+// POSIX only.
+#pragma once
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace fixtures {
+
+inline constexpr uid_t UNPRIVILEGED_ID = 65534;
+
+// The text that `body` returns, or a text starting with "child failed" when
+// the child could not drop its privileges or died.
+inline std::string run_unprivileged(const std::function<std::string()>& body) {
+  if (::geteuid() != 0) return body();
+  int channel[2];
+  if (::pipe(channel) != 0) return "child failed: no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "child failed: no fork";
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string text;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(UNPRIVILEGED_ID) != 0 ||
+        ::setuid(UNPRIVILEGED_ID) != 0) {
+      text = "child failed: cannot drop privileges";
+    } else {
+      try {
+        text = body();
+      } catch (const std::exception& failure) {
+        text = std::string("child failed: ") + failure.what();
+      } catch (...) {
+        text = "child failed: unknown exception";
+      }
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = ::write(channel[1], text.data() + written, text.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "child failed: died";
+  return text;
+}
+
+}  // namespace fixtures
