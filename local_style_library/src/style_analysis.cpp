@@ -1,0 +1,82 @@
+// The file analysis: size limits, one whole-file read, the file's SHA-256 and
+// the parse result, joined into the style record.
+#include "local_style_library/style_analysis.h"
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file_content.h"
+#include "parser.h"
+#include "sha256.h"
+
+namespace local_style_library {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8_text(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The name without its extension, the extension as the walk defines it.
+std::string_view name_without_extension(std::string_view filename) {
+  const std::size_t dot = filename.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == filename.size()) return filename;
+  return filename.substr(0, dot);
+}
+
+std::int64_t modification_time_ns(const fs::path& path) {
+  const fs::file_time_type time = fs::last_write_time(path);
+  const auto since_epoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+}
+
+}  // namespace
+
+Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
+  // fs::file_size follows links and fails for anything but a regular file.
+  const std::uintmax_t size = fs::file_size(path);
+  if (size < MIN_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_SMALL);
+  if (size > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
+
+  const std::vector<std::uint8_t> content =
+      platform::read_file_content(path, size, MAX_STYLE_BYTES);
+  // A file that grew past the limit since its status was read is not taken in.
+  if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
+  const std::string sha256 = hex_text(sha256_of(content.data(), content.size()));
+
+  const std::string filename = utf8_text(path.filename());
+  Record parsed = _parse_style(std::span<const std::uint8_t>(content), filename);
+
+  // The file's own folder is the one the caller named it in, resolved.
+  const fs::path root = scan_root && !scan_root->empty()
+                            ? fs::weakly_canonical(fs::absolute(*scan_root))
+                            : fs::canonical(fs::absolute(path).parent_path());
+  const fs::path resolved = fs::canonical(path);
+  const std::int64_t mtime_ns = modification_time_ns(path);
+
+  Record record = Value::object();
+  Object& members = record.as_object();
+  members.reserve(10 + parsed.as_object().size());
+  members.append("id", "local:" + sha256);
+  members.append("name", name_without_extension(filename));
+  members.append("filename", filename);
+  members.append("path", utf8_text(resolved));
+  members.append("size", static_cast<std::int64_t>(size));
+  members.append("mtime_ns", mtime_ns);
+  members.append("sha256", sha256);
+  members.append("source", "local_yamaha_library");
+  members.append("source_label", "Mijn Yamaha");
+  members.append("scan_root", utf8_text(root));
+  for (Object::Member& member : parsed.as_object()) {
+    members.append(member.key.text(), std::move(member.value));
+  }
+  return record;
+}
+
+}  // namespace local_style_library
