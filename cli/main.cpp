@@ -1,12 +1,93 @@
-// pelmora-scan: argv in, library call, text out, exit code.
+// pelmora-scan: argv in, library call, text out, exit code. The subcommands
+// live in their own files (commands.h); this file only dispatches.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+
+namespace pelmora_cli {
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  int (*run)(std::span<const std::string_view> args);
+  std::string_view synopsis;
+};
+
+constexpr Command COMMANDS[] = {
+    {"analyze", run_analyze, "analyze FILE... [--scan-root DIR]"},
+    {"index", run_index, "index ..."},
+    {"scan", run_scan, "scan FOLDER ..."},
+    {"clean", run_clean, "clean FOLDER DEST_PARENT ..."},
+};
+
+void print_help() {
+  std::string text =
+      "Usage: pelmora-scan COMMAND [ARGUMENTS]\n"
+      "       pelmora-scan --help | --version\n"
+      "\n"
+      "Checks keyboard style files (.sty .prs .sst .bcs). The scanned files and\n"
+      "folders are only read, never changed.\n"
+      "\n"
+      "Commands:\n";
+  for (const Command& command : COMMANDS) {
+    text += "  pelmora-scan ";
+    text += command.synopsis;
+    text += '\n';
+  }
+  text +=
+      "\n"
+      "Run 'pelmora-scan COMMAND --help' for the options of a command.\n"
+      "Exit status: 0 on success, 1 when the work failed, 2 for a usage error.\n";
+  std::fputs(text.c_str(), stdout);
+}
+
+}  // namespace
+
+int usage_error(std::string_view command, std::string_view message) {
+  std::string text(PROGRAM);
+  if (!command.empty()) {
+    text += ' ';
+    text += command;
+  }
+  text += ": ";
+  text += message;
+  text += "\nTry 'pelmora-scan ";
+  if (!command.empty()) {
+    text += command;
+    text += ' ';
+  }
+  text += "--help' for more information.\n";
+  std::fputs(text.c_str(), stderr);
+  return EXIT_USAGE;
+}
+
+int run_main(std::span<const std::string_view> args) {
+  if (args.empty()) return usage_error({}, "missing command");
+  const std::string_view first = args.front();
+  if (first == "--help" || first == "-h") {
+    print_help();
+    return EXIT_OK;
+  }
+  if (first == "--version") {
+    std::fputs((std::string(VERSION_TEXT) + "\n").c_str(), stdout);
+    return EXIT_OK;
+  }
+  for (const Command& command : COMMANDS) {
+    if (command.name == first) return command.run(args.subspan(1));
+  }
+  if (first.starts_with("-")) return usage_error({}, "unknown option '" + std::string(first) + "'");
+  return usage_error({}, "unknown command '" + std::string(first) + "'");
+}
+
+}  // namespace pelmora_cli
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("pelmora-scan v0.1.5");
-    return 0;
-  }
-  std::fputs("usage: pelmora-scan COMMAND ...\n", stderr);
-  return 2;
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const int status = pelmora_cli::run_main(args);
+  if (std::fflush(stdout) != 0 && status == pelmora_cli::EXIT_OK) return pelmora_cli::EXIT_FAILED;
+  return status;
 }

@@ -1,0 +1,116 @@
+// pelmora-scan analyze FILE... [--scan-root DIR]: one JSON array on standard
+// output, in the order of the files, holding each file's style record or, for
+// a file that failed, {"path": FILE, "error": MESSAGE}.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "local_style_library/json_text.h"
+#include "local_style_library/style_analysis.h"
+
+namespace pelmora_cli {
+
+namespace lsl = local_style_library;
+
+namespace {
+
+constexpr std::string_view COMMAND = "analyze";
+constexpr std::string_view OPTION_SCAN_ROOT = "--scan-root";
+
+constexpr const char* HELP =
+    "Usage: pelmora-scan analyze FILE... [--scan-root DIR]\n"
+    "\n"
+    "Analyses each style FILE and prints one JSON array with an element per FILE,\n"
+    "in order: its style record, or {\"path\": FILE, \"error\": MESSAGE} when the\n"
+    "analysis failed. The files are only read.\n"
+    "\n"
+    "Options:\n"
+    "  --scan-root DIR  the scan root stored in every record (default: the folder\n"
+    "                   of each file)\n"
+    "  --               every argument after this one is a FILE\n"
+    "  -h, --help       show this help and exit\n"
+    "\n"
+    "Exit status: 0 when every file was analysed, 1 when any failed, 2 for a\n"
+    "usage error.\n";
+
+struct AnalyzeOptions {
+  std::vector<std::string_view> files;
+  std::optional<std::string_view> scan_root;
+  bool help = false;
+};
+
+// The options, or the text of a usage error.
+std::optional<std::string> parse_options(std::span<const std::string_view> args,
+                                         AnalyzeOptions& options) {
+  bool only_files = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (only_files || arg == "-" || !arg.starts_with("-")) {
+      options.files.push_back(arg);
+    } else if (arg == "--") {
+      only_files = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == OPTION_SCAN_ROOT || arg.starts_with("--scan-root=")) {
+      if (options.scan_root) return "--scan-root given more than once";
+      if (arg == OPTION_SCAN_ROOT) {
+        if (i + 1 == args.size()) return "--scan-root needs a folder";
+        options.scan_root = args[++i];
+      } else {
+        options.scan_root = arg.substr(OPTION_SCAN_ROOT.size() + 1);
+      }
+    } else {
+      return "unknown option '" + std::string(arg) + "'";
+    }
+  }
+  if (!options.help && options.files.empty()) return "missing FILE";
+  return std::nullopt;
+}
+
+std::filesystem::path argument_path(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace
+
+int run_analyze(std::span<const std::string_view> args) {
+  AnalyzeOptions options;
+  if (std::optional<std::string> error = parse_options(args, options)) {
+    return usage_error(COMMAND, *error);
+  }
+  if (options.help) {
+    std::fputs(HELP, stdout);
+    return EXIT_OK;
+  }
+
+  std::optional<std::filesystem::path> scan_root;
+  if (options.scan_root) scan_root = argument_path(*options.scan_root);
+
+  lsl::List results;
+  results.reserve(options.files.size());
+  bool any_failed = false;
+  for (const std::string_view file : options.files) {
+    try {
+      results.push_back(lsl::analyze_style_file(argument_path(file), scan_root));
+    } catch (const std::exception& failure) {
+      // Every failure of one file, rejection or file-system error, becomes
+      // that file's element; the other files are still analysed.
+      any_failed = true;
+      lsl::Record error = lsl::Value::object();
+      error.set("path", file);
+      error.set("error", failure.what());
+      results.push_back(std::move(error));
+    }
+  }
+
+  const std::string text =
+      lsl::to_json_text(lsl::Value(std::move(results)), {lsl::platform_line_end(), true});
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return any_failed ? EXIT_FAILED : EXIT_OK;
+}
+
+}  // namespace pelmora_cli

@@ -1,0 +1,32 @@
+// The subcommands of pelmora-scan. Each takes the arguments after its name,
+// writes its output to standard output and its messages to standard error,
+// and returns the exit status: 0 on success, 1 when the work failed in part or
+// whole, 2 for a usage error.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace pelmora_cli {
+
+inline constexpr std::string_view PROGRAM = "pelmora-scan";
+inline constexpr std::string_view VERSION_TEXT = "pelmora-scan v0.1.5 — 20260831";
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+// analyze FILE... [--scan-root DIR]: the style record of every FILE as one JSON array.
+int run_analyze(std::span<const std::string_view> args);
+// index ...: the style index of a host program.
+int run_index(std::span<const std::string_view> args);
+// scan FOLDER ...: a scan of a folder with its summary.
+int run_scan(std::span<const std::string_view> args);
+// clean FOLDER DEST_PARENT ...: a scan, then a clean library.
+int run_clean(std::span<const std::string_view> args);
+
+// Writes "pelmora-scan: MESSAGE" and a pointer to the help on standard error
+// and returns EXIT_USAGE.
+int usage_error(std::string_view command, std::string_view message);
+
+}  // namespace pelmora_cli
