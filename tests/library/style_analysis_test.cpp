@@ -1,0 +1,247 @@
+// The analysis of one file: size limits checked before any read, the file
+// facts and their key order, resolved paths, and errors passed unchanged.
+#include "local_style_library/style_analysis.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/style_builder.h"
+#include "support/temp_folder.h"
+#include "support/unprivileged.h"
+
+namespace local_style_library {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using ::testing::ThrowsMessage;
+
+// "MThd", length 6, format 0, no tracks, division 96: the smallest style file.
+const fixtures::Bytes SMALLEST = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 0, 96};
+constexpr const char* SMALLEST_SHA256 =
+    "996f9fabf6f28cfc1640bdd9b00b1e25e88fd493d81ad7a928f67c10f2fcb386";
+
+std::string text(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+// What analysing `path` ends in: "record SIZE", or the kind and text of the failure.
+std::string outcome(const fs::path& path) {
+  try {
+    return "record " + std::to_string(analyze_style_file(path).int_or("size", -1));
+  } catch (const StyleScanError& error) {
+    return std::string("rejected: ") + error.what();
+  } catch (const fs::filesystem_error& error) {
+    return std::string("file system: ") + error.code().message();
+  }
+}
+
+TEST(AnalyzeStyleFile, ChecksBothSizeLimitsBeforeReadingTheContent) {
+  const fixtures::TempFolder folder("analysis_limits");
+  struct Case {
+    const char* name;
+    std::uintmax_t size;
+    const char* expected;
+  };
+  // The files' content cannot be read by the unprivileged user: a size that is
+  // refused without a permission error was refused without a read.
+  const Case cases[] = {
+      {"13 bytes: too small", 13, "rejected: bestand is te klein"},
+      {"14 bytes: read", 14, "file system: Permission denied"},
+      {"64 MiB: read", MAX_STYLE_BYTES, "file system: Permission denied"},
+      {"64 MiB and one byte: too large", MAX_STYLE_BYTES + 1,
+       "rejected: bestand is groter dan de veilige scanlimiet"},
+      {"empty file", 0, "rejected: bestand is te klein"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = folder / (std::to_string(c.size) + ".sty");
+    fixtures::write_file(path, SMALLEST);
+    fs::resize_file(path, c.size);  // sparse beyond the first bytes
+    fs::permissions(path, fs::perms::none);
+    EXPECT_EQ(fixtures::run_unprivileged([&] { return outcome(path); }), c.expected);
+  }
+}
+
+TEST(AnalyzeStyleFile, ReadsAndParsesFilesAtBothLimits) {
+  const fixtures::TempFolder folder("analysis_bounds");
+  const fs::path smallest = folder / "smallest.sty";
+  fixtures::write_file(smallest, SMALLEST);
+  const Record small = analyze_style_file(smallest);
+  EXPECT_EQ(small.int_or("size"), 14);
+  EXPECT_EQ(small.text_or("sha256"), SMALLEST_SHA256);
+  EXPECT_EQ(small.text_or("format"), "SMF");
+  EXPECT_EQ(small.text_or("quality_status"), "beschadigd/onbruikbaar");
+
+  // Trailing zeros after the CASM chunk leave the style complete.
+  const fs::path largest = folder / "largest.sty";
+  fixtures::write_file(largest, fixtures::complete_style());
+  fs::resize_file(largest, MAX_STYLE_BYTES);
+  const Record large = analyze_style_file(largest);
+  EXPECT_EQ(large.int_or("size"), 67108864);
+  EXPECT_EQ(large.text_or("quality_status"), "volledig");
+}
+
+TEST(AnalyzeStyleFile, HoldsTheFileFactsThenTheParseResult) {
+  const fixtures::TempFolder folder("analysis_keys");
+  const fs::path path = folder / "Pop Ballad.sty";
+  fixtures::write_file(path, SMALLEST);
+  const Record record = analyze_style_file(path);
+  const std::vector<std::string_view> keys = {
+      "id",
+      "name",
+      "filename",
+      "path",
+      "size",
+      "mtime_ns",
+      "sha256",
+      "source",
+      "source_label",
+      "scan_root",
+      "midi_format",
+      "track_count",
+      "ticks_per_quarter",
+      "tempo",
+      "time_signature",
+      "bars",
+      "note_count",
+      "average_velocity",
+      "channels",
+      "programs",
+      "program_families",
+      "markers",
+      "structure",
+      "format",
+      "has_casm",
+      "quality_status",
+      "structure_score",
+      "musical_sha256",
+      "behavior_sha256",
+      "ai_profile",
+  };
+  EXPECT_THAT(record.as_object().keys(), ElementsAreArray(keys));
+  EXPECT_EQ(record.text_or("id"), std::string("local:") + SMALLEST_SHA256);
+  EXPECT_EQ(record.text_or("source"), "local_yamaha_library");
+  EXPECT_EQ(record.text_or("source_label"), "Mijn Yamaha");
+  EXPECT_EQ(record.int_or("ticks_per_quarter"), 96);
+  EXPECT_FALSE(record.contains("record_type"));
+  EXPECT_FALSE(record.contains("error"));
+}
+
+TEST(AnalyzeStyleFile, NamesTheFileWithAndWithoutItsExtension) {
+  const fixtures::TempFolder folder("analysis_names");
+  struct Case {
+    const char* filename;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"My.Style.sty", "My.Style"},     {"Pop Ballad.STY", "Pop Ballad"},
+      {"Café Bossa.prs", "Café Bossa"}, {".sty", ".sty"},
+      {"groove.", "groove."},           {"no extension", "no extension"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filename);
+    const fs::path path =
+        folder / fs::path(std::u8string(reinterpret_cast<const char8_t*>(c.filename)));
+    fixtures::write_file(path, SMALLEST);
+    const Record record = analyze_style_file(path);
+    EXPECT_EQ(record.text_or("filename"), c.filename);
+    EXPECT_EQ(record.text_or("name"), c.name);
+  }
+}
+
+TEST(AnalyzeStyleFile, ResolvesPathAndScanRoot) {
+  const fixtures::TempFolder folder("analysis_paths");
+  const fs::path base = fs::canonical(folder.path());
+  fixtures::write_file(base / "m/a/x.sty", SMALLEST);
+  fs::create_symlink(base / "m/a", base / "link");
+  fs::create_symlink(base / "m/a/x.sty", base / "m/shortcut.sty");
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::optional<fs::path> scan_root;
+    fs::path expected_path;
+    fs::path expected_root;
+    const char* expected_filename;
+  };
+  const Case cases[] = {
+      {"no scan root: the file's folder", base / "m/a/x.sty", std::nullopt, base / "m/a/x.sty",
+       base / "m/a", "x.sty"},
+      {"scan root given", base / "m/a/x.sty", base / "m", base / "m/a/x.sty", base / "m", "x.sty"},
+      {"empty scan root: the file's folder", base / "m/a/x.sty", fs::path(), base / "m/a/x.sty",
+       base / "m/a", "x.sty"},
+      {"dot components", base / "m/./a/../a/x.sty", base / "m/a/..", base / "m/a/x.sty", base / "m",
+       "x.sty"},
+      {"through a folder link", base / "link/x.sty", base / "link", base / "m/a/x.sty",
+       base / "m/a", "x.sty"},
+      {"a link to the file keeps its own name", base / "m/shortcut.sty", std::nullopt,
+       base / "m/a/x.sty", base / "m", "shortcut.sty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Record record = analyze_style_file(c.path, c.scan_root);
+    EXPECT_EQ(record.text_or("path"), text(c.expected_path));
+    EXPECT_EQ(record.text_or("scan_root"), text(c.expected_root));
+    EXPECT_EQ(record.text_or("filename"), c.expected_filename);
+  }
+}
+
+TEST(AnalyzeStyleFile, MakesARelativePathAbsolute) {
+  const fixtures::TempFolder folder("analysis_relative");
+  const fs::path base = fs::canonical(folder.path());
+  fixtures::write_file(base / "a/x.sty", SMALLEST);
+  const fs::path before = fs::current_path();
+  fs::current_path(base);
+  const Record record = analyze_style_file("a/x.sty");
+  const Record bare = analyze_style_file("a/../a/x.sty", fs::path("."));
+  fs::current_path(before);
+  EXPECT_EQ(record.text_or("path"), text(base / "a/x.sty"));
+  EXPECT_EQ(record.text_or("scan_root"), text(base / "a"));
+  EXPECT_EQ(bare.text_or("scan_root"), text(base));
+}
+
+TEST(AnalyzeStyleFile, ByteIdenticalFilesShareIdAndDigestOnly) {
+  const fixtures::TempFolder folder("analysis_identical");
+  fixtures::write_file(folder / "one/a.sty", fixtures::complete_style());
+  fixtures::write_file(folder / "two/b.sty", fixtures::complete_style());
+  const Record a = analyze_style_file(folder / "one/a.sty");
+  const Record b = analyze_style_file(folder / "two/b.sty");
+  EXPECT_EQ(a.text_or("id"), b.text_or("id"));
+  EXPECT_EQ(a.text_or("sha256"), b.text_or("sha256"));
+  EXPECT_EQ(a.text_or("id"), "local:" + std::string(a.text_or("sha256")));
+  EXPECT_NE(a.text_or("path"), b.text_or("path"));
+}
+
+TEST(AnalyzeStyleFile, TakesTheModificationTimeInNanoseconds) {
+  const fixtures::TempFolder folder("analysis_mtime");
+  const fs::path path = folder / "x.sty";
+  fixtures::write_file(path, SMALLEST);
+  const std::chrono::sys_time<std::chrono::nanoseconds> when{
+      std::chrono::nanoseconds(1700000000123456789)};
+  fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
+  EXPECT_EQ(analyze_style_file(path).int_or("mtime_ns"), 1700000000123456789);
+}
+
+TEST(AnalyzeStyleFile, PassesFailuresThroughUnchanged) {
+  const fixtures::TempFolder folder("analysis_failures");
+  fs::create_directories(folder / "folder.sty");
+  fixtures::write_file(folder / "no_track.sty",
+                       fixtures::StyleBuilder().declared_tracks(1).build());
+  fs::create_symlink(folder / "gone.sty", folder / "broken.sty");
+  EXPECT_EQ(outcome(folder / "missing.sty"), "file system: No such file or directory");
+  EXPECT_EQ(outcome(folder / "broken.sty"), "file system: No such file or directory");
+  EXPECT_EQ(outcome(folder / "folder.sty"), "file system: Is a directory");
+  EXPECT_THAT([&] { analyze_style_file(folder / "no_track.sty"); },
+              ThrowsMessage<StyleScanError>(::testing::StrEq("MTrk ontbreekt bij spoor 1")));
+}
+
+}  // namespace
+}  // namespace local_style_library
