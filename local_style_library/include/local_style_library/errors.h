@@ -25,12 +25,16 @@ inline constexpr const char* INVALID_RUNNING_STATUS = "ongeldige running status"
 inline constexpr const char* INCOMPLETE_META_EVENT = "onvolledig meta-event";
 inline constexpr const char* INCOMPLETE_META_DATA = "onvolledige meta-data";
 inline constexpr const char* INCOMPLETE_SYSEX_DATA = "onvolledige SysEx-data";
-inline constexpr const char* UNSUPPORTED_STATUS = "niet-ondersteunde MIDI-status 0x";  // + 2 hex digits
+inline constexpr const char* UNSUPPORTED_STATUS =
+    "niet-ondersteunde MIDI-status 0x";  // + 2 hex digits
 inline constexpr const char* INCOMPLETE_CHANNEL_EVENT = "onvolledig kanaalevent";
 inline constexpr const char* TICK_TOO_LARGE = "MIDI-tijdpositie te groot";
 inline constexpr const char* FILE_TOO_SMALL = "bestand is te klein";
 inline constexpr const char* FILE_TOO_LARGE = "bestand is groter dan de veilige scanlimiet";
 inline constexpr const char* FOLDER_MISSING = "de gekozen map bestaat niet";
+// An index file that exists but is no readable index: it is never written over.
+inline constexpr const char* INDEX_UNREADABLE =
+    "het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd";
 }  // namespace msg
 
 }  // namespace local_style_library

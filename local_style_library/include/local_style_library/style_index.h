@@ -1,0 +1,64 @@
+// Style index store: the persistent JSON index of scanned styles that a host
+// program keeps, one or more scan roots in one file.
+// Any thread may call in; the writers of one index file take turns (the host
+// never runs two scan_folder or save_index calls on one file at once).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "local_style_library/value.h"
+
+namespace local_style_library {
+
+// The format version that every write puts into the file; reading never compares it.
+inline constexpr std::int64_t INDEX_VERSION = 2;
+
+// How the platform compares paths: as they stand, or (Windows) with forward
+// slashes taken as backslashes and letter case ignored.
+enum class PathRule { posix, windows };
+
+// The rule of the platform this library was built for.
+PathRule platform_path_rule();
+
+// The text under which `path_text` (UTF-8) is compared with other scan roots:
+// unchanged under the posix rule; under the windows rule with every "/" turned
+// into "\" and lower-cased with the full Unicode mapping.
+std::string root_key(std::string_view path_text, PathRule rule);
+
+// The index object read from `index_path`: the file's own object, all its keys
+// kept, when it is JSON whose top level is an object with a `styles` list.
+// Otherwise, and on every failure (missing, unreadable, not UTF-8, not JSON, a
+// leading byte-order mark), the empty index {version, roots: [], styles: []}.
+// Never throws; reads the file only.
+Record load_index(const std::filesystem::path& index_path);
+
+// Writes `payload` as the index file at `index_path` (2-space JSON, platform
+// line end, no final line feed). Creates the missing folders above it, writes
+// and syncs NAME.tmp beside it, renames that over the index in one atomic step
+// and syncs the folder, so the old index stays whole until the new one is
+// durable. File-system errors pass as std::filesystem::filesystem_error; the
+// earlier index file then stays intact.
+void save_index(const std::filesystem::path& index_path, const Record& payload);
+
+// Scans the folder `root` into the index at `index_path`: the records of
+// earlier scans of the same folder (same root key under `rule`) are replaced,
+// those of other folders kept, duplicates are marked over all stored records,
+// and the whole index is written with save_index. Returns the index scan result:
+// the twelve keys of `last_scan`, then `total_indexed` and `roots`. A style file
+// that fails becomes a failure entry and the scan goes on.
+// Throws StyleScanError "de gekozen map bestaat niet" when `root` is not an
+// existing folder, and StyleScanError msg::INDEX_UNREADABLE when an index file
+// exists but cannot be read as an index (it is then left untouched); in both
+// cases nothing is written. Errors writing the index pass to the caller.
+Record scan_folder(const std::filesystem::path& root, const std::filesystem::path& index_path,
+                   PathRule rule = platform_path_rule());
+
+// The upgraded copy of a stored record: `has_casm`, `quality_status`,
+// `structure_score` and `ai_profile` recomputed with the current quality rule
+// and musical profile keys; all other keys as stored. `style` is not changed.
+Record _upgrade_style_record(const Record& style);
+
+}  // namespace local_style_library

@@ -1,0 +1,432 @@
+// The style index store: reading, durable writing, scanning folders into the
+// index on small fixture trees, and the upgraded copy of stored records.
+#include "local_style_library/style_index.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "local_style_library/errors.h"
+#include "local_style_library/json_text.h"
+#include "support/style_builder.h"
+
+namespace local_style_library {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+// A fresh folder for one test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("pelmora_index_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    path_ = fs::canonical(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const fs::path& path, std::string_view text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+fixtures::Bytes style_variant(int seed) {
+  fixtures::StyleOptions options;
+  options.note_seed = seed;
+  options.casm_seed = seed;
+  return fixtures::make_style(options);
+}
+
+fixtures::Bytes broken_file() { return fixtures::text_bytes("this is no style file at all"); }
+
+std::string text_of(const Value& value) { return to_json_text(value); }
+
+std::vector<std::string> paths_of(const Value& index) {
+  std::vector<std::string> paths;
+  for (const Value& record : index.find("styles")->as_list()) {
+    paths.emplace_back(record.text_or("path"));
+  }
+  return paths;
+}
+
+TEST(LoadIndex, AnythingButAnIndexObjectIsTheEmptyIndex) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no file
+  };
+  const Case cases[] = {
+      {"missing file", nullptr},
+      {"empty file", ""},
+      {"JSON list", "[{\"styles\": []}]"},
+      {"object without styles", "{\"version\": 2, \"roots\": []}"},
+      {"styles is not a list", "{\"styles\": {}}"},
+      {"byte-order mark", "\xEF\xBB\xBF{\"styles\": []}"},
+      {"not UTF-8", "{\"styles\": [\"\xFF\"]}"},
+      {"cut off", "{\"styles\": [{\"id\": 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    if (c.text != nullptr) write_text(folder / "index.json", c.text);
+    EXPECT_EQ(text_of(load_index(folder / "index.json")),
+              "{\n  \"version\": 2,\n  \"roots\": [],\n  \"styles\": []\n}");
+  }
+}
+
+TEST(LoadIndex, KeepsTheFileAsItIs) {
+  TempFolder folder;
+  const std::string text =
+      "{\n  \"extra\": true,\n  \"styles\": [\n    {\n      \"b\": 1,\n      \"a\": 2\n    },\n"
+      "    7\n  ],\n  \"version\": 99\n}";
+  write_text(folder / "index.json", text);
+  EXPECT_EQ(text_of(load_index(folder / "index.json")), text);
+}
+
+TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
+  TempFolder folder;
+  const fs::path index = folder / "deep" / "er" / "styles.json";
+  Value payload = Value(Object{{"version", 2}, {"roots", List{"/m", "/\xC3\xA9"}}});
+  save_index(index, payload);
+  EXPECT_EQ(read_text(index),
+            "{\n  \"version\": 2,\n  \"roots\": [\n    \"/m\",\n    \"/\xC3\xA9\"\n  ]\n}");
+  EXPECT_FALSE(fs::exists(folder / "deep" / "er" / "styles.json.tmp"));
+
+  // A stale temporary file is overwritten, the old index replaced whole.
+  write_text(folder / "deep" / "er" / "styles.json.tmp", std::string(10000, 'x'));
+  save_index(index, Value(Object{{"version", 3}}));
+  EXPECT_EQ(read_text(index), "{\n  \"version\": 3\n}");
+  EXPECT_FALSE(fs::exists(folder / "deep" / "er" / "styles.json.tmp"));
+}
+
+TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
+  TempFolder folder;
+  const fs::path index = folder / "styles.json";
+  save_index(index, Value(Object{{"version", 2}}));
+  const std::string before = read_text(index);
+  fs::create_directories(folder / "styles.json.tmp");  // the temporary file cannot be created
+  EXPECT_THROW(save_index(index, Value(Object{{"version", 3}})), fs::filesystem_error);
+  EXPECT_EQ(read_text(index), before);
+
+  write_text(folder / "plain_file", "x");
+  EXPECT_THROW(save_index(folder / "plain_file" / "styles.json", Value::object()),
+               fs::filesystem_error);
+}
+
+TEST(ScanFolder, RejectsARootThatIsNoFolder) {
+  TempFolder folder;
+  write_text(folder / "file.sty", "x");
+  const fs::path roots[] = {folder / "missing", folder / "file.sty", fs::path()};
+  for (const fs::path& root : roots) {
+    SCOPED_TRACE(root.string());
+    EXPECT_THAT([&] { scan_folder(root, folder / "index.json"); },
+                ThrowsMessage<StyleScanError>(StrEq("de gekozen map bestaat niet")));
+    EXPECT_FALSE(fs::exists(folder / "index.json"));
+  }
+}
+
+TEST(ScanFolder, CountsFailuresAndCopiesWithBoundedLists) {
+  TempFolder folder;
+  const fs::path root = folder / "lib";
+  char name[32];
+  for (int i = 0; i < 150; ++i) {
+    std::snprintf(name, sizeof name, "bad%03d.sty", i);
+    fixtures::write_file(root / "broken" / name,
+                         i % 2 == 0 ? broken_file() : fixtures::Bytes(5, 'M'));
+  }
+  for (int i = 0; i < 61; ++i) {
+    std::snprintf(name, sizeof name, "copy%02d.sty", i);
+    fixtures::write_file(root / "copies" / name, fixtures::complete_style());
+  }
+  fixtures::write_file(root / "limited.prs", fixtures::limited_style());
+  fixtures::write_file(root / "notes.txt", broken_file());
+
+  const fs::path index = folder / "new" / "folder" / "index.json";
+  const Value result = scan_folder(root, index);
+  EXPECT_THAT(result.as_object().keys(),
+              ElementsAre("root", "found", "indexed", "failed", "failures", "duplicate_examples",
+                          "exact_groups", "exact_duplicates", "musical_variant_groups", "complete",
+                          "limited", "unusable", "total_indexed", "roots"));
+  EXPECT_EQ(result.text_or("root"), root.string());
+  EXPECT_EQ(result.int_or("found"), 212);
+  EXPECT_EQ(result.int_or("indexed"), 62);
+  EXPECT_EQ(result.int_or("failed"), 150);
+  const List& failures = result.find("failures")->as_list();
+  ASSERT_EQ(failures.size(), 100u);
+  EXPECT_EQ(text_of(failures[0]),
+            text_of(Value(Object{{"path", Value((root / "broken" / "bad000.sty").string())},
+                                 {"error", "geen geldig Yamaha/MIDI-stylebestand"}})));
+  EXPECT_EQ(failures[1].text_or("error"), "bestand is te klein");
+  EXPECT_EQ(failures[99].text_or("path"), (root / "broken" / "bad099.sty").string());
+  EXPECT_EQ(result.int_or("exact_groups"), 1);
+  EXPECT_EQ(result.int_or("exact_duplicates"), 60);
+  const List& examples = result.find("duplicate_examples")->as_list();
+  ASSERT_EQ(examples.size(), 50u);
+  EXPECT_EQ(text_of(examples[0]),
+            text_of(Value(Object{{"file", Value((root / "copies" / "copy01.sty").string())},
+                                 {"same_as", Value((root / "copies" / "copy00.sty").string())}})));
+  EXPECT_EQ(result.int_or("complete"), 61);
+  EXPECT_EQ(result.int_or("limited"), 1);
+  EXPECT_EQ(result.int_or("unusable"), 0);
+  EXPECT_EQ(result.int_or("total_indexed"), 62);
+  EXPECT_EQ(text_of(*result.find("roots")), text_of(Value(List{Value(root.string())})));
+
+  const std::string file = read_text(index);
+  EXPECT_NE(file.back(), '\n');
+  const Value stored = parse_json(file);
+  EXPECT_THAT(stored.as_object().keys(), ElementsAre("version", "roots", "styles", "last_scan"));
+  Value last_scan = result;
+  last_scan.erase("total_indexed");
+  last_scan.erase("roots");
+  EXPECT_EQ(text_of(*stored.find("last_scan")), text_of(last_scan));
+  EXPECT_EQ(stored.find("styles")->as_list().size(), 62u);
+}
+
+TEST(ScanFolder, ReplacesTheSameRootAndKeepsOthers) {
+  TempFolder folder;
+  const fs::path index = folder / "index.json";
+  fixtures::write_file(folder / "a" / "one.sty", style_variant(1));
+  fixtures::write_file(folder / "a" / "two.sty", style_variant(2));
+  fixtures::write_file(folder / "b" / "three.sty", style_variant(3));
+  scan_folder(folder / "a", index);
+  scan_folder(folder / "b", index);
+
+  fs::remove(folder / "a" / "two.sty");
+  // The same root, named through a dot-dot component and a trailing separator.
+  const Value second = scan_folder(folder / "b" / ".." / "a" / "", index);
+  EXPECT_EQ(second.int_or("indexed"), 1);
+  EXPECT_EQ(second.int_or("total_indexed"), 2);
+  const Value stored = load_index(index);
+  EXPECT_THAT(paths_of(stored), ElementsAre((folder / "b" / "three.sty").string(),
+                                            (folder / "a" / "one.sty").string()));
+  EXPECT_EQ(text_of(*stored.find("roots")),
+            text_of(Value(List{Value((folder / "a").string()), Value((folder / "b").string())})));
+
+  // A folder without style files still writes: its earlier records are gone.
+  fs::remove(folder / "a" / "one.sty");
+  Value empty = scan_folder(folder / "a", index);
+  EXPECT_EQ(text_of(Value(
+                List{empty["found"], empty["indexed"], empty["failed"], empty["total_indexed"]})),
+            text_of(Value(List{0, 0, 0, 1})));
+  EXPECT_THAT(paths_of(load_index(index)), ElementsAre((folder / "b" / "three.sty").string()));
+}
+
+TEST(ScanFolder, SubFolderScanStoresCrossRootCopies) {
+  TempFolder folder;
+  const fs::path index = folder / "index.json";
+  const fs::path shared = folder / "lib" / "sub" / "shared.sty";
+  fixtures::write_file(folder / "lib" / "top.sty", style_variant(1));
+  fixtures::write_file(shared, style_variant(2));
+  scan_folder(folder / "lib", index);
+  const Value result = scan_folder(folder / "lib" / "sub", index);
+  EXPECT_EQ(result.int_or("exact_duplicates"), 1);
+  EXPECT_EQ(result.int_or("total_indexed"), 3);
+
+  const Value stored = load_index(index);
+  const List& styles = stored.find("styles")->as_list();
+  EXPECT_THAT(paths_of(stored),
+              ElementsAre((folder / "lib" / "top.sty").string(), shared.string(), shared.string()));
+  EXPECT_EQ(styles[1].text_or("scan_root"), (folder / "lib").string());
+  EXPECT_EQ(styles[1].int_or("duplicate_count"), 1);
+  EXPECT_FALSE(styles[1].contains("duplicate_kind"));
+  EXPECT_EQ(styles[2].text_or("scan_root"), (folder / "lib" / "sub").string());
+  EXPECT_EQ(styles[2].text_or("duplicate_kind"), "exact");
+  EXPECT_EQ(styles[2].text_or("duplicate_primary_path"), shared.string());
+  EXPECT_EQ(text_of(*result.find("duplicate_examples")),
+            text_of(Value(List{Value(
+                Object{{"file", Value(shared.string())}, {"same_as", Value(shared.string())}})})));
+}
+
+TEST(ScanFolder, RootKeyFollowsThePathRule) {
+  struct Case {
+    const char* name;
+    PathRule rule;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"windows: case and slashes do not count", PathRule::windows, true},
+      {"posix: another text is another root", PathRule::posix, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path root = folder / "Styles";
+    fixtures::write_file(root / "new.sty", style_variant(1));
+    std::string other_text = root.string();
+    for (char& ch : other_text) ch = ch == '/' ? '\\' : static_cast<char>(std::toupper(ch));
+    Value old = Value(Object{{"path", "C:\\old.sty"}, {"scan_root", Value(other_text)}});
+    save_index(folder / "index.json",
+               Value(Object{{"version", 2}, {"styles", List{old, Value(Object{{"path", "x"}})}}}));
+    const Value result = scan_folder(root, folder / "index.json", c.rule);
+    const Value stored = load_index(folder / "index.json");
+    if (c.replaced) {
+      EXPECT_THAT(paths_of(stored), ElementsAre("x", (root / "new.sty").string()));
+      EXPECT_EQ(text_of(*result.find("roots")), text_of(Value(List{Value(root.string())})));
+    } else {
+      EXPECT_THAT(paths_of(stored), ElementsAre("C:\\old.sty", "x", (root / "new.sty").string()));
+      EXPECT_EQ(result.find("roots")->as_list().size(), 2u);
+    }
+  }
+}
+
+TEST(RootKey, WindowsRuleFoldsCaseAndSlashes) {
+  EXPECT_EQ(root_key("C:/Users/\xC3\x89va/Styles", PathRule::windows),
+            "c:\\users\\\xC3\xA9va\\styles");
+  EXPECT_EQ(root_key("/Users/\xC3\x89va/Styles", PathRule::posix), "/Users/\xC3\x89va/Styles");
+}
+
+TEST(ScanFolder, NeverWritesOverAnUnreadableIndex) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"saved with a byte-order mark", "\xEF\xBB\xBF{\"version\": 2, \"styles\": []}"},
+      {"half copied", "{\"version\": 2, \"styles\": [{\"id\": \"local:ab"},
+      {"a list", "[]"},
+      {"no styles list", "{\"version\": 2, \"styles\": null}"},
+      {"not UTF-8", "{\"styles\": [\"\xC3\"]}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    fixtures::write_file(folder / "lib" / "a.sty", fixtures::complete_style());
+    write_text(folder / "index.json", c.content);
+    EXPECT_THAT([&] { scan_folder(folder / "lib", folder / "index.json"); },
+                ThrowsMessage<StyleScanError>(
+                    StrEq("het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd")));
+    EXPECT_EQ(read_text(folder / "index.json"), c.content);
+    EXPECT_FALSE(fs::exists(folder / "index.json.tmp"));
+  }
+}
+
+TEST(ScanFolder, CountsOldRecordsByTheirUpgradedCopyButStoresThemAsTheyWere) {
+  TempFolder folder;
+  const fs::path index = folder / "index.json";
+  const std::string old_record =
+      "{\"path\": \"/elsewhere/old.sty\", \"scan_root\": \"/elsewhere\", \"format\": \"SFF2\","
+      " \"note_count\": 12, \"structure\": {\"intro\": [1, 1, 1], \"main\": [1, 1, 1, 1],"
+      " \"ending\": [1, 1, 1]}}";
+  write_text(index, "{\"version\": 1, \"styles\": [" + old_record + "], \"extra\": 1}");
+  fixtures::write_file(folder / "lib" / "a.sty", fixtures::limited_style());
+  const Value result = scan_folder(folder / "lib", index);
+  EXPECT_EQ(result.int_or("complete"), 1);
+  EXPECT_EQ(result.int_or("limited"), 1);
+
+  const Value stored = load_index(index);
+  EXPECT_THAT(stored.as_object().keys(), ElementsAre("version", "roots", "styles", "last_scan"));
+  EXPECT_EQ(stored.int_or("version"), 2);
+  const Value& kept = stored.find("styles")->as_list()[0];
+  EXPECT_THAT(kept.as_object().keys(),
+              ElementsAre("path", "scan_root", "format", "note_count", "structure",
+                          "duplicate_count", "variant_count"));
+}
+
+TEST(UpgradeStyleRecord, FillsWhatOlderRecordsLack) {
+  Value old = parse_json(
+      "{\"name\": \"Old\", \"format\": \"SFF2\", \"note_count\": 7, \"bars\": 3,"
+      " \"time_signature\": \"3/4\", \"program_families\": [\"Piano\"],"
+      " \"structure\": {\"intro\": [1], \"main\": [1, 1], \"ending\": [1]},"
+      " \"ai_profile\": {\"genre\": \"Pop\", \"note_density\": 99}}");
+  const std::string before = text_of(old);
+  const Value copy = _upgrade_style_record(old);
+  EXPECT_EQ(text_of(old), before);
+  EXPECT_EQ(text_of(copy),
+            "{\n"
+            "  \"name\": \"Old\",\n"
+            "  \"format\": \"SFF2\",\n"
+            "  \"note_count\": 7,\n"
+            "  \"bars\": 3,\n"
+            "  \"time_signature\": \"3/4\",\n"
+            "  \"program_families\": [\n    \"Piano\"\n  ],\n"
+            "  \"structure\": {\n"
+            "    \"intro\": [\n      1\n    ],\n"
+            "    \"main\": [\n      1,\n      1\n    ],\n"
+            "    \"ending\": [\n      1\n    ]\n"
+            "  },\n"
+            "  \"ai_profile\": {\n"
+            "    \"genre\": \"Pop\",\n"
+            "    \"note_density\": 2.33,\n"
+            "    \"time_signature\": \"3/4\",\n"
+            "    \"program_families\": [\n      \"Piano\"\n    ],\n"
+            "    \"quality_status\": \"beperkt\",\n"
+            "    \"structure_score\": 54,\n"
+            "    \"analysis_version\": 2\n"
+            "  },\n"
+            "  \"has_casm\": true,\n"
+            "  \"quality_status\": \"beperkt\",\n"
+            "  \"structure_score\": 54\n"
+            "}");
+}
+
+TEST(UpgradeStyleRecord, FallbacksApplyToAbsentAndEmptyValues) {
+  struct Case {
+    const char* name;
+    const char* record;
+    const char* status;
+    const char* has_casm;
+    const char* density;
+  };
+  const char* full =
+      "\"structure\": {\"intro\": [1,1,1], \"main\": [1,1,1,1], \"ending\": [1,1,1]}";
+  const Case cases[] = {
+      {"SFF1 without has_casm has CASM", "\"format\": \"SFF1\", \"note_count\": 4", "volledig",
+       "true", "4.0"},
+      {"SMF without has_casm has none", "\"format\": \"SMF\", \"note_count\": 4",
+       "beschadigd/onbruikbaar", "false", "4.0"},
+      {"has_casm null is false", "\"format\": \"SFF2\", \"has_casm\": null, \"note_count\": 4",
+       "beschadigd/onbruikbaar", "false", "4.0"},
+      {"no notes", "\"format\": \"SFF2\", \"note_count\": null", "beschadigd/onbruikbaar", "true",
+       "0.0"},
+      {"bars below one count as one", "\"format\": \"SFF2\", \"note_count\": 5, \"bars\": 0.5",
+       "volledig", "true", "5.0"},
+      {"half-way density rounds to even", "\"format\": \"SFF2\", \"note_count\": 1, \"bars\": 8",
+       "volledig", "true", "0.12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value copy =
+        _upgrade_style_record(parse_json(std::string("{") + full + ", " + c.record + "}"));
+    EXPECT_EQ(copy.text_or("quality_status"), c.status);
+    EXPECT_EQ(text_of(*copy.find("has_casm")), c.has_casm);
+    const Value& profile = *copy.find("ai_profile");
+    EXPECT_EQ(text_of(*profile.find("note_density")), c.density);
+    EXPECT_EQ(profile.text_or("time_signature", "(absent)"), "");
+    EXPECT_THAT(profile.as_object().keys(),
+                ElementsAre("time_signature", "note_density", "program_families", "quality_status",
+                            "structure_score", "analysis_version"));
+  }
+}
+
+}  // namespace
+}  // namespace local_style_library
