@@ -90,7 +90,7 @@ class EventWriter {
 
 constexpr std::uint32_t kStepTicks = 120;  // sixteenth notes at 480 ticks per quarter
 constexpr int kSteps = 16;
-constexpr std::size_t kNominalOverhead = 3000;  // set-up part and chunks, for sizing only
+constexpr std::size_t kNominalOverhead = 1200;  // set-up part and chunks, for sizing only
 
 // One bar of a section: note-ons and their zero-velocity note-offs on the
 // accompaniment channels (index 8 to 15), starting with an explicit status.
@@ -204,8 +204,15 @@ Bytes make_collection_style(const CollectionStyle& style) {
   // The number of bars depends on the music alone, so that variants keep it.
   const std::size_t music_bytes =
       style.target_bytes > kNominalOverhead ? style.target_bytes - kNominalOverhead : 0;
-  const std::size_t bars =
-      std::max<std::size_t>(1, (music_bytes + one_bar_each / 2) / one_bar_each);
+  // Every section gets as many bars, and the first ones one bar more, until the
+  // size is reached to within about one bar of one section.
+  const std::size_t bars = std::max<std::size_t>(1, music_bytes / one_bar_each);
+  std::vector<std::size_t> section_bars(sections.size(), bars);
+  std::size_t left = music_bytes > bars * one_bar_each ? music_bytes - bars * one_bar_each : 0;
+  for (std::size_t i = 0; i < sections.size() && left >= patterns[i].size() / 2; ++i) {
+    ++section_bars[i];
+    left -= std::min(left, patterns[i].size());
+  }
 
   Bytes track;
   track.reserve(style.target_bytes + style.bulk_sysex_bytes + 4096);
@@ -244,7 +251,7 @@ Bytes make_collection_style(const CollectionStyle& style) {
   out.wait(1920);
   for (std::size_t i = 0; i < sections.size(); ++i) {
     out.meta(0x06, sections[i]);
-    for (std::size_t b = 0; b < bars; ++b) append(track, patterns[i]);
+    for (std::size_t b = 0; b < section_bars[i]; ++b) append(track, patterns[i]);
     out.forget_status();
   }
   out.meta(0x2F, Bytes{});
@@ -328,7 +335,7 @@ CollectionStyle style_of(std::uint64_t seed, std::size_t index, bool large) {
   style.setup_seed = mix(seed, index, 2);
   style.casm_seed = mix(seed, index, 3);
   const double u = rng.unit();
-  style.target_bytes = 20 * 1024 + static_cast<std::size_t>(100.0 * 1024 * u * u);
+  style.target_bytes = 22 * 1024 + static_cast<std::size_t>(97.0 * 1024 * u * u);
   static const std::uint32_t tempos[] = {500000, 600000, 461538, 428571, 400000, 545454, 666666};
   style.tempo_us = tempos[rng.below(7)];
   style.casm = rng.percent(97);
