@@ -2,9 +2,12 @@
 #include "app/logic/clean_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <fstream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/file_output.h"
@@ -57,12 +60,37 @@ fs::path free_temporary(const fs::path& folder) {
   }
 }
 
+// The content of `source` into the new file `target`, in pieces. Unlike
+// std::filesystem::copy_file, whose failed sendfile reports a full disk as an
+// input/output error, a failure names the platform's reason and the file.
+void copy_content(const fs::path& source, const fs::path& target) {
+  const auto fail = [](const fs::path& path) {
+    const int code = errno != 0 ? errno : EIO;
+    throw std::system_error(code, std::generic_category(), path_text(path));
+  };
+  errno = 0;
+  std::ifstream in(source, std::ios::binary);
+  if (!in) fail(source);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) fail(target);
+  std::vector<char> buffer(1 << 20);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad()) fail(source);
+    errno = 0;
+    if (!out.write(buffer.data(), in.gcount())) fail(target);
+  }
+  errno = 0;
+  out.close();
+  if (!out) fail(target);
+}
+
 // Content, then permission bits, then access and modification times, into a
 // temporary file beside `target`, which is then renamed into place.
 void copy_style(const fs::path& source, const fs::path& target) {
   const fs::path temporary = free_temporary(target.parent_path());
   try {
-    fs::copy_file(source, temporary);
+    copy_content(source, temporary);
     fs::permissions(temporary, fs::status(source).permissions(), fs::perm_options::replace);
     platform::copy_file_times(source, temporary);
     fs::rename(temporary, target);
