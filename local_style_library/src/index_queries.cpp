@@ -1,0 +1,102 @@
+// Index queries: the searchable styles, the merge with a host's built-in
+// catalogue, and the summary of an index.
+#include "local_style_library/index_queries.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+
+#include "local_style_library/style_index.h"
+#include "local_style_library/text.h"
+#include "markers.h"
+#include "style_index_internal.h"
+
+namespace local_style_library {
+namespace fs = std::filesystem;
+namespace {
+
+bool is_exact_copy(const Value& record) { return record.text_or("duplicate_kind") == "exact"; }
+
+// The merge's key of a record: its `sha256` text lower-cased; empty when it has none.
+std::string merge_key(const Value& record) { return lower_case(record.text_or("sha256")); }
+
+}  // namespace
+
+List searchable_styles(const fs::path& index_path) {
+  const Value index = load_index(index_path);
+  List result;
+  for (const Value& record : index.find("styles")->as_list()) {
+    if (!record.is_object() || is_exact_copy(record)) continue;
+    if (_upgraded_quality(record).first == STATUS_DAMAGED) continue;
+    const std::string_view path = record.text_or("path");
+    if (path.empty()) continue;
+    std::error_code error;
+    if (!fs::is_regular_file(path_from_text(path), error)) continue;
+    result.push_back(_upgrade_style_record(record));
+  }
+  return result;
+}
+
+std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const List& local_styles) {
+  List merged;
+  merged.reserve(builtin_styles.size() + local_styles.size());
+  std::unordered_map<std::string, std::size_t> lookup;
+  for (const Value& record : builtin_styles) {
+    merged.push_back(record);
+    std::string key = merge_key(record);
+    if (!key.empty()) lookup.insert_or_assign(std::move(key), merged.size() - 1);
+  }
+  std::int64_t added = 0;
+  std::int64_t hidden = 0;
+  for (const Value& record : local_styles) {
+    std::string key = merge_key(record);
+    if (!key.empty()) {
+      if (auto it = lookup.find(key); it != lookup.end()) {
+        Value& keeper = merged[it->second];
+        Value& sources = keeper["duplicate_sources"];
+        if (!sources.is_list()) sources = Value::list();
+        const Value* path = record.find("path");
+        sources.as_list().push_back(path != nullptr ? *path : Value());
+        keeper.set("duplicate_count", keeper.int_or("duplicate_count", 0) + 1);
+        ++hidden;
+        continue;
+      }
+    }
+    merged.push_back(record);
+    ++added;
+    if (!key.empty()) lookup.emplace(std::move(key), merged.size() - 1);
+  }
+  return {std::move(merged),
+          Value(Object{{"added_local", added}, {"hidden_exact_duplicates", hidden}})};
+}
+
+Record index_summary(const fs::path& index_path) {
+  const Value index = load_index(index_path);
+  std::int64_t total = 0, searchable = 0, exact = 0, variants = 0;
+  std::int64_t complete = 0, limited = 0, unusable = 0;
+  for (const Value& record : index.find("styles")->as_list()) {
+    if (!record.is_object()) continue;
+    ++total;
+    const std::string status = _upgraded_quality(record).first;
+    if (is_exact_copy(record)) ++exact;
+    if (!is_exact_copy(record) && status != STATUS_DAMAGED) ++searchable;
+    if (const Value* count = record.find("variant_count"); count != nullptr && count->is_set()) {
+      ++variants;
+    }
+    if (status == STATUS_COMPLETE) ++complete;
+    if (status == STATUS_LIMITED) ++limited;
+    if (status == STATUS_DAMAGED) ++unusable;
+  }
+  const Value* roots = index.find("roots");
+  return Value(Object{{"total", total},
+                      {"searchable", searchable},
+                      {"exact_duplicates", exact},
+                      {"variant_styles", variants},
+                      {"roots", roots != nullptr ? *roots : Value::list()},
+                      {"complete", complete},
+                      {"limited", limited},
+                      {"unusable", unusable}});
+}
+
+}  // namespace local_style_library
