@@ -273,6 +273,11 @@ VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std:
 std::string _power_of_two_text(int exponent) { return power_of_two_digits(exponent); }
 
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename) {
+  return _parse_style(data, filename, nullptr);
+}
+
+Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
+                    std::size_t* stream_bytes) {
   const std::uint8_t* p = data.data();
   const std::size_t size = data.size();
   if (size < 14 || std::memcmp(p, "MThd", 4) != 0) fail(msg::NOT_A_STYLE_FILE);
@@ -316,6 +321,7 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
   }
 
   const Sha256Digest musical = s.stream.finish();
+  if (stream_bytes != nullptr) *stream_bytes = s.stream.bytes();
   Sha256 behaviour;
   behaviour.update(musical.data(), musical.size());
   if (has_casm) behaviour.update(casm_begin, casm_size);

@@ -38,6 +38,10 @@ VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std:
 // fixed messages of errors.h for any violation of the layout; reads nothing
 // but its arguments. Memory stays bounded by the size of `data`.
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename);
+// The same, also giving the length of the normalised event stream in
+// `stream_bytes` (for measurements).
+Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
+                    std::size_t* stream_bytes);
 
 // The exact decimal text of 2 to the power `exponent` (0 to 255).
 std::string _power_of_two_text(int exponent);

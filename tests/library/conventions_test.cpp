@@ -48,12 +48,17 @@ TEST(Conventions, TextsOfTheNumberAndJsonRules) {
        "\"q\\\"b\\\\n\\n\\r\\t\\b\\f\\u0001\\u001f\x7f\""},
       {"non-ASCII as itself", to_json_text(Value("Dubbele kopieën — ok")),
        "\"Dubbele kopieën — ok\""},
-      {"invalid UTF-8 becomes U+FFFD", to_json_text(Value("a\xff" "b")), "\"a\xEF\xBF\xBD" "b\""},
-      {"empty containers", to_json_text(Value(Object{{"l", Value::list()}, {"o", Value::object()}})),
+      {"invalid UTF-8 becomes U+FFFD",
+       to_json_text(Value("a\xff"
+                          "b")),
+       "\"a\xEF\xBF\xBD"
+       "b\""},
+      {"empty containers",
+       to_json_text(Value(Object{{"l", Value::list()}, {"o", Value::object()}})),
        "{\n  \"l\": [],\n  \"o\": {}\n}"},
-      {"nested layout with CR LF and final line feed",
-       to_json_text(nested, {LineEnd::crlf, true}),
-       "{\r\n  \"b\": [],\r\n  \"a\": {},\r\n  \"z\": [\r\n    1,\r\n    2.5,\r\n    \"x\"\r\n  ]\r\n}\r\n"},
+      {"nested layout with CR LF and final line feed", to_json_text(nested, {LineEnd::crlf, true}),
+       "{\r\n  \"b\": [],\r\n  \"a\": {},\r\n  \"z\": [\r\n    1,\r\n    2.5,\r\n    \"x\"\r\n  "
+       "]\r\n}\r\n"},
       {"scalars", to_json_text(Value(List{nullptr, true, false, -7})),
        "[\n  null,\n  true,\n  false,\n  -7\n]"},
   };
@@ -121,8 +126,8 @@ TEST(JsonReader, KeepsOrderAndValues) {
 
 TEST(JsonReader, RejectsWhatIsNotJsonText) {
   const std::string deep = std::string(600, '[') + std::string(600, ']');
-  const std::string cases[] = {"",    "{",     "{\"a\": }", "\xEF\xBB\xBF{}", "[1,]",
-                               "nul", "\"\xff\"", deep,      "{} x"};
+  const std::string cases[] = {"",         "{",  "{\"a\": }", "\xEF\xBB\xBF{}", "[1,]", "nul",
+                               "\"\xff\"", deep, "{} x"};
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 20));
     EXPECT_THROW(parse_json(text), JsonError);
