@@ -225,7 +225,8 @@ Bytes make_style(const StyleOptions& options) {
   StyleBuilder style;
   style.division(480).track(setup).track(music);
   if (options.casm) {
-    style.casm(casm_body(options.casm_size, false, static_cast<std::uint8_t>(options.casm_seed)));
+    style.casm(
+        casm_body(options.casm_size, options.sff2, static_cast<std::uint8_t>(options.casm_seed)));
   }
   return style.build();
 }

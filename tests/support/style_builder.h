@@ -95,6 +95,7 @@ struct StyleOptions {
   std::vector<int> programs = {0, 33, 48};
   std::string track_name = "Style";
   std::size_t casm_size = 64;
+  bool sff2 = false;  // the CASM chunk holds the "SInt" mark of an SFF2 style
   int bars_per_section = 1;
 };
 Bytes make_style(const StyleOptions& options = {});

@@ -1,0 +1,24 @@
+// make-demo-collection FOLDER: writes the demo collection (a dozen small
+// generated style files in nested folders, and one text file) into FOLDER.
+// Files of the same names are replaced; nothing else in FOLDER is touched.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "support/demo_collection.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
+    std::fputs("Usage: make-demo-collection FOLDER\n", stderr);
+    return 2;
+  }
+  try {
+    const std::string text = argv[1];
+    fixtures::write_demo_collection(std::filesystem::path(std::u8string(text.begin(), text.end())));
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "make-demo-collection: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}
