@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "platform/output.h"
 
 namespace pelmora_cli {
 
@@ -86,6 +87,7 @@ int run_main(std::span<const std::string_view> args) {
 }  // namespace pelmora_cli
 
 int main(int argc, char** argv) {
+  pelmora_cli::platform::use_binary_output();
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const int status = pelmora_cli::run_main(args);
   if (std::fflush(stdout) != 0 && status == pelmora_cli::EXIT_OK) return pelmora_cli::EXIT_FAILED;
