@@ -1,13 +1,168 @@
-// pelmora-scan index: not available in this build yet.
+// pelmora-scan index: the style index of a host program from the command line.
+// Every subcommand prints one JSON value on standard output.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "local_style_library/index_queries.h"
+#include "local_style_library/json_text.h"
+#include "local_style_library/style_index.h"
 
 namespace pelmora_cli {
+namespace {
 
-int run_index(std::span<const std::string_view>) {
-  std::fputs("pelmora-scan: index is not available yet\n", stderr);
-  return EXIT_USAGE;
+namespace lsl = local_style_library;
+namespace fs = std::filesystem;
+
+constexpr std::string_view COMMAND = "index";
+
+constexpr const char* HELP =
+    "Usage: pelmora-scan index scan ROOT --index FILE\n"
+    "       pelmora-scan index summary --index FILE\n"
+    "       pelmora-scan index searchable --index FILE\n"
+    "       pelmora-scan index merge BUILTIN_FILE LOCAL_FILE\n"
+    "\n"
+    "scan        scans the folder ROOT into the index FILE, replacing that folder's\n"
+    "            earlier records, and prints the scan result\n"
+    "summary     prints the counts of the index FILE\n"
+    "searchable  prints the styles of the index FILE that are usable, not exact\n"
+    "            copies, and whose files still exist\n"
+    "merge       joins the built-in catalogue with local styles (both files hold a\n"
+    "            JSON array of records) and prints the merged list with its counters\n"
+    "\n"
+    "A missing or unreadable index reads as an empty one; scan never writes over an\n"
+    "index file that it cannot read. Exit status: 0 on success, 1 on failure, 2 for\n"
+    "a usage error.\n";
+
+void print_json(const lsl::Value& value) {
+  const std::string text = lsl::to_json_text(value, {lsl::LineEnd::lf, true});
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+int failure(std::string_view message) {
+  std::string text(PROGRAM);
+  text += ' ';
+  text += COMMAND;
+  text += ": ";
+  text += message;
+  text += '\n';
+  std::fputs(text.c_str(), stderr);
+  return EXIT_FAILED;
+}
+
+fs::path path_argument(std::string_view text) {
+  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+// The positional arguments and the value of --index, from the arguments after
+// the subcommand's name. Empty optional on a usage error (already reported).
+struct Parsed {
+  std::vector<std::string_view> positional;
+  std::optional<std::string_view> index;
+};
+
+std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_index) {
+  Parsed parsed;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && wants_index && arg == "--index") {
+      if (i + 1 >= args.size()) {
+        usage_error(COMMAND, "option '--index' needs a file");
+        return std::nullopt;
+      }
+      parsed.index = args[++i];
+    } else if (!options_done && wants_index && arg.starts_with("--index=")) {
+      parsed.index = arg.substr(8);
+    } else if (!options_done && arg.starts_with("-") && arg.size() > 1) {
+      usage_error(COMMAND, "unknown option '" + std::string(arg) + "'");
+      return std::nullopt;
+    } else {
+      parsed.positional.push_back(arg);
+    }
+  }
+  if (wants_index && (!parsed.index || parsed.index->empty())) {
+    usage_error(COMMAND, "the option '--index FILE' is required");
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+// The records of a JSON file that holds one array.
+lsl::List read_record_list(std::string_view name) {
+  std::ifstream in(path_argument(name), std::ios::binary);
+  if (!in)
+    throw std::runtime_error("cannot read " + std::string(name) + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + std::string(name));
+  lsl::Value value;
+  try {
+    value = lsl::parse_json(text.str());
+  } catch (const lsl::JsonError& e) {
+    throw std::runtime_error(std::string(name) + ": " + e.what());
+  }
+  if (!value.is_list()) throw std::runtime_error(std::string(name) + ": not a JSON array");
+  return std::move(value.as_list());
+}
+
+int run_subcommand(std::string_view name, std::span<const std::string_view> rest) {
+  const bool wants_index = name != "merge";
+  std::optional<Parsed> parsed = parse(rest, wants_index);
+  if (!parsed) return EXIT_USAGE;
+  const std::size_t wanted = name == "scan" ? 1 : name == "merge" ? 2 : 0;
+  if (parsed->positional.size() != wanted) {
+    return usage_error(COMMAND, "'" + std::string(name) + "' takes " + std::to_string(wanted) +
+                                    " argument" + (wanted == 1 ? "" : "s") + ", " +
+                                    std::to_string(parsed->positional.size()) + " given");
+  }
+  if (name == "scan") {
+    print_json(
+        lsl::scan_folder(path_argument(parsed->positional[0]), path_argument(*parsed->index)));
+  } else if (name == "summary") {
+    print_json(lsl::index_summary(path_argument(*parsed->index)));
+  } else if (name == "searchable") {
+    print_json(lsl::Value(lsl::searchable_styles(path_argument(*parsed->index))));
+  } else {
+    const lsl::List builtin = read_record_list(parsed->positional[0]);
+    const lsl::List local = read_record_list(parsed->positional[1]);
+    auto [styles, counters] = lsl::merge_with_builtin(builtin, local);
+    lsl::Value out = lsl::Value::object();
+    out.set("styles", lsl::Value(std::move(styles)));
+    for (const auto& member : counters.as_object()) out.set(member.key.text(), member.value);
+    print_json(out);
+  }
+  return EXIT_OK;
+}
+
+}  // namespace
+
+int run_index(std::span<const std::string_view> args) {
+  if (args.empty())
+    return usage_error(COMMAND, "a subcommand is needed: scan, summary, searchable or merge");
+  const std::string_view name = args[0];
+  if (name == "--help" || name == "-h") {
+    std::fputs(HELP, stdout);
+    return EXIT_OK;
+  }
+  if (name != "scan" && name != "summary" && name != "searchable" && name != "merge") {
+    return usage_error(COMMAND, "unknown subcommand '" + std::string(name) + "'");
+  }
+  try {
+    return run_subcommand(name, args.subspan(1));
+  } catch (const std::exception& e) {
+    return failure(e.what());
+  }
 }
 
 }  // namespace pelmora_cli

@@ -1,0 +1,158 @@
+// pelmora-scan index as a process: the JSON that each subcommand prints, its
+// failures and usage errors with their exit statuses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "local_style_library/json_text.h"
+#include "support/process.h"
+#include "support/style_builder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lsl = local_style_library;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+fixtures::ProcessResult run(const std::vector<std::string>& args) {
+  return fixtures::run_process(PELMORA_SCAN_BINARY, args);
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_text(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(IndexCommand, ScanSummarySearchable) {
+  const fixtures::TempFolder folder("index_cli");
+  const fs::path base = fs::canonical(folder.path());
+  fixtures::write_file(base / "lib" / "a.sty", fixtures::complete_style());
+  fixtures::write_file(base / "lib" / "copy" / "a.sty", fixtures::complete_style());
+  fixtures::write_file(base / "lib" / "bad.sty", fixtures::text_bytes("no style file here"));
+  const std::string index = (base / "out" / "index.json").string();
+
+  const fixtures::ProcessResult scanned =
+      run({"index", "scan", (base / "lib").string(), "--index", index});
+  EXPECT_EQ(scanned.status, 0) << scanned.err;
+  EXPECT_THAT(scanned.err, IsEmpty());
+  ASSERT_FALSE(scanned.out.empty());
+  EXPECT_EQ(scanned.out.back(), '\n');
+  const lsl::Value result = lsl::parse_json(scanned.out);
+  EXPECT_EQ(lsl::to_json_text(result, {lsl::LineEnd::lf, true}), scanned.out);
+  EXPECT_EQ(result.int_or("found"), 3);
+  EXPECT_EQ(result.int_or("failed"), 1);
+  EXPECT_EQ(result.int_or("exact_duplicates"), 1);
+  EXPECT_EQ(result.int_or("total_indexed"), 2);
+  EXPECT_TRUE(fs::exists(index));
+
+  const fixtures::ProcessResult summary = run({"index", "summary", "--index", index});
+  EXPECT_EQ(summary.status, 0) << summary.err;
+  EXPECT_EQ(summary.out,
+            "{\n  \"total\": 2,\n  \"searchable\": 1,\n  \"exact_duplicates\": 1,\n"
+            "  \"variant_styles\": 0,\n  \"roots\": [\n    \"" +
+                (base / "lib").string() +
+                "\"\n  ],\n  \"complete\": 2,\n  \"limited\": 0,\n  \"unusable\": 0\n}\n");
+
+  const fixtures::ProcessResult searchable = run({"index", "searchable", "--index=" + index});
+  EXPECT_EQ(searchable.status, 0) << searchable.err;
+  const lsl::Value styles = lsl::parse_json(searchable.out);
+  ASSERT_TRUE(styles.is_list());
+  ASSERT_EQ(styles.as_list().size(), 1u);
+  EXPECT_EQ(styles.as_list()[0].text_or("path"), (base / "lib" / "a.sty").string());
+
+  const fixtures::ProcessResult empty = run({"index", "searchable", "--index", index + ".none"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "[]\n");
+}
+
+TEST(IndexCommand, MergePrintsTheListAndItsCounters) {
+  const fixtures::TempFolder folder("index_cli");
+  write_text(folder / "builtin.json", R"([{"id": "b", "sha256": "AA"}])");
+  write_text(folder / "local.json",
+             R"([{"path": "/x.sty", "sha256": "aa"}, {"path": "/y.sty", "sha256": "bb"}])");
+  const fixtures::ProcessResult merged =
+      run({"index", "merge", (folder / "builtin.json").string(), (folder / "local.json").string()});
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out,
+            "{\n"
+            "  \"styles\": [\n"
+            "    {\n"
+            "      \"id\": \"b\",\n"
+            "      \"sha256\": \"AA\",\n"
+            "      \"duplicate_sources\": [\n"
+            "        \"/x.sty\"\n"
+            "      ],\n"
+            "      \"duplicate_count\": 1\n"
+            "    },\n"
+            "    {\n"
+            "      \"path\": \"/y.sty\",\n"
+            "      \"sha256\": \"bb\"\n"
+            "    }\n"
+            "  ],\n"
+            "  \"added_local\": 1,\n"
+            "  \"hidden_exact_duplicates\": 1\n"
+            "}\n");
+}
+
+TEST(IndexCommand, FailuresAndUsageErrors) {
+  const fixtures::TempFolder folder("index_cli");
+  const std::string dir = folder.path().string();
+  fs::create_directories(folder / "lib");
+  write_text(folder / "bom.json", "\xEF\xBB\xBF{\"styles\": []}");
+  write_text(folder / "object.json", "{}");
+  write_text(folder / "list.json", "[]");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"root missing",
+       {"index", "scan", dir + "/missing", "--index", dir + "/i.json"},
+       1,
+       "de gekozen map bestaat niet"},
+      {"index not readable as an index",
+       {"index", "scan", dir + "/lib", "--index", dir + "/bom.json"},
+       1,
+       "het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd"},
+      {"merge file is not an array",
+       {"index", "merge", dir + "/object.json", dir + "/list.json"},
+       1,
+       "not a JSON array"},
+      {"merge file missing",
+       {"index", "merge", dir + "/list.json", dir + "/none.json"},
+       1,
+       "none.json"},
+      {"no subcommand", {"index"}, 2, "subcommand"},
+      {"unknown subcommand", {"index", "list"}, 2, "unknown subcommand 'list'"},
+      {"index option missing", {"index", "summary"}, 2, "--index FILE"},
+      {"index option without a file", {"index", "summary", "--index"}, 2, "--index"},
+      {"root missing from scan", {"index", "scan", "--index", dir + "/i.json"}, 2, "argument"},
+      {"extra argument", {"index", "summary", "x", "--index", dir + "/i.json"}, 2, "argument"},
+      {"unknown option", {"index", "merge", "--fast", "a", "b"}, 2, "unknown option '--fast'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_THAT(result.err, HasSubstr(c.message));
+  }
+  EXPECT_EQ(read_text(folder / "bom.json"), "\xEF\xBB\xBF{\"styles\": []}");
+  EXPECT_FALSE(fs::exists(folder / "i.json"));
+}
+
+}  // namespace
