@@ -1,7 +1,16 @@
-// Composition root of the window program; the window itself is being built.
+// Composition root of the window program: one StyleScannerApp, then its event
+// loop. No command-line arguments are read.
 #include <cstdio>
+#include <cstdlib>
+
+#include "app/window/style_scanner_app.h"
 
 int main() {
-  std::puts("Pelmora Style Scanner: the window is not built yet.");
-  return 0;
+  // Never destroyed: when the window closes the program ends at once, without
+  // waiting for a worker thread that may still run or tearing down anything
+  // such a worker might still touch.
+  auto* app = new scanner_app::StyleScannerApp();
+  const int code = app->run();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

@@ -1,9 +1,37 @@
-// The program's name and version.
+// Program constants of the scanner window: its name and version, the official
+// website, and the colours of the dark-and-gold theme. Qt-free, so reports and
+// the command line use the same name and version.
 #pragma once
 
 namespace scanner_app {
 
 inline constexpr const char* APP_NAME = "Pelmora Style Scanner";
-inline constexpr const char* APP_VERSION = "v0.1.5 \u2014 20260831";
+inline constexpr const char* APP_VERSION =
+    "v0.1.5 \u2014 20260831";  // em dash, one space each side
+
+// The official website (a setting) and the caption of its button, which is the
+// domain in capitals; the caption is never translated nor derived at run time.
+inline constexpr const char* OFFICIAL_WEBSITE = "https://pelmora.app";
+inline constexpr const char* WEBSITE_CAPTION = "PELMORA.APP";
+
+// Theme colours, "#rrggbb".
+inline constexpr const char* BG = "#111111";
+inline constexpr const char* PANEL = "#1d1d1d";
+inline constexpr const char* ROW = "#272727";
+inline constexpr const char* GOLD = "#d4af37";
+inline constexpr const char* GOLD_DARK = "#8d6b16";
+inline constexpr const char* WHITE = "#f4f4f4";
+inline constexpr const char* MUTED = "#bdbdbd";
+inline constexpr const char* RED = "#ff7b72";
+inline constexpr const char* GREEN = "#7bd88f";
+
+// The further fixed colours.
+inline constexpr const char* SELECTED_ROW = "#4a3b16";   // background of the selected table row
+inline constexpr const char* HEADING_HOVER = "#332b18";  // a table heading under the pointer
+inline constexpr const char* BUTTON_ACTIVE_TEXT =
+    "#111111";                                         // button text under the pointer or pressed
+inline constexpr const char* ACTIVITY_BG = "#151515";  // background of the activity strip
+inline constexpr const char* DUPLICATE = "#ffd166";    // rows tagged `duplicate`
+inline constexpr const char* BUSY = "#20e3e3";         // activity colour of the busy state
 
 }  // namespace scanner_app

@@ -3,8 +3,11 @@
 // command line uses the same texts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,5 +30,71 @@ struct Fill {
 // lone brace) the text comes back unfilled. Never fails.
 std::string tr(std::string_view language, std::string_view key,
                std::initializer_list<Fill> values = {});
+
+// Fills the {placeholders} of `text` from `values`; inserted values are not
+// searched again and unused values are ignored. "{{" and "}}" stand for one
+// brace. Returns `text` unchanged when a placeholder has no value or a brace
+// stands alone.
+std::string fill(std::string_view text, std::initializer_list<Fill> values);
+
+// One text of a language table.
+struct Entry {
+  std::string_view key;
+  std::string_view text;
+};
+
+// The texts of one language, by key (UTF-8).
+struct LanguageTable {
+  std::string_view code;
+  std::span<const Entry> entries;
+};
+
+// `TEXT`: one table per language, in the order of LANGUAGE_NAMES; every table
+// holds every key. Constant-initialised, so usable at any time.
+extern const std::array<LanguageTable, 7> TEXT;
+
+// The text of `key` in the table of `language` with no fallback; nullptr when
+// there is no such table or key.
+const std::string_view* find_text(std::string_view language, std::string_view key);
+
+struct LanguageName {
+  std::string_view code;
+  std::string_view name;
+};
+
+// The seven languages in the order of the language selector; Dutch is the
+// start language, English the fallback.
+inline constexpr std::array<LanguageName, 7> LANGUAGE_NAMES{{
+    {"nl", "Nederlands"},
+    {"en", "English"},
+    {"de", "Deutsch"},
+    {"fr", "Fran\u00e7ais"},
+    {"es", "Espa\u00f1ol"},
+    {"it", "Italiano"},
+    {"pt", "Portugu\u00eas"},
+}};
+
+// From display name to language code.
+extern const std::map<std::string_view, std::string_view> LANGUAGE_BY_NAME;
+
+inline constexpr std::string_view START_LANGUAGE = "nl";
+inline constexpr std::string_view FALLBACK_LANGUAGE = "en";
+
+struct CleanMode {
+  std::string_view mode;
+  std::string_view text_key;
+};
+
+// The clean modes in their display order, with the key of each selector text.
+inline constexpr std::array<CleanMode, 3> CLEAN_MODES{{
+    {"complete", "save_complete"},
+    {"complete_limited", "save_complete_limited"},
+    {"limited", "save_limited"},
+}};
+
+// The filter keys in the order of the filter selector; each is also the key of
+// its text.
+inline constexpr std::array<std::string_view, 7> FILTER_KEYS{
+    "all", "complete", "limited", "bad", "duplicates", "variants", "usable"};
 
 }  // namespace scanner_app::catalogue

@@ -1,0 +1,62 @@
+// The native dialogs and message boxes behind the dialog seam.
+#include "app/window/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+
+namespace scanner_app {
+namespace {
+
+QString q(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string utf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// Texts are shown as plain text: a path or a failure message holding "<" must
+// not be taken for markup.
+void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
+              const std::string& text) {
+  QMessageBox box(icon, q(title), q(text), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
+std::string NativeDialogs::choose_folder(QWidget* parent, const std::string& title,
+                                         const std::string& start) {
+  return utf8(
+      QFileDialog::getExistingDirectory(parent, q(title), q(start), QFileDialog::ShowDirsOnly));
+}
+
+std::string NativeDialogs::save_file(QWidget* parent, const std::string& title,
+                                     const std::string& default_ext,
+                                     const std::string& initial_name,
+                                     const std::string& filter_name, const std::string& pattern) {
+  QFileDialog dialog(parent, q(title));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(q(filter_name + " (" + pattern + ")"));
+  QString suffix = q(default_ext);
+  if (suffix.startsWith('.')) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  dialog.selectFile(q(initial_name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return utf8(dialog.selectedFiles().front());
+}
+
+void NativeDialogs::information(QWidget* parent, const std::string& title,
+                                const std::string& text) {
+  show_box(parent, QMessageBox::Information, title, text);
+}
+
+void NativeDialogs::error(QWidget* parent, const std::string& title, const std::string& text) {
+  show_box(parent, QMessageBox::Critical, title, text);
+}
+
+}  // namespace scanner_app

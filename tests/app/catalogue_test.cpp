@@ -1,0 +1,182 @@
+// The message catalogue: complete tables in every language, placeholders kept,
+// selector texts that turn back into their keys, and the filling rules of tr.
+#include "app/logic/catalogue.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/platform/file_manager.h"
+
+namespace scanner_app::catalogue {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::set<std::string> keys_of(const LanguageTable& table) {
+  std::set<std::string> keys;
+  for (const Entry& entry : table.entries) keys.emplace(entry.key);
+  return keys;
+}
+
+std::multiset<std::string> placeholders(std::string_view text) {
+  std::multiset<std::string> names;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
+    const std::size_t close = text.find('}', open);
+    if (close != std::string_view::npos) names.emplace(text.substr(open + 1, close - open - 1));
+  }
+  return names;
+}
+
+const LanguageTable& table(std::string_view code) {
+  for (const LanguageTable& t : TEXT) {
+    if (t.code == code) return t;
+  }
+  throw std::out_of_range(std::string(code));
+}
+
+TEST(Catalogue, EveryLanguageHoldsTheSameSixtySixKeysOnce) {
+  const std::set<std::string> english = keys_of(table("en"));
+  EXPECT_EQ(english.size(), 66u);
+  ASSERT_EQ(TEXT.size(), LANGUAGE_NAMES.size());
+  for (std::size_t i = 0; i < TEXT.size(); ++i) {
+    SCOPED_TRACE(std::string(TEXT[i].code));
+    EXPECT_EQ(TEXT[i].code, LANGUAGE_NAMES[i].code);
+    EXPECT_EQ(TEXT[i].entries.size(), 66u) << "a key appears twice";
+    EXPECT_EQ(keys_of(TEXT[i]), english);
+  }
+}
+
+TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
+  for (const LanguageTable& language : TEXT) {
+    for (const Entry& entry : language.entries) {
+      SCOPED_TRACE(std::string(language.code) + " " + std::string(entry.key));
+      const std::string_view* english = find_text("en", entry.key);
+      ASSERT_NE(english, nullptr);
+      EXPECT_EQ(placeholders(entry.text), placeholders(*english));
+      EXPECT_FALSE(entry.text.empty());
+      // Only copy_done breaks lines: two line breaks before {path}.
+      if (entry.key == "copy_done") {
+        EXPECT_NE(entry.text.find("\n\n{path}"), std::string_view::npos);
+      } else {
+        EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
+      }
+      // Every text must fill: no lone braces anywhere.
+      const std::string filled = fill(
+          entry.text,
+          {{"done", 1}, {"total", 2}, {"copied", 3}, {"failed", 4}, {"path", "P"}, {"error", "E"}});
+      EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
+    }
+    EXPECT_EQ(tr(language.code, "tempo"), "BPM");
+    EXPECT_EQ(tr(language.code, "casm"), "CASM");
+  }
+}
+
+TEST(Catalogue, SelectorTextsAreDistinctWithinALanguage) {
+  for (const LanguageTable& language : TEXT) {
+    SCOPED_TRACE(std::string(language.code));
+    std::set<std::string> filters;
+    for (std::string_view key : FILTER_KEYS) filters.insert(tr(language.code, key));
+    EXPECT_EQ(filters.size(), FILTER_KEYS.size());
+    std::set<std::string> modes;
+    for (const CleanMode& mode : CLEAN_MODES) modes.insert(tr(language.code, mode.text_key));
+    EXPECT_EQ(modes.size(), CLEAN_MODES.size());
+  }
+  std::set<std::string_view> names;
+  for (const LanguageName& language : LANGUAGE_NAMES) {
+    names.insert(language.name);
+    ASSERT_EQ(LANGUAGE_BY_NAME.count(language.name), 1u);
+    EXPECT_EQ(LANGUAGE_BY_NAME.at(language.name), language.code);
+  }
+  EXPECT_EQ(names.size(), LANGUAGE_NAMES.size());
+  EXPECT_EQ(LANGUAGE_BY_NAME.size(), LANGUAGE_NAMES.size());
+  EXPECT_EQ(LANGUAGE_NAMES.front().name, "Nederlands");
+}
+
+TEST(Catalogue, KnownTextsStandAsWritten) {
+  EXPECT_EQ(tr("nl", "ready"), "Kies een map of USB-stick om te beginnen.");
+  EXPECT_EQ(tr("en", "counting"), "Finding style files\u2026");
+  EXPECT_EQ(tr("nl", "save_limited"), "Alleen beperkt \u2014 controleren");
+  EXPECT_EQ(tr("de", "read_only"),
+            "NUR LESEN \u2014 keine Dateien werden gel\u00f6scht, verschoben, umbenannt oder "
+            "ge\u00e4ndert");
+  EXPECT_EQ(tr("fr", "scanning", {{"done", 1}, {"total", 2}}), "Analyse : 1/2");
+  EXPECT_EQ(tr("pt", "done", {{"total", 7}}),
+            "Conclu\u00eddo: 7 arquivos verificados. Nada foi alterado.");
+}
+
+struct TrCase {
+  const char* name;
+  std::string actual;
+  std::string expected;
+};
+
+TEST(Tr, FillsAndFallsBack) {
+  const TrCase cases[] = {
+      {"dutch with both values", tr("nl", "scanning", {{"done", 10}, {"total", 25}}),
+       "Bezig met controleren: 10/25"},
+      {"english with both values", tr("en", "scanning", {{"done", 10}, {"total", 25}}),
+       "Checking: 10/25"},
+      {"no values leaves the braces", tr("nl", "scanning"),
+       "Bezig met controleren: {done}/{total}"},
+      {"one value missing leaves the whole text unfilled", tr("en", "scanning", {{"done", 3}}),
+       "Checking: {done}/{total}"},
+      {"a key no table holds gives the key", tr("nl", "no_such_key"), "no_such_key"},
+      {"a key used as its own text is filled too", tr("en", "x{y}", {{"y", "z"}}), "xz"},
+      {"a language without a table reads english", tr("xx", "scan"), "SCAN"},
+      {"an empty language code reads english", tr("", "ready"),
+       "Choose a folder or USB drive to begin."},
+      {"braces in a path are inserted unchanged", tr("en", "saved", {{"path", "C:/a{total}/b}"}}),
+       "Report saved: C:/a{total}/b}"},
+      {"braces in a copy path are inserted unchanged",
+       tr("nl", "copy_done", {{"copied", 3}, {"failed", 0}, {"path", "F{x"}}),
+       "Opgeschoonde bibliotheek klaar: 3 styles gekopieerd, 0 kopieerfouten.\n\nF{x"},
+      {"unused values are ignored", tr("en", "ready", {{"path", "p"}}),
+       "Choose a folder or USB drive to begin."},
+      {"texts without placeholders are filled too", tr("en", "scan", {}), "SCAN"},
+  };
+  for (const TrCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.actual, c.expected);
+  }
+}
+
+TEST(Fill, ReturnsTheTextUnfilledWhenFillingFails) {
+  const TrCase cases[] = {
+      {"lone opening brace", fill("a { b {done}", {{"done", 1}}), "a { b {done}"},
+      {"opening brace at the end", fill("{done} {", {{"done", 1}}), "{done} {"},
+      {"lone closing brace", fill("{done} }", {{"done", 1}}), "{done} }"},
+      {"nested brace", fill("{do{ne}}", {{"done", 1}}), "{do{ne}}"},
+      {"empty placeholder", fill("{}", {{"done", 1}}), "{}"},
+      {"doubled braces stand for one", fill("{{done}} {done}", {{"done", 1}}), "{done} 1"},
+      {"inserted values are not searched again", fill("{a}{b}", {{"a", "{b}"}, {"b", "x"}}),
+       "{b}x"},
+      {"non-ascii around placeholders", fill("\u00e9{a}\u2026", {{"a", "\u00fc"}}),
+       "\u00e9\u00fc\u2026"},
+  };
+  for (const TrCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.actual, c.expected);
+  }
+}
+
+TEST(FileManager, EachPlatformHasItsProgram) {
+  using platform::Platform;
+  EXPECT_EQ(platform::file_manager_program(Platform::windows), "explorer");
+  EXPECT_EQ(platform::file_manager_program(Platform::macos), "open");
+  EXPECT_EQ(platform::file_manager_program(Platform::other), "xdg-open");
+}
+
+TEST(CleanModes, AreInDisplayOrder) {
+  std::vector<std::string_view> modes;
+  for (const CleanMode& mode : CLEAN_MODES) modes.push_back(mode.mode);
+  EXPECT_THAT(modes, ElementsAre("complete", "complete_limited", "limited"));
+}
+
+}  // namespace
+}  // namespace scanner_app::catalogue

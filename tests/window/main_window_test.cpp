@@ -1,0 +1,407 @@
+// The main window: its start state, busy and idle states, progress modes,
+// folder actions through the dialog seam, and switching languages.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
+#include "app/window/activity_bar.h"
+#include "app/window/dialogs.h"
+#include "app/window/results_model.h"
+#include "app/window/style_scanner_app.h"
+
+using scanner_app::RecordingDialogs;
+using scanner_app::StyleScannerApp;
+namespace catalogue = scanner_app::catalogue;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Chooses entry `index` of a selector the way a user does.
+void choose(QComboBox* combo, int index) {
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+int index_of_language(std::string_view code) {
+  for (int i = 0; i < int(catalogue::LANGUAGE_NAMES.size()); ++i) {
+    if (catalogue::LANGUAGE_NAMES[std::size_t(i)].code == code) return i;
+  }
+  return -1;
+}
+
+local_style_library::Record some_record() {
+  local_style_library::Record record = local_style_library::Record::object();
+  record.set("record_type", "error");
+  record.set("path", "/nowhere/x.sty");
+  return record;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<StyleScannerApp> app_;
+  RecordingDialogs* dialogs_ = nullptr;
+
+  template <typename T>
+  T* widget(const char* name) {
+    T* found = app_->root->findChild<T*>(name);
+    if (found == nullptr) qFatal("no widget named %s", name);
+    return found;
+  }
+
+ private slots:
+  void init() {
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    dialogs_ = dialogs.get();
+    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
+  }
+  void cleanup() { app_.reset(); }
+
+  void startState() {
+    QCOMPARE(app_->root->windowTitle(), QString("Pelmora Style Scanner v0.1.5 \u2014 20260831"));
+    QVERIFY(app_->root->windowState() & Qt::WindowMaximized);
+    QCOMPARE(app_->root->minimumSize(), QSize(1120, 700));
+    QCOMPARE(widget<QLabel>("status_label")->text(),
+             QString("Kies een map of USB-stick om te beginnen."));
+    QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
+    QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
+    for (std::string_view key : scanner_app::SUMMARY_KEYS) {
+      const std::string name = "summary_value_" + std::string(key);
+      QCOMPARE(widget<QLabel>(name.c_str())->text(), QString("0"));
+      QCOMPARE(app_->summary_labels.at(std::string(key)).first->text(), QString("0"));
+    }
+    QCOMPARE(widget<QComboBox>("language_combo")->currentText(), QString("Nederlands"));
+    QCOMPARE(widget<QComboBox>("language_combo")->count(), 7);
+    QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Volledig + beperkt"));
+    QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Alles"));
+    QVERIFY(!widget<QPushButton>("clean_button")->isEnabled());
+    QVERIFY(widget<QPushButton>("csv_button")->isEnabled());
+    QVERIFY(widget<QPushButton>("json_button")->isEnabled());
+    QVERIFY(widget<QPushButton>("scan_button")->isEnabled());
+    QCOMPARE(widget<QPushButton>("website_button")->text(), QString(scanner_app::WEBSITE_CAPTION));
+    QCOMPARE(widget<QLabel>("version_label")->text(), QString(scanner_app::APP_VERSION));
+    QCOMPARE(widget<QLabel>("activity_indicator")->text(), QString("\u25cf"));
+    QCOMPARE(widget<QLabel>("help_label")->text(),
+             QString("Volledig = 3 intro's, 4 variaties en 3 endings. Beperkt kan nog speelbaar "
+                     "zijn.  \u2022  Gratis lokaal hulpprogramma \u2014 geen account, licentie of "
+                     "internet nodig"));
+    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    QCOMPARE(progress->maximum(), 100);
+    QCOMPARE(progress->value(), 0);
+    QVERIFY(!progress->pulsing());
+    QCOMPARE(app_->language, std::string("nl"));
+    QCOMPARE(app_->clean_mode, std::string("complete_limited"));
+    QVERIFY(app_->scan_root.empty());
+    QVERIFY(app_->records.empty());
+    QVERIFY(!app_->scanning);
+    QVERIFY(dialogs_->calls.empty());
+  }
+
+  void tableHasItsColumns() {
+    auto* tree = widget<QTableView>("tree");
+    QCOMPARE(tree->model()->columnCount(), 12);
+    QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!tree->isSortingEnabled());
+    const int widths[] = {160, 250, 65, 60, 60, 60, 75, 55, 65, 55, 120, 480};
+    for (int column = 0; column < 12; ++column) QCOMPARE(tree->columnWidth(column), widths[column]);
+    QCOMPARE(tree->model()->headerData(0, Qt::Horizontal).toString(), QString("Beoordeling"));
+    QCOMPARE(tree->model()->headerData(3, Qt::Horizontal).toString(), QString("BPM"));
+    QCOMPARE(tree->model()->headerData(11, Qt::Horizontal).toString(), QString("Pad"));
+    // Row tags colour the text.
+    app_->results_model->set_rows({{"r0", {}, "bad"},
+                                   {"r1", {}, "complete"},
+                                   {"r2", {}, "duplicate"},
+                                   {"r3", {}, "limited"}});
+    const char* colours[] = {scanner_app::RED, scanner_app::GREEN, scanner_app::DUPLICATE,
+                             scanner_app::WHITE};
+    for (int row = 0; row < 4; ++row) {
+      const QModelIndex index = tree->model()->index(row, 1);
+      QCOMPARE(index.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(colours[row]));
+    }
+    QCOMPARE(Qt::Alignment(tree->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt()),
+             Qt::Alignment(Qt::AlignCenter));
+  }
+
+  void busyAndIdle_data() {
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("with_records");
+    QTest::newRow("busy") << true << false;
+    QTest::newRow("busy with results") << true << true;
+    QTest::newRow("idle without results") << false << false;
+    QTest::newRow("idle with results") << false << true;
+  }
+  void busyAndIdle() {
+    QFETCH(bool, active);
+    QFETCH(bool, with_records);
+    if (with_records) app_->records.push_back(some_record());
+    app_->set_scanning(active);
+    QCOMPARE(app_->scanning, active);
+    QCOMPARE(widget<QPushButton>("choose_button")->isEnabled(), !active);
+    QCOMPARE(widget<QPushButton>("scan_button")->isEnabled(), !active);
+    QCOMPARE(widget<QComboBox>("clean_mode_combo")->isEnabled(), !active);
+    const bool reports = !active && with_records;
+    QCOMPARE(widget<QPushButton>("clean_button")->isEnabled(), reports);
+    QCOMPARE(widget<QPushButton>("csv_button")->isEnabled(), reports);
+    QCOMPARE(widget<QPushButton>("json_button")->isEnabled(), reports);
+    for (const char* name : {"open_button", "website_button"}) {
+      QVERIFY(widget<QPushButton>(name)->isEnabled());
+    }
+    QVERIFY(widget<QComboBox>("language_combo")->isEnabled());
+    QVERIFY(widget<QComboBox>("filter_combo")->isEnabled());
+    QVERIFY(widget<QLineEdit>("search_entry")->isEnabled());
+    QVERIFY(widget<QTableView>("tree")->isEnabled());
+    const QColor status_colour = active ? QColor(scanner_app::BUSY) : QColor(scanner_app::GOLD);
+    const QColor indicator_colour = active ? QColor(scanner_app::BUSY) : QColor(scanner_app::MUTED);
+    auto* status = widget<QLabel>("status_label");
+    auto* indicator = widget<QLabel>("activity_indicator");
+    status->ensurePolished();
+    indicator->ensurePolished();
+    QCOMPARE(status->palette().color(QPalette::WindowText), status_colour);
+    QCOMPARE(indicator->palette().color(QPalette::WindowText), indicator_colour);
+    QCOMPARE(widget<QFrame>("activity_frame")->property("busy").toBool(), active);
+  }
+
+  void progressModes_data() {
+    QTest::addColumn<qlonglong>("maximum");
+    QTest::addColumn<qlonglong>("value");
+    QTest::addColumn<int>("shown_maximum");
+    QTest::addColumn<int>("shown_value");
+    QTest::newRow("maximum 0 gives maximum 1") << 0LL << 0LL << 1 << 0;
+    QTest::newRow("negative maximum gives maximum 1") << -5LL << 0LL << 1 << 0;
+    QTest::newRow("part done") << 125LL << 40LL << 125 << 40;
+    QTest::newRow("full") << 30LL << 30LL << 30 << 30;
+  }
+  void progressModes() {
+    QFETCH(qlonglong, maximum);
+    QFETCH(qlonglong, value);
+    QFETCH(int, shown_maximum);
+    QFETCH(int, shown_value);
+    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    app_->start_activity_pulse();
+    QVERIFY(progress->pulsing());
+    QCOMPARE(progress->maximum(), 100);
+    QCOMPARE(progress->value(), 0);
+    app_->show_determinate_progress(maximum, value);
+    QVERIFY(!progress->pulsing());
+    QCOMPARE(progress->maximum(), shown_maximum);
+    QCOMPARE(progress->value(), shown_value);
+  }
+
+  void pulseRuns() {
+    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    app_->start_activity_pulse();
+    QTRY_VERIFY(progress->pulse_position() > 0);
+    app_->start_activity_pulse();  // restarting stops the old animation first
+    QCOMPARE(progress->pulse_position(), 0);
+    app_->show_determinate_progress(10);
+    const int stopped_at = progress->pulse_position();
+    QTest::qWait(50);
+    QCOMPARE(progress->pulse_position(), stopped_at);
+  }
+
+  void openWithoutFolderShowsSelectFirst() {
+    QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(dialogs_->calls[0].kind, std::string("information"));
+    QCOMPARE(dialogs_->calls[0].title, std::string("Pelmora Style Scanner"));
+    QCOMPARE(dialogs_->calls[0].text, std::string("Kies eerst een map."));
+  }
+
+  void scanWithoutUsableFolderShowsSelectFirst_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no folder chosen") << QString();
+    QTest::newRow("folder gone") << QString("/no/such/folder/anywhere");
+  }
+  void scanWithoutUsableFolderShowsSelectFirst() {
+    QFETCH(QString, folder);
+    app_->scan_root = folder.toStdString();
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(dialogs_->calls[0].kind, std::string("information"));
+    QCOMPARE(dialogs_->calls[0].text, std::string("Kies eerst een map."));
+    QVERIFY(!app_->scanning);
+    QCOMPARE(widget<QLabel>("status_label")->text(),
+             QString("Kies een map of USB-stick om te beginnen."));
+  }
+
+  void reportsBeforeAnyScanShowScanFirst() {
+    QTest::mouseClick(widget<QPushButton>("csv_button"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("json_button"), Qt::LeftButton);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    for (const RecordingDialogs::Call& call : dialogs_->calls) {
+      QCOMPARE(call.kind, std::string("information"));
+      QCOMPARE(call.text, std::string("Voer eerst een scan uit."));
+    }
+  }
+
+  void chooseFolderKeepsOrReplacesTheRoot() {
+    app_->records.push_back(some_record());
+    dialogs_->folder_answers = {"/first/folder", "", "/second/folder"};
+    auto* choose_button = widget<QPushButton>("choose_button");
+    QTest::mouseClick(choose_button, Qt::LeftButton);
+    QCOMPARE(app_->scan_root, std::string("/first/folder"));
+    QCOMPARE(widget<QLabel>("folder_label")->text(), QString("/first/folder"));
+    QTest::mouseClick(choose_button, Qt::LeftButton);  // cancelled
+    QCOMPARE(app_->scan_root, std::string("/first/folder"));
+    QCOMPARE(widget<QLabel>("folder_label")->text(), QString("/first/folder"));
+    QTest::mouseClick(choose_button, Qt::LeftButton);
+    QCOMPARE(app_->scan_root, std::string("/second/folder"));
+    QCOMPARE(app_->records.size(), std::size_t(1));  // results stay
+    QCOMPARE(dialogs_->calls.size(), std::size_t(3));
+    QCOMPARE(dialogs_->calls[0].kind, std::string("folder"));
+    QCOMPARE(dialogs_->calls[0].title, std::string("MAP OF USB KIEZEN"));
+    QCOMPARE(q(dialogs_->calls[0].text), QDir::homePath());
+    QCOMPARE(dialogs_->calls[1].text, std::string("/first/folder"));
+  }
+
+  void trFollowsTheLanguage() {
+    QCOMPARE(app_->tr("scanning", {{"done", 10}, {"total", 25}}),
+             std::string("Bezig met controleren: 10/25"));
+    QCOMPARE(app_->tr("scanning"), std::string("Bezig met controleren: {done}/{total}"));
+    QCOMPARE(app_->tr("no_such_key"), std::string("no_such_key"));
+    QCOMPARE(app_->tr("saved", {{"path", "/a/{b}"}}), std::string("Rapport opgeslagen: /a/{b}"));
+    choose(widget<QComboBox>("language_combo"), index_of_language("en"));
+    QCOMPARE(app_->tr("scanning", {{"done", 10}, {"total", 25}}), std::string("Checking: 10/25"));
+  }
+
+  void switchingRecaptionsEveryWidget_data() {
+    QTest::addColumn<QString>("code");
+    for (const catalogue::LanguageName& language : catalogue::LANGUAGE_NAMES) {
+      QTest::newRow(std::string(language.code).c_str())
+          << QString::fromUtf8(language.code.data(), language.code.size());
+    }
+  }
+  void switchingRecaptionsEveryWidget() {
+    QFETCH(QString, code);
+    const std::string language = code.toStdString();
+    // Start from another language so that every caption has to change.
+    choose(widget<QComboBox>("language_combo"), index_of_language(language == "en" ? "de" : "en"));
+    choose(widget<QComboBox>("language_combo"), index_of_language(language));
+    QCOMPARE(app_->language, language);
+    auto t = [&](std::string_view key) { return q(catalogue::tr(language, key)); };
+    QCOMPARE(widget<QLabel>("subtitle_label")->text(), t("subtitle"));
+    QCOMPARE(widget<QPushButton>("choose_button")->text(), t("choose"));
+    QCOMPARE(widget<QPushButton>("scan_button")->text(), t("scan"));
+    QCOMPARE(widget<QLabel>("clean_mode_caption")->text(), t("save_choice") + ":");
+    QCOMPARE(widget<QPushButton>("clean_button")->text(), t("clean_library"));
+    QCOMPARE(widget<QPushButton>("csv_button")->text(), t("export_csv"));
+    QCOMPARE(widget<QPushButton>("json_button")->text(), t("export_json"));
+    QCOMPARE(widget<QPushButton>("open_button")->text(), t("open_folder"));
+    QCOMPARE(widget<QLabel>("folder_caption")->text(), t("folder") + ":");
+    QCOMPARE(widget<QLabel>("filter_caption")->text(), t("filter") + ":");
+    QCOMPARE(widget<QLabel>("search_caption")->text(), t("search") + ":");
+    QCOMPARE(widget<QLabel>("detail_title")->text(), t("details"));
+    QCOMPARE(widget<QLabel>("read_only_label")->text(), t("read_only"));
+    QCOMPARE(widget<QLabel>("help_label")->text(),
+             t("complete_help") + QString("  \u2022  ") + t("free"));
+    QCOMPARE(widget<QLabel>("status_label")->text(), t("ready"));
+    auto* modes = widget<QComboBox>("clean_mode_combo");
+    QCOMPARE(modes->count(), 3);
+    QCOMPARE(modes->itemText(0), t("save_complete"));
+    QCOMPARE(modes->itemText(2), t("save_limited"));
+    QCOMPARE(modes->currentText(), t("save_complete_limited"));
+    auto* filters = widget<QComboBox>("filter_combo");
+    QCOMPARE(filters->count(), 7);
+    for (int i = 0; i < 7; ++i) {
+      QCOMPARE(filters->itemText(i), t(catalogue::FILTER_KEYS[std::size_t(i)]));
+    }
+    for (std::string_view key : scanner_app::SUMMARY_KEYS) {
+      QCOMPARE(app_->summary_labels.at(std::string(key)).second->text(), t(key));
+    }
+    const QAbstractItemModel* model = widget<QTableView>("tree")->model();
+    for (int column = 0; column < 12; ++column) {
+      QCOMPARE(model->headerData(column, Qt::Horizontal).toString(),
+               t(scanner_app::COLUMNS[std::size_t(column)].key));
+    }
+    // Never translated.
+    QCOMPARE(widget<QLabel>("title_label")->text(), QString(scanner_app::APP_NAME));
+    QCOMPARE(widget<QLabel>("version_label")->text(), QString(scanner_app::APP_VERSION));
+    QCOMPARE(widget<QPushButton>("website_button")->text(), QString(scanner_app::WEBSITE_CAPTION));
+  }
+
+  void switchingKeepsFilterAndCleanMode() {
+    choose(widget<QComboBox>("filter_combo"), 4);  // duplicates
+    QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exacte dubbels"));
+    choose(widget<QComboBox>("clean_mode_combo"), 0);  // complete only
+    QCOMPARE(app_->clean_mode, std::string("complete"));
+    choose(widget<QComboBox>("language_combo"), index_of_language("en"));
+    QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exact duplicates"));
+    QCOMPARE(app_->current_filter_key, std::string("duplicates"));
+    QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Complete only"));
+    QCOMPARE(app_->clean_mode, std::string("complete"));
+    choose(widget<QComboBox>("language_combo"), index_of_language("fr"));
+    QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Doublons exacts"));
+    QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Complets uniquement"));
+  }
+
+  void switchingWhileIdleRestoresTheIdleStatus() {
+    auto* status = widget<QLabel>("status_label");
+    app_->status_var.set("Rapport opgeslagen: /x.csv");
+    choose(widget<QComboBox>("language_combo"), index_of_language("en"));
+    QCOMPARE(status->text(), QString("Choose a folder or USB drive to begin."));
+    app_->records.push_back(some_record());
+    app_->summary.set("found", 12);
+    choose(widget<QComboBox>("language_combo"), index_of_language("nl"));
+    QCOMPARE(status->text(), QString("Klaar: 12 bestanden gecontroleerd. Niets werd gewijzigd."));
+    app_->summary = local_style_library::Record::object();
+    choose(widget<QComboBox>("language_combo"), index_of_language("en"));
+    QCOMPARE(status->text(), QString("Done: 0 files checked. Nothing was changed."));
+  }
+
+  void switchingWhileBusyLeavesTheStatusAlone() {
+    app_->set_scanning(true);
+    app_->status_var.set("Bezig met controleren: 10/25");
+    choose(widget<QComboBox>("language_combo"), index_of_language("de"));
+    QCOMPARE(widget<QLabel>("status_label")->text(), QString("Bezig met controleren: 10/25"));
+    QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("SCANNEN"));
+    QCOMPARE(widget<QPushButton>("choose_button")->text(), QString("ORDNER ODER USB WÄHLEN"));
+    QVERIFY(!widget<QPushButton>("scan_button")->isEnabled());
+  }
+
+  void unknownDisplayNameSelectsEnglish() {
+    auto* languages = widget<QComboBox>("language_combo");
+    languages->addItem("Klingon");
+    choose(languages, languages->count() - 1);
+    QCOMPARE(app_->language, std::string("en"));
+    QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("SCAN"));
+  }
+
+  void pollKeepsDrainingTheQueue() {
+    // The first poll runs 100 ms after start, and each poll schedules the next.
+    QTest::qWait(150);
+    app_->messages->post(scanner_app::PhaseMessage{"processing"});
+    app_->messages->post(scanner_app::CountMessage{3});
+    QTest::qWait(250);
+    QVERIFY(!app_->messages->take().has_value());
+  }
+
+  void assetLookupPrefersTheAppFolder() {
+    const std::filesystem::path dir = scanner_app::app_dir();
+    const std::string name = "asset_lookup_probe.txt";
+    QCOMPARE(scanner_app::asset_path(name), dir / name);  // none exists: the second place
+    std::filesystem::create_directories(dir / "app");
+    QFile file(QString::fromStdString((dir / "app" / name).string()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(scanner_app::asset_path(name), dir / "app" / name);
+    std::filesystem::remove(dir / "app" / name);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,61 @@
+// Draws the window icon, a gold "P" with a play mark on the dark panel colour,
+// and writes it as a Windows icon file: make-icon OUTPUT.ico
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+
+namespace {
+
+QImage draw_icon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  painter.setPen(QPen(QColor("#d4af37"), s / 32));
+  painter.setBrush(QColor("#111111"));
+  painter.drawRoundedRect(QRectF(s / 32, s / 32, s - s / 16, s - s / 16), s / 6, s / 6);
+
+  // The letter P: a stem and a bowl, drawn as shapes so no font is needed.
+  QPainterPath letter;
+  letter.addRect(QRectF(s * 0.25, s * 0.2, s * 0.13, s * 0.6));
+  QPainterPath bowl;
+  bowl.addEllipse(QRectF(s * 0.22, s * 0.2, s * 0.5, s * 0.38));
+  QPainterPath hole;
+  hole.addEllipse(QRectF(s * 0.36, s * 0.31, s * 0.24, s * 0.16));
+  letter = letter.united(bowl.subtracted(hole));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor("#d4af37"));
+  painter.drawPath(letter);
+
+  // A small play mark at the bottom right.
+  QPainterPath play;
+  play.moveTo(s * 0.6, s * 0.6);
+  play.lineTo(s * 0.8, s * 0.7);
+  play.lineTo(s * 0.6, s * 0.8);
+  play.closeSubpath();
+  painter.setBrush(QColor("#f4f4f4"));
+  painter.drawPath(play);
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-icon OUTPUT.ico\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QImageWriter writer(QString::fromLocal8Bit(argv[1]), "ico");
+  if (!writer.write(draw_icon(64))) {
+    std::fprintf(stderr, "make-icon: %s\n", writer.errorString().toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
