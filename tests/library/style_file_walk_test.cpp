@@ -202,7 +202,7 @@ class DeepChain {
 };
 
 TEST(StyleFileWalk, WalksATreeFiveThousandFoldersDeep) {
-  const fixtures::TempFolder root("walk_deep");
+  const fixtures::TempFolder root("walk_deep", fixtures::memory_folder_base());
   touch(root / "top.sty");
   touch(root / "e/after.sty");
   const int depth = 5000;

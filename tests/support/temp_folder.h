@@ -1,5 +1,5 @@
-// A fresh folder under the system's temporary folder for one test, removed
-// with everything in it when the test ends. Names hold the process id, so
+// A fresh folder under the system's temporary folder (or another base) for
+// one test, removed with everything in it when the test ends. Names hold the process id, so
 // suites running side by side never share a folder.
 #pragma once
 
@@ -14,11 +14,11 @@ namespace fixtures {
 
 class TempFolder {
  public:
-  explicit TempFolder(const std::string& label = "test") {
+  explicit TempFolder(const std::string& label = "test",
+                      const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
     static std::atomic<int> counter{0};
-    path_ =
-        std::filesystem::temp_directory_path() /
-        ("pelmora_" + label + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    path_ = base / ("pelmora_" + label + "_" + std::to_string(::getpid()) + "_" +
+                    std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -46,5 +46,18 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace fixtures
+
+namespace fixtures {
+
+// A base folder in memory (/dev/shm) where the system has one, else the
+// temporary folder: for tests that make and remove thousands of folders.
+inline std::filesystem::path memory_folder_base() {
+  std::error_code ignored;
+  const std::filesystem::path shm = "/dev/shm";
+  if (std::filesystem::is_directory(shm, ignored)) return shm;
+  return std::filesystem::temp_directory_path();
+}
 
 }  // namespace fixtures
