@@ -162,15 +162,15 @@ QTableView#tree { background: @ROW@; alternate-background-color: @ROW@; color: @
   border: 1px solid @GOLD_DARK@; gridline-color: @ROW@; font-size: 10pt;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
 QTableView#tree QHeaderView::section { background: @PANEL@; color: @GOLD@; font-size: 10pt;
-  font-weight: bold; border: none; border-right: 1px solid @ROW@; padding: 4px 4px; }
+  font-weight: bold; border: none; border-right: 1px solid @ROW@; padding: 4px 2px; }
 QTableView#tree QHeaderView::section:hover { background: @HEADING_HOVER@; }
 QTableView#tree QTableCornerButton::section { background: @PANEL@; border: none; }
 
 QScrollBar:vertical { background: @PANEL@; width: 14px; margin: 0; border: none; }
 QScrollBar:horizontal { background: @PANEL@; height: 14px; margin: 0; border: none; }
-QScrollBar::handle:vertical { background: @GOLD_DARK@; min-height: 24px; margin: 2px; }
-QScrollBar::handle:horizontal { background: @GOLD_DARK@; min-width: 24px; margin: 2px; }
-QScrollBar::handle:hover { background: @GOLD@; }
+QScrollBar::handle:vertical { background: @SELECTED_ROW@; min-height: 24px; margin: 2px; }
+QScrollBar::handle:horizontal { background: @SELECTED_ROW@; min-width: 24px; margin: 2px; }
+QScrollBar::handle:hover { background: @GOLD_DARK@; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QAbstractScrollArea::corner { background: @PANEL@; }
@@ -204,6 +204,15 @@ QString theme_style_sheet(const QString& font_family) {
   return sheet;
 }
 
+// The file manager is started and not watched.
+std::string start_detached_process(const std::string& program, const std::string& folder) {
+  QProcess process;
+  process.setProgram(q(program));
+  process.setArguments({q(folder)});
+  if (process.startDetached()) return {};
+  return utf8(process.errorString());
+}
+
 void repolish(QWidget* widget) {
   widget->style()->unpolish(widget);
   widget->style()->polish(widget);
@@ -213,7 +222,8 @@ void repolish(QWidget* widget) {
 }  // namespace
 
 StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
-    : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<NativeDialogs>()) {
+    : start_detached(start_detached_process),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<NativeDialogs>()) {
   if (QApplication::instance() == nullptr) {
     owned_application_ = std::make_unique<QApplication>(fake_argc, fake_argv);
   }
@@ -647,12 +657,9 @@ void StyleScannerApp::open_selected_folder() {
     dialogs_->information(root, APP_NAME, tr("select_first"));
     return;
   }
-  // Started detached with the folder as its one argument; its result is not watched.
-  QProcess file_manager;
-  file_manager.setProgram(q(platform::file_manager_program(platform::current_platform())));
-  file_manager.setArguments({q(folder)});
-  if (!file_manager.startDetached())
-    dialogs_->error(root, APP_NAME, utf8(file_manager.errorString()));
+  const std::string program(platform::file_manager_program(platform::current_platform()));
+  const std::string failure = start_detached(program, folder);
+  if (!failure.empty()) dialogs_->error(root, APP_NAME, failure);
 }
 
 void StyleScannerApp::open_website() { QDesktopServices::openUrl(QUrl(q(OFFICIAL_WEBSITE))); }

@@ -167,6 +167,11 @@ class StyleScannerApp : public QObject {
   std::string selected_iid() const;
   Dialogs& dialogs() { return *dialogs_; }
 
+  // Starts `program` with `folder` as its one argument without waiting for it;
+  // returns "" when it started, else the failure's message text. The window
+  // starts the file manager through it; tests replace it.
+  std::function<std::string(const std::string& program, const std::string& folder)> start_detached;
+
   // Application state (window thread only).
   std::string language = "nl";
   std::string scan_root;

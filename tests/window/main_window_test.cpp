@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
@@ -220,6 +223,70 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->calls[0].kind, std::string("information"));
     QCOMPARE(dialogs_->calls[0].title, std::string("Pelmora Style Scanner"));
     QCOMPARE(dialogs_->calls[0].text, std::string("Kies eerst een map."));
+  }
+
+  void openShowsTheSelectedRowsFolder_data() {
+    QTest::addColumn<QString>("row_path");  // "" for no selected row
+    QTest::addColumn<QString>("shown");
+    const QString dir = QDir::tempPath() + "/pelmora_open_test";
+    QTest::newRow("no row selected shows the scan root") << QString() << "/scan/root";
+    QTest::newRow("existing file shows its folder") << dir + "/style.sty" << dir;
+    QTest::newRow("existing folder shows itself") << dir << dir;
+    QTest::newRow("deleted file shows the scan root") << dir + "/gone.sty"
+                                                      << "/scan/root";
+  }
+  void openShowsTheSelectedRowsFolder() {
+    QFETCH(QString, row_path);
+    QFETCH(QString, shown);
+    const std::filesystem::path dir = QDir::tempPath().toStdString() + "/pelmora_open_test";
+    std::filesystem::create_directories(dir);
+    QFile style(QString::fromStdString((dir / "style.sty").string()));
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.close();
+    std::vector<std::pair<std::string, std::string>> started;
+    app_->start_detached = [&](const std::string& program, const std::string& folder) {
+      started.emplace_back(program, folder);
+      return std::string();
+    };
+    app_->scan_root = "/scan/root";
+    if (!row_path.isEmpty()) {
+      local_style_library::Record record = local_style_library::Record::object();
+      record.set("path", row_path.toStdString());
+      app_->record_by_iid["r3"] = record;
+      app_->results_model->set_rows({{"r3", {}, "limited"}});
+      widget<QTableView>("tree")->selectRow(0);
+    }
+    QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
+    QCOMPARE(started.size(), std::size_t(1));
+    QCOMPARE(started[0].first, std::string("xdg-open"));
+    QCOMPARE(q(started[0].second), shown);
+    QVERIFY(dialogs_->calls.empty());
+    std::filesystem::remove_all(dir);
+  }
+
+  void openReportsAFileManagerThatCannotStart() {
+    app_->scan_root = "/scan/root";
+    app_->start_detached = [](const std::string&, const std::string&) {
+      return std::string("No such file or directory");
+    };
+    QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(dialogs_->calls[0].kind, std::string("error"));
+    QCOMPARE(dialogs_->calls[0].title, std::string("Pelmora Style Scanner"));
+    QCOMPARE(dialogs_->calls[0].text, std::string("No such file or directory"));
+  }
+
+  void runReturnsWhenTheWindowCloses() {
+    // A worker that never ends must not keep the window's loop alive.
+    std::thread([queue = app_->messages] {
+      for (;;) {
+        queue->post(scanner_app::ProgressMessage{1, 2});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }).detach();
+    QTimer::singleShot(200, app_->root, [this] { app_->root->close(); });
+    QCOMPARE(app_->run(), 0);
+    QVERIFY(!app_->root->isVisible());
   }
 
   void scanWithoutUsableFolderShowsSelectFirst_data() {

@@ -22,12 +22,12 @@ QImage draw_icon(int size) {
 
   // The letter P: a stem and a bowl, drawn as shapes so no font is needed.
   QPainterPath letter;
-  letter.addRect(QRectF(s * 0.25, s * 0.2, s * 0.13, s * 0.6));
+  letter.addRect(QRectF(s * 0.25, s * 0.2, s * 0.14, s * 0.6));
   QPainterPath bowl;
-  bowl.addEllipse(QRectF(s * 0.22, s * 0.2, s * 0.5, s * 0.38));
+  bowl.addRoundedRect(QRectF(s * 0.25, s * 0.2, s * 0.46, s * 0.38), s * 0.19, s * 0.19);
   QPainterPath hole;
-  hole.addEllipse(QRectF(s * 0.36, s * 0.31, s * 0.24, s * 0.16));
-  letter = letter.united(bowl.subtracted(hole));
+  hole.addRoundedRect(QRectF(s * 0.39, s * 0.31, s * 0.19, s * 0.16), s * 0.08, s * 0.08);
+  letter = letter.united(bowl).subtracted(hole);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor("#d4af37"));
   painter.drawPath(letter);
