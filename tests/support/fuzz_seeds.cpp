@@ -1,6 +1,16 @@
 // Seed inputs for the fuzz targets.
 #include "support/fuzz_seeds.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "local_style_library/json_text.h"
+#include "local_style_library/style_index.h"
+#include "support/collection.h"
+
 namespace fixtures {
 namespace {
 
@@ -68,10 +78,53 @@ std::vector<Seed> parse_style_seeds() {
   return seeds;
 }
 
+// Index files: a real one that scan_folder wrote over a small generated
+// collection (with copies, variants and failures), in both line ends, the
+// empty index, and small documents at the edges of what is an index.
+std::vector<Seed> load_index_seeds() {
+  namespace fs = std::filesystem;
+  std::vector<Seed> seeds;
+  auto add = [&](std::string name, std::string_view text) {
+    seeds.push_back({std::move(name), Bytes(text.begin(), text.end())});
+  };
+  const fs::path work =
+      fs::temp_directory_path() / ("pelmora_index_seeds_" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  CollectionOptions options;
+  options.style_files = 12;
+  options.seed = 3;
+  options.threads = 1;
+  generate_collection(work / "styles", options);
+  local_style_library::scan_folder(work / "styles", work / "index.json");
+  std::ifstream in(work / "index.json", std::ios::binary);
+  const std::string index((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  fs::remove_all(work);
+  add("scanned.json", index);
+  std::string crlf;
+  for (char c : index) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  add("scanned_crlf.json", crlf);
+  add("empty_index.json",
+      local_style_library::to_json_text(local_style_library::load_index(work / "missing.json")));
+  add("no_styles.json", R"({"version": 2, "roots": []})");
+  add("styles_not_a_list.json", R"({"styles": {"a": 1}})");
+  add("list.json", "[1, 2.5, -0.0, 1e+300, \"x\"]");
+  add("odd_values.json",
+      R"({"styles": [{"path": "/m/\u00e9\ud83c\udfb5.sty", "size": 18446744073709551616,)"
+      R"( "bars": 1e-05, "x": [[], {}], "n": null, "b": true}], "version": "2", "styles": []})");
+  add("bom.json", "\xEF\xBB\xBF{\"styles\": []}");
+  add("bad_utf8.json", "{\"styles\": [\"\xC3\x28\"]}");
+  return seeds;
+}
+
 }  // namespace
 
 std::vector<Seed> fuzz_seeds(std::string_view target) {
   if (target == "parse_style_fuzz") return parse_style_seeds();
+  if (target == "load_index_fuzz") return load_index_seeds();
   return {};
 }
 
