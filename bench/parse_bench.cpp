@@ -85,9 +85,9 @@ const Bytes& style_of(int which) {
 }
 
 std::size_t hashed_bytes(const Bytes& bytes) {
-  std::size_t stream = 0;
-  _parse_style(bytes, "Bench Rock.sty", &stream);
-  return bytes.size() + stream;
+  ParseExtras extras;
+  _parse_style(bytes, "Bench Rock.sty", extras);
+  return bytes.size() + extras.stream_bytes;
 }
 
 void set_counters(benchmark::State& state, const Bytes& bytes, std::size_t hashed) {
@@ -106,8 +106,23 @@ void BM_ParseStyle(benchmark::State& state) {
   set_counters(state, bytes, hashed);
 }
 
-// What the file analysis does with the bytes: the file's SHA-256 and the parse.
+// What the file analysis does with the bytes: the file's SHA-256 and the parse,
+// the file digest computed beside the stream's.
 void BM_Analysis(benchmark::State& state) {
+  const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
+  const std::size_t hashed = hashed_bytes(bytes);
+  for (auto _ : state) {
+    ParseExtras extras;
+    extras.want_file_sha256 = true;
+    Record result = _parse_style(bytes, "Bench Rock.sty", extras);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(extras.file_sha256);
+  }
+  set_counters(state, bytes, hashed);
+}
+
+// The same with the file hashed apart by OpenSSL first.
+void BM_AnalysisSeparateFileHash(benchmark::State& state) {
   const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
   const std::size_t hashed = hashed_bytes(bytes);
   for (auto _ : state) {
@@ -136,6 +151,7 @@ void BM_OpenSslSha256(benchmark::State& state) {
 // Argument 0: the realistic 40 KB style; 1: the 30 MB file.
 BENCHMARK(BM_ParseStyle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Analysis)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalysisSeparateFileHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSslSha256)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,15 +5,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "local_style_library/numbers.h"
 #include "markers.h"
 #include "profile.h"
 #include "sha256.h"
+#include "sha256_lanes.h"
 
 namespace local_style_library {
 namespace {
@@ -32,33 +38,48 @@ std::uint32_t be32(const std::uint8_t* p) {
 }
 std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
-// The first occurrence of the 4 bytes `tag` in [begin, end), or nullptr.
+// The first occurrence of the 4 bytes `tag` in [begin, end), or nullptr. One
+// forward pass; on x86 it tests 16 positions at a time for the tag's first and
+// last byte and compares the rest only where both match.
 const std::uint8_t* find_tag(const std::uint8_t* begin, const std::uint8_t* end,
                              const char (&tag)[5]) {
   if (begin >= end || static_cast<std::size_t>(end - begin) < 4) return nullptr;
-  const void* hit = memmem(begin, static_cast<std::size_t>(end - begin), tag, 4);
-  return static_cast<const std::uint8_t*>(hit);
+  const std::uint8_t* at = begin;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i first = _mm_set1_epi8(tag[0]);
+  const __m128i last = _mm_set1_epi8(tag[3]);
+  // Each step reads [at, at + 19).
+  while (end - at >= 19) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(d, last))));
+    while (mask != 0) {
+      const int bit = std::countr_zero(mask);
+      if (std::memcmp(at + bit + 1, tag + 1, 2) == 0) return at + bit;
+      mask &= mask - 1;
+    }
+    at += 16;
+  }
+#endif
+  for (; end - at >= 4; ++at) {
+    if (at[0] == tag[0] && std::memcmp(at, tag, 4) == 0) return at;
+  }
+  return nullptr;
 }
 
 // The normalised event stream, fed through a small fixed buffer into one
-// running SHA-256; it is never held whole.
+// running SHA-256; it is never held whole. The file's own SHA-256, when
+// wanted, runs beside it in the second lane.
 class EventStream {
  public:
-  void channel_record(std::uint64_t tick, std::uint8_t kind, std::uint8_t channel,
-                      std::uint8_t first, std::uint8_t second) {
-    if (tick > MAX_STREAM_TICK) fail(msg::TICK_TOO_LARGE);
-    if (used_ + 8 > sizeof buffer_) flush();
-    std::uint8_t* out = buffer_ + used_;
-    out[0] = static_cast<std::uint8_t>(tick >> 24);
-    out[1] = static_cast<std::uint8_t>(tick >> 16);
-    out[2] = static_cast<std::uint8_t>(tick >> 8);
-    out[3] = static_cast<std::uint8_t>(tick);
-    out[4] = kind;
-    out[5] = channel;
-    out[6] = first;
-    out[7] = second;
-    used_ += 8;
-  }
+  EventStream(const std::uint8_t* file, std::size_t file_size) : hash_(file, file_size) {}
+
+  // The walk writes channel records straight into the buffer between
+  // cursor() and limit() and hands the cursor back with set_cursor().
+  std::uint8_t* cursor() { return buffer_ + used_; }
+  const std::uint8_t* limit() const { return buffer_ + sizeof buffer_; }
+  void set_cursor(std::uint8_t* cursor) { used_ = static_cast<std::size_t>(cursor - buffer_); }
 
   void marker_record(std::uint64_t tick, std::string_view text) {
     char head[32];
@@ -80,9 +101,9 @@ class EventStream {
 
   std::size_t bytes() const { return total_ + used_; }
 
-  Sha256Digest finish() {
+  void finish(Sha256Digest& file, Sha256Digest& stream) {
     flush();
-    return hash_.finish();
+    hash_.finish(file, stream);
   }
 
  private:
@@ -98,13 +119,16 @@ class EventStream {
     std::memcpy(buffer_ + used_, data, size);
     used_ += size;
   }
+
+ public:
   void flush() {
     hash_.update(buffer_, used_);
     total_ += used_;
     used_ = 0;
   }
 
-  Sha256 hash_;
+ private:
+  DualSha256 hash_;
   std::size_t used_ = 0;
   std::size_t total_ = 0;
   std::uint8_t buffer_[4096];
@@ -112,6 +136,8 @@ class EventStream {
 
 // Everything the walk gathers over all tracks.
 struct WalkState {
+  WalkState(const std::uint8_t* file, std::size_t file_size) : stream(file, file_size) {}
+
   std::uint32_t tempo_us = DEFAULT_TEMPO_US;
   int numerator = 4;
   int denominator_exponent = 2;
@@ -162,80 +188,121 @@ void meta_event(WalkState& s, std::uint8_t type, const std::uint8_t* payload, st
   }
 }
 
-// Walks the events of one track, [pos, end).
-void walk_track(WalkState& s, const std::uint8_t* p, std::size_t pos, std::size_t end) {
+// One channel record: the tick as a 32-bit big-endian number, the kind, the
+// channel from 0, and the two data bytes.
+inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8_t kind,
+                               std::uint8_t channel, std::uint8_t first, std::uint8_t second) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint32_t t = static_cast<std::uint32_t>(tick);
+    const std::uint64_t record =
+        std::uint64_t{(t >> 24) | ((t >> 8) & 0xFF00u) | ((t << 8) & 0xFF0000u) | (t << 24)} |
+        (std::uint64_t{kind} << 32) | (std::uint64_t{channel} << 40) |
+        (std::uint64_t{first} << 48) | (std::uint64_t{second} << 56);
+    std::memcpy(out, &record, 8);
+  } else {
+    out[0] = static_cast<std::uint8_t>(tick >> 24);
+    out[1] = static_cast<std::uint8_t>(tick >> 16);
+    out[2] = static_cast<std::uint8_t>(tick >> 8);
+    out[3] = static_cast<std::uint8_t>(tick);
+    out[4] = kind;
+    out[5] = channel;
+    out[6] = first;
+    out[7] = second;
+  }
+}
+
+// Walks the events of one track, [pos, end). The counters that every event
+// touches live in locals here, so that the record writes cannot alias them.
+[[gnu::noinline]] void walk_track(WalkState& s, const std::uint8_t* p, std::size_t pos,
+                                  std::size_t end) {
   std::uint64_t tick = 0;
   int running = -1;
   std::int64_t events = s.events;
   std::uint64_t total_ticks = s.total_ticks;
+  std::uint32_t channels = s.channels;
+  std::int64_t note_count = s.note_count;
+  std::int64_t velocity_total = s.velocity_total;
+  std::uint8_t* out = s.stream.cursor();
+  const std::uint8_t* out_limit = s.stream.limit() - 8;
   while (pos < end) {
-    if (++events > MAX_MIDI_EVENTS) fail(msg::TOO_MANY_EVENTS);
+    if (++events > MAX_MIDI_EVENTS) [[unlikely]]
+      fail(msg::TOO_MANY_EVENTS);
     tick += read_vlq_at(p, pos, end);
     if (tick > total_ticks) total_ticks = tick;
-    if (pos >= end) fail(msg::INCOMPLETE_EVENT);
+    if (pos >= end) [[unlikely]]
+      fail(msg::INCOMPLETE_EVENT);
     const std::uint8_t b = p[pos++];
     int status;
-    bool have_first = false;
     if (b < 0x80) {
-      if (running < 0) fail(msg::INVALID_RUNNING_STATUS);
+      if (running < 0) [[unlikely]]
+        fail(msg::INVALID_RUNNING_STATUS);
       status = running;
-      have_first = true;
-    } else {
+      --pos;  // b is the first data byte, read again below
+    } else if (b < 0xF0) [[likely]] {
       status = b;
-    }
-    if (status == 0xFF) {
+    } else {
       running = -1;
-      if (pos >= end) fail(msg::INCOMPLETE_META_EVENT);
-      const std::uint8_t type = p[pos++];
-      const std::uint32_t length = read_vlq_at(p, pos, end);
-      if (length > end - pos) fail(msg::INCOMPLETE_META_DATA);
-      const std::uint8_t* payload = p + pos;
-      pos += length;
-      meta_event(s, type, payload, length, tick);
-      if (type == 0x2F) break;  // end of track: the rest up to the declared end is not read
-      continue;
-    }
-    if (status == 0xF0 || status == 0xF7) {
-      running = -1;
-      const std::uint32_t length = read_vlq_at(p, pos, end);
-      if (length > end - pos) fail(msg::INCOMPLETE_SYSEX_DATA);
-      pos += length;
-      continue;
-    }
-    if (status >= 0xF0) {
+      if (b == 0xFF) {
+        if (pos >= end) fail(msg::INCOMPLETE_META_EVENT);
+        const std::uint8_t type = p[pos++];
+        const std::uint32_t length = read_vlq_at(p, pos, end);
+        if (length > end - pos) fail(msg::INCOMPLETE_META_DATA);
+        const std::uint8_t* payload = p + pos;
+        pos += length;
+        s.stream.set_cursor(out);
+        meta_event(s, type, payload, length, tick);
+        out = s.stream.cursor();
+        if (type == 0x2F) break;  // end of track: the rest up to the declared end is not read
+        continue;
+      }
+      if (b == 0xF0 || b == 0xF7) {
+        const std::uint32_t length = read_vlq_at(p, pos, end);
+        if (length > end - pos) fail(msg::INCOMPLETE_SYSEX_DATA);
+        pos += length;
+        continue;
+      }
       static constexpr char HEX[] = "0123456789ABCDEF";
       std::string message = msg::UNSUPPORTED_STATUS;
-      message.push_back(HEX[status >> 4]);
-      message.push_back(HEX[status & 0xF]);
+      message.push_back(HEX[b >> 4]);
+      message.push_back(HEX[b & 0xF]);
       throw StyleScanError(message);
     }
     running = status;
     const std::uint8_t kind = static_cast<std::uint8_t>(status & 0xF0);
     const std::uint8_t channel = static_cast<std::uint8_t>(status & 0x0F);
-    s.channels |= static_cast<std::uint16_t>(1u << channel);
-    std::uint8_t first;
-    if (have_first) {
-      first = b;
-    } else {
-      if (pos >= end) fail(msg::INCOMPLETE_CHANNEL_EVENT);
-      first = p[pos++];
+    channels |= 1u << channel;
+    // Data bytes are taken as they are, without testing their top bit.
+    if (pos >= end) [[unlikely]]
+      fail(msg::INCOMPLETE_CHANNEL_EVENT);
+    const std::uint8_t first = p[pos++];
+    if (kind >= 0xC0 && kind < 0xE0) [[unlikely]] {
+      if (kind == 0xC0) s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
+      continue;  // program change and channel pressure stay out of the stream
     }
-    if (kind == 0xC0) {
-      s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
-      continue;
-    }
-    if (kind == 0xD0) continue;
-    if (pos >= end) fail(msg::INCOMPLETE_CHANNEL_EVENT);
+    if (pos >= end) [[unlikely]]
+      fail(msg::INCOMPLETE_CHANNEL_EVENT);
     const std::uint8_t second = p[pos++];
     if (kind == 0x90 && second != 0) {
-      ++s.note_count;
-      s.velocity_total += second;
+      ++note_count;
+      velocity_total += second;
     }
     if (kind == 0xB0 && (first == 0 || first == 32)) continue;  // bank select
-    s.stream.channel_record(tick, kind, channel, first, second);
+    if (tick > MAX_STREAM_TICK) [[unlikely]]
+      fail(msg::TICK_TOO_LARGE);
+    if (out > out_limit) [[unlikely]] {
+      s.stream.set_cursor(out);
+      s.stream.flush();
+      out = s.stream.cursor();
+    }
+    put_channel_record(out, tick, kind, channel, first, second);
+    out += 8;
   }
+  s.stream.set_cursor(out);
   s.events = events;
   s.total_ticks = total_ticks;
+  s.channels = static_cast<std::uint16_t>(channels);
+  s.note_count = note_count;
+  s.velocity_total = velocity_total;
 }
 
 // Decimal digits of 2^exponent, least significant first, by repeated doubling.
@@ -273,11 +340,12 @@ VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std:
 std::string _power_of_two_text(int exponent) { return power_of_two_digits(exponent); }
 
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename) {
-  return _parse_style(data, filename, nullptr);
+  ParseExtras extras;
+  return _parse_style(data, filename, extras);
 }
 
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
-                    std::size_t* stream_bytes) {
+                    ParseExtras& extras) {
   const std::uint8_t* p = data.data();
   const std::size_t size = data.size();
   if (size < 14 || std::memcmp(p, "MThd", 4) != 0) fail(msg::NOT_A_STYLE_FILE);
@@ -288,7 +356,7 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
   const std::uint16_t division = be16(p + 12);
   if (division == 0 || (division & 0x8000) != 0) fail(msg::UNSUPPORTED_DIVISION);
 
-  WalkState s;
+  WalkState s(extras.want_file_sha256 ? p : nullptr, extras.want_file_sha256 ? size : 0);
   std::size_t position = static_cast<std::size_t>(8 + header_length);
   for (std::size_t n = 1; n <= track_count; ++n) {
     if (size - position < 8 || std::memcmp(p + position, "MTrk", 4) != 0) {
@@ -320,12 +388,17 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
     format = "SFF1";
   }
 
-  const Sha256Digest musical = s.stream.finish();
-  if (stream_bytes != nullptr) *stream_bytes = s.stream.bytes();
-  Sha256 behaviour;
+  Sha256Digest file_digest{};
+  Sha256Digest musical{};
+  s.stream.finish(file_digest, musical);
+  if (extras.want_file_sha256) extras.file_sha256 = file_digest;
+  extras.stream_bytes = s.stream.bytes();
+  DualSha256 behaviour(nullptr, 0);
   behaviour.update(musical.data(), musical.size());
   if (has_casm) behaviour.update(casm_begin, casm_size);
-  const Sha256Digest behaviour_digest = behaviour.finish();
+  Sha256Digest unused{};
+  Sha256Digest behaviour_digest{};
+  behaviour.finish(unused, behaviour_digest);
 
   // Derived values. Ticks per bar is exact: the denominator is a power of two.
   const double ticks_per_bar =

@@ -11,6 +11,7 @@
 
 #include "local_style_library/errors.h"
 #include "local_style_library/value.h"
+#include "sha256.h"
 
 namespace local_style_library {
 
@@ -38,10 +39,20 @@ VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std:
 // fixed messages of errors.h for any violation of the layout; reads nothing
 // but its arguments. Memory stays bounded by the size of `data`.
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename);
-// The same, also giving the length of the normalised event stream in
-// `stream_bytes` (for measurements).
+// What _parse_style can give beside the parse result.
+struct ParseExtras {
+  // Set to have the SHA-256 of the whole of `data` computed during the walk,
+  // beside the event stream's digest (cheaper than hashing the file apart).
+  bool want_file_sha256 = false;
+  // The SHA-256 of `data`, when wanted and the parse succeeded.
+  Sha256Digest file_sha256{};
+  // The length of the normalised event stream in bytes (for measurements).
+  std::size_t stream_bytes = 0;
+};
+
+// The same, filling `extras`.
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
-                    std::size_t* stream_bytes);
+                    ParseExtras& extras);
 
 // The exact decimal text of 2 to the power `exponent` (0 to 255).
 std::string _power_of_two_text(int exponent);

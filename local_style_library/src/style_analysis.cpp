@@ -48,10 +48,12 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
       platform::read_file_content(path, size, MAX_STYLE_BYTES);
   // A file that grew past the limit since its status was read is not taken in.
   if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
-  const std::string sha256 = hex_text(sha256_of(content.data(), content.size()));
-
   const std::string filename = utf8_text(path.filename());
-  Record parsed = _parse_style(std::span<const std::uint8_t>(content), filename);
+  // The file's SHA-256 is taken during the parse, beside the event stream's.
+  ParseExtras extras;
+  extras.want_file_sha256 = true;
+  Record parsed = _parse_style(std::span<const std::uint8_t>(content), filename, extras);
+  const std::string sha256 = hex_text(extras.file_sha256);
 
   // The file's own folder is the one the caller named it in, resolved.
   const fs::path root = scan_root && !scan_root->empty()

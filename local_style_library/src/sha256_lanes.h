@@ -1,0 +1,54 @@
+// Two SHA-256 digests computed side by side: one over a message held whole in
+// memory (a file's content) and one over a message fed in pieces (the
+// normalised event stream). On processors with the SHA extensions the two
+// are hashed in interleaved lanes, so the pair costs little more than the
+// longer of the two; elsewhere OpenSSL hashes each in turn. Not thread-safe;
+// each caller uses its own object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sha256.h"
+
+namespace local_style_library {
+
+class DualSha256 {
+ public:
+  // `whole` (may be null with `whole_size` 0 when its digest is not wanted)
+  // must stay valid until finish().
+  DualSha256(const std::uint8_t* whole, std::size_t whole_size);
+  ~DualSha256();
+  DualSha256(const DualSha256&) = delete;
+  DualSha256& operator=(const DualSha256&) = delete;
+
+  // Appends bytes to the fed message.
+  void update(const void* data, std::size_t size);
+
+  // The digests of the whole message and of the fed message; the object is
+  // spent afterwards.
+  void finish(Sha256Digest& whole, Sha256Digest& fed);
+
+  // True when the interleaved lanes run on this processor.
+  static bool hardware_lanes();
+
+ private:
+  void fed_blocks(const std::uint8_t* data, std::size_t blocks);
+
+  const std::uint8_t* whole_;
+  std::size_t whole_size_;
+  std::size_t whole_done_ = 0;  // bytes of `whole` hashed so far, whole blocks only
+  bool hardware_;
+  alignas(16) std::uint32_t whole_state_[8];
+  alignas(16) std::uint32_t fed_state_[8];
+  std::uint64_t fed_size_ = 0;
+  std::uint8_t tail_[64];
+  std::size_t tail_size_ = 0;
+  Sha256* fallback_ = nullptr;  // OpenSSL for the fed message without the lanes
+};
+
+// The SHA-256 of `size` bytes on this processor's SHA extensions when
+// present, else OpenSSL (for tests and measurements of the lanes).
+Sha256Digest sha256_lanes_of(const void* data, std::size_t size);
+
+}  // namespace local_style_library

@@ -1,0 +1,50 @@
+// The interleaved SHA-256 lanes agree with OpenSSL on every length and split.
+#include "sha256_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "sha256.h"
+
+namespace local_style_library {
+namespace {
+
+std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& b : bytes) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  return bytes;
+}
+
+TEST(DualSha256, MatchesOpenSslForBothMessages) {
+  const std::size_t sizes[] = {0, 1, 55, 56, 63, 64, 65, 119, 120, 128, 1000, 4096, 10000, 70001};
+  for (std::size_t whole_size : sizes) {
+    for (std::size_t fed_size : sizes) {
+      SCOPED_TRACE(std::to_string(whole_size) + " whole, " + std::to_string(fed_size) + " fed");
+      const auto whole = pattern(whole_size, 1);
+      const auto fed = pattern(fed_size, 2);
+      DualSha256 lanes(whole.data(), whole.size());
+      // Fed in uneven pieces, as the event stream arrives.
+      std::size_t at = 0;
+      for (std::size_t piece = 1; at < fed.size(); piece = piece * 3 + 1) {
+        const std::size_t n = std::min(piece % 5000, fed.size() - at);
+        lanes.update(fed.data() + at, n);
+        at += n;
+      }
+      Sha256Digest whole_digest, fed_digest;
+      lanes.finish(whole_digest, fed_digest);
+      EXPECT_EQ(hex_text(whole_digest), hex_text(sha256_of(whole.data(), whole.size())));
+      EXPECT_EQ(hex_text(fed_digest), hex_text(sha256_of(fed.data(), fed.size())));
+    }
+  }
+  EXPECT_EQ(hex_text(sha256_lanes_of("abc", 3)),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace local_style_library
