@@ -101,8 +101,25 @@ QFrame* make_frame(QWidget* parent, const char* name) {
   return frame;
 }
 
+// A read-only combo box `chars` average characters wide; in a window too
+// narrow for every control at its width it shrinks to its longest entry.
+class CharCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  QSize minimumSizeHint() const override {
+    QSize hint = QComboBox::minimumSizeHint();
+    int longest = 0;
+    for (int i = 0; i < count(); ++i) {
+      longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(i)));
+    }
+    const int text_room = fontMetrics().averageCharWidth() * minimumContentsLength();
+    if (longest > 0 && longest < text_room) hint.setWidth(hint.width() - text_room + longest);
+    return hint;
+  }
+};
+
 QComboBox* make_combo(QWidget* parent, const char* name, int chars) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new CharCombo(parent);
   combo->setObjectName(name);
   combo->setEditable(false);
   combo->setMinimumContentsLength(chars);
@@ -204,6 +221,24 @@ QString theme_style_sheet(const QString& font_family) {
   return sheet;
 }
 
+// A push button whose preferred width is a number of average characters; a
+// longer caption widens it, and in a window too narrow for every button at its
+// width it shrinks no further than its caption.
+class StandardButton : public QPushButton {
+ public:
+  StandardButton(const QString& text, int preferred_width, QWidget* parent)
+      : QPushButton(text, parent), preferred_width_(preferred_width) {}
+  QSize sizeHint() const override {
+    QSize hint = QPushButton::sizeHint();
+    hint.setWidth(std::max(hint.width(), preferred_width_));
+    return hint;
+  }
+  QSize minimumSizeHint() const override { return QPushButton::sizeHint(); }
+
+ private:
+  int preferred_width_;
+};
+
 // The file manager is started and not watched.
 std::string start_detached_process(const std::string& program, const std::string& folder) {
   QProcess process;
@@ -282,15 +317,15 @@ void StyleScannerApp::_configure_style() {
 
 QPushButton* StyleScannerApp::button(QWidget* parent, const QString& text,
                                      std::function<void()> command, int width) {
-  auto* push = new QPushButton(text, parent);
-  push->setCursor(Qt::PointingHandCursor);
-  QFont font = push->font();
+  QFont font = parent != nullptr ? parent->font() : QFont();
   if (!font_family_.isEmpty()) font.setFamily(font_family_);
   font.setPointSize(10);
   font.setBold(true);
   // Width in average characters of the button's font, plus the inner margins
-  // and the border; a longer caption widens the button.
-  push->setMinimumWidth(QFontMetrics(font).averageCharWidth() * width + 2 * 8 + 2);
+  // and the border.
+  auto* push =
+      new StandardButton(text, QFontMetrics(font).averageCharWidth() * width + 2 * 8 + 2, parent);
+  push->setCursor(Qt::PointingHandCursor);
   if (command) connect(push, &QPushButton::clicked, this, [command] { command(); });
   return push;
 }

@@ -2,7 +2,8 @@
 // language and state, for reviewing its look:
 //   window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]
 // LANGUAGES is a comma-separated list of codes (default: all seven), STATES of
-// "start" and "busy" (default: both). Files are named window_LANG_STATE.png.
+// "start", "busy" and "minimum" (the start state at the minimum size of
+// 1120 x 700; default: start and busy). Files are named window_LANG_STATE.png.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -66,11 +67,12 @@ int main(int argc, char** argv) {
       auto app =
           std::make_unique<StyleScannerApp>(std::make_unique<scanner_app::RecordingDialogs>());
       app->root->setWindowState(Qt::WindowNoState);
-      app->root->resize(1500, 900);
+      // "minimum" is the start state at the window's minimum size.
+      app->root->resize(state == "minimum" ? QSize(1120, 700) : QSize(1500, 900));
       choose_language(*app, language);
       if (state == "busy") {
         enter_busy(*app);
-      } else if (state != "start") {
+      } else if (state != "start" && state != "minimum") {
         std::fprintf(stderr, "unknown state: %s\n", qPrintable(state));
         ++failures;
         continue;
