@@ -20,7 +20,7 @@ struct Command {
 
 constexpr Command COMMANDS[] = {
     {"analyze", run_analyze, "analyze FILE... [--scan-root DIR]"},
-    {"index", run_index, "index ..."},
+    {"index", run_index, "index scan|summary|searchable|merge ..."},
     {"scan", run_scan, "scan FOLDER ..."},
     {"clean", run_clean, "clean FOLDER DEST_PARENT ..."},
 };

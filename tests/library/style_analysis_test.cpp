@@ -46,6 +46,7 @@ std::string outcome(const fs::path& path) {
 
 TEST(AnalyzeStyleFile, ChecksBothSizeLimitsBeforeReadingTheContent) {
   const fixtures::TempFolder folder("analysis_limits");
+  fixtures::make_readable_to_all(folder.path());
   struct Case {
     const char* name;
     std::uintmax_t size;

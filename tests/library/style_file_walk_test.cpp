@@ -136,6 +136,7 @@ TEST(StyleFileWalk, SkipsFoldersWithoutReadPermissionAndGoesOn) {
        {"a/1.sty", "b/2.sty", "b/inner/3.sty", "c/4.sty", "d/5.sty", "d/inner/6.sty"}) {
     touch(root / name);
   }
+  fixtures::make_readable_to_all(root.path());
   fs::permissions(root / "b", fs::perms::none);
   // Listable but not searchable: its names are read, so its file is produced
   // (the analysis reports that it cannot be opened), while nothing below it opens.

@@ -11,12 +11,29 @@
 #include <unistd.h>
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace fixtures {
 
 inline constexpr uid_t UNPRIVILEGED_ID = 65534;
+
+// Opens the tree at `root` to every user (folders 0755, files 0644), whatever
+// the umask under which it was made, so that the unprivileged user reads
+// what a test means it to read.
+inline void make_readable_to_all(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  const fs::perms folder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms file = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::others_read;
+  fs::permissions(root, folder);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_symlink()) continue;
+    fs::permissions(entry.path(), entry.is_directory() ? folder : file);
+  }
+}
 
 // The text that `body` returns, or a text starting with "child failed" when
 // the child could not drop its privileges or died.
