@@ -163,7 +163,6 @@ QLabel#read_only_label, QLabel#help_label { color: @MUTED@; font-size: 9pt; }
 QPushButton { background: @PANEL@; color: @GOLD@; font-size: 10pt; font-weight: bold;
   border: 1px solid @GOLD_DARK@; padding: 7px 8px; }
 QPushButton:hover, QPushButton:pressed { background: @GOLD@; color: @BUTTON_ACTIVE_TEXT@; }
-QPushButton:focus { border: 1px solid @GOLD@; }
 QPushButton:disabled { background: @PANEL@; color: @DISABLED@; border-color: @DISABLED_BORDER@; }
 
 QComboBox { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
@@ -178,6 +177,7 @@ QLineEdit#search_entry { background: @ROW@; color: @WHITE@; border: 1px solid @G
 QTableView#tree { background: @ROW@; alternate-background-color: @ROW@; color: @WHITE@;
   border: 1px solid @GOLD_DARK@; gridline-color: @ROW@; font-size: 10pt;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
+QTableView#tree::item { padding: 0 4px; }
 QTableView#tree QHeaderView::section { background: @PANEL@; color: @GOLD@; font-size: 10pt;
   font-weight: bold; border: none; border-right: 1px solid @ROW@; padding: 4px 2px; }
 QTableView#tree QHeaderView::section:hover { background: @HEADING_HOVER@; }

@@ -2,18 +2,24 @@
 // language and state, for reviewing its look:
 //   window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]
 // LANGUAGES is a comma-separated list of codes (default: all seven), STATES of
-// "start", "busy" and "minimum" (the start state at the minimum size of
-// 1120 x 700; default: start and busy). Files are named window_LANG_STATE.png.
+// "start", "busy", "rows" (table rows of every tag, one selected) and "minimum"
+// (the start state at the minimum size of 1120 x 700); default: start and busy. Files are named
+// window_LANG_STATE.png.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
+#include <QTableView>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "app/logic/catalogue.h"
+#include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 
 namespace {
@@ -37,6 +43,46 @@ void enter_busy(StyleScannerApp& app) {
   app.status_var.set(app.tr("scanning", {{"done", 40}, {"total", 125}}));
   app.set_scanning(true);
   app.show_determinate_progress(125, 40);
+}
+
+// Rows of every tag, one of them selected, as the table shows them after a
+// scan (set straight into the table, whatever the results view would show).
+void show_rows(StyleScannerApp& app) {
+  using scanner_app::ResultRow;
+  auto row = [&](int n, std::string_view status, std::string name, std::string format,
+                 std::string tempo, std::string counts, std::string casm, std::string_view advice,
+                 std::string tag) {
+    ResultRow result{"r" + std::to_string(n), {}, tag};
+    result.cells = {app.tr(status),
+                    name,
+                    format,
+                    tempo,
+                    "4/4",
+                    counts.substr(0, 1),
+                    counts.substr(1, 1),
+                    counts.substr(2, 1),
+                    counts.substr(3, 1),
+                    app.tr(casm),
+                    app.tr(advice),
+                    "/media/usb/Styles/Pop/" + name};
+    return result;
+  };
+  app.results_model->set_rows({
+      row(0, "complete", "Samba Pop.sty", "SFF2", "120.0", "3443", "yes", "include", "complete"),
+      row(1, "limited", "Ballad 8Beat.prs", "SFF1", "76.0", "1423", "no", "choice", "limited"),
+      row(2, "exact_duplicate", "Samba Pop (1).sty", "SFF2", "120.0", "3443", "yes", "exclude",
+          "duplicate"),
+      row(3, "bad", "Broken.sty", "\u2014", "\u2014", "0000", "no", "exclude", "bad"),
+  });
+  const std::pair<std::string_view, const char*> values[] = {
+      {"found", "4"}, {"readable", "3"},         {"complete", "2"},       {"limited", "1"},
+      {"bad", "1"},   {"duplicate_copies", "1"}, {"variant_groups", "0"}, {"usable", "2"}};
+  for (const auto& [key, value] : values)
+    app.summary_labels.at(std::string(key)).first->setText(value);
+  app.tree->selectRow(1);
+  app.detail_var.set("/media/usb/Styles/Pop/Ballad 8Beat.prs\n" + app.tr("missing") +
+                     ": Intro 2, Intro 3, Main B, Main C, Ending 2, Ending 3");
+  app.status_var.set(app.tr("done", {{"total", 4}}));
 }
 
 }  // namespace
@@ -72,6 +118,8 @@ int main(int argc, char** argv) {
       choose_language(*app, language);
       if (state == "busy") {
         enter_busy(*app);
+      } else if (state == "rows") {
+        show_rows(*app);
       } else if (state != "start" && state != "minimum") {
         std::fprintf(stderr, "unknown state: %s\n", qPrintable(state));
         ++failures;
