@@ -53,8 +53,9 @@ bool list_folder(OpenFolder& folder, FolderEntries& entries) {
     if (error) return false;
     const fs::file_status status = it->symlink_status(error);
     if (error) continue;
-    // Links (and junctions), to folders, to files or broken, add nothing to the walk.
-    if (fs::is_symlink(status) || status.type() == fs::file_type::junction) continue;
+    // Links, to folders, to files or broken, add nothing to the walk. A
+    // junction is never descended into either: it is not a folder here.
+    if (fs::is_symlink(status)) continue;
     const std::string name = utf8_name(it->path().filename());
     (fs::is_directory(status) ? entries.folders : entries.files).push_back(name);
   }
