@@ -43,7 +43,7 @@ constexpr const char* HELP =
     "a usage error.\n";
 
 void print_json(const lsl::Value& value) {
-  const std::string text = lsl::to_json_text(value, {lsl::LineEnd::lf, true});
+  const std::string text = lsl::to_json_text(value, {lsl::platform_line_end(), true});
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 

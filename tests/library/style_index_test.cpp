@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -210,6 +211,25 @@ TEST(ScanFolder, CountsFailuresAndCopiesWithBoundedLists) {
   last_scan.erase("roots");
   EXPECT_EQ(text_of(*stored.find("last_scan")), text_of(last_scan));
   EXPECT_EQ(stored.find("styles")->as_list().size(), 62u);
+}
+
+// The whole written file against a text checked by hand: the top-level keys,
+// the record keys with the marks after them, last_scan and its entries.
+TEST(ScanFolder, WritesTheIndexKeysInTheirOrder) {
+  TempFolder folder;
+  const fs::path root = folder / "lib";
+  fixtures::write_file(root / "Pop.sty", fixtures::limited_style());
+  fixtures::write_file(root / "copy" / "Pop.sty", fixtures::limited_style());
+  fixtures::write_file(root / "broken.sst", fixtures::text_bytes("MThd but nothing else"));
+  scan_folder(root, folder / "index.json");
+
+  std::string text = read_text(folder / "index.json");
+  text = std::regex_replace(text, std::regex("\"mtime_ns\": [0-9]+"), "\"mtime_ns\": 0");
+  for (std::size_t at; (at = text.find(root.string())) != std::string::npos;) {
+    text.replace(at, root.string().size(), "ROOT");
+  }
+  EXPECT_EQ(text,
+            read_text(fs::path(PELMORA_TEST_DATA_DIR) / "index" / "two_copies_and_a_failure.json"));
 }
 
 TEST(ScanFolder, ReplacesTheSameRootAndKeepsOthers) {
