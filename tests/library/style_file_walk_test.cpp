@@ -95,6 +95,7 @@ TEST(StyleFileWalk, NeverFollowsLinksBelowTheRoot) {
   fs::create_symlink(base / "elsewhere", root / "linked");
   fs::create_symlink(base / "nothing.sty", root / "broken.sty");
   fs::create_symlink(base / "missing", root / "broken_folder");
+  fs::create_symlink(root, root / "loop");
   EXPECT_THAT(walk(root), ElementsAre("real.sty"));
 }
 
