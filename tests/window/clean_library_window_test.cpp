@@ -1,0 +1,167 @@
+// The clean-library button through the dialog seam: the scan_first box, the
+// folder dialog, the destination rule, the busy state and the copy job.
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
+#include "app/window/dialogs.h"
+#include "app/window/style_scanner_app.h"
+#include "local_style_library/json_text.h"
+
+using local_style_library::List;
+using local_style_library::Object;
+using local_style_library::Record;
+using scanner_app::RecordingDialogs;
+using scanner_app::StyleScannerApp;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+Record style(const fs::path& path, const char* status) {
+  return Record(Object{{"filename", path.filename().string()},
+                       {"path", path.string()},
+                       {"format", "SFF2"},
+                       {"tempo", 120.0},
+                       {"quality_status", status},
+                       {"sha256", "ab"}});
+}
+
+}  // namespace
+
+class CleanLibraryWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<StyleScannerApp> app_;
+  RecordingDialogs* dialogs_ = nullptr;
+  fs::path base_;
+  fs::path source_;
+
+  // Results of a scan of `source_`, as the scan job would hand them over.
+  void give_results() {
+    write(source_ / "Complete.sty", "complete bytes");
+    write(source_ / "Latin" / "Limited.sty", "limited bytes");
+    app_->scan_root = source_.string();
+    app_->records = {style(source_ / "Complete.sty", "volledig"),
+                     style(source_ / "Latin" / "Limited.sty", "beperkt")};
+    app_->summary = Record(Object{{"root", source_.string()}, {"found", 2}});
+    app_->set_scanning(false);
+  }
+
+  // Takes worker messages from the queue until the copy job ends.
+  scanner_app::WorkerMessage wait_for_copy_end() {
+    for (int i = 0; i < 1000; ++i) {
+      while (auto message = app_->messages->take()) {
+        if (std::holds_alternative<scanner_app::CopyDoneMessage>(*message) ||
+            std::holds_alternative<scanner_app::CopyFatalMessage>(*message))
+          return *message;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    qFatal("the copy job did not end");
+  }
+
+ private slots:
+  void init() {
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    dialogs_ = dialogs.get();
+    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
+    base_ = fs::canonical(fs::temp_directory_path()) /
+            ("pelmora-window-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    source_ = base_ / "Styles";
+    fs::create_directories(source_);
+  }
+  void cleanup() {
+    app_.reset();
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  void cleanLibraryBeforeAnyScanShowsScanFirst() {
+    app_->create_clean_library();
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
+    QCOMPARE(q(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
+  }
+
+  void cleanLibraryButtonStartsTheCopyJob() {
+    give_results();
+    // "Alleen volledig": complete styles only.
+    auto* combo = app_->root->findChild<QComboBox*>("clean_mode_combo");
+    combo->setCurrentIndex(combo->findText("Alleen volledig"));
+    emit combo->activated(combo->currentIndex());
+    QCOMPARE(q(app_->clean_mode), QString("complete"));
+    dialogs_->folder_answers.push_back(base_.string());
+    app_->root->findChild<QPushButton*>("clean_button")->click();
+
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(q(dialogs_->calls[0].kind), QString("folder"));
+    QCOMPARE(q(dialogs_->calls[0].title), q(app_->tr("clean_location")));
+    QCOMPARE(q(dialogs_->calls[0].text), q(base_.string()));  // the folder holding the scan root
+    QVERIFY(app_->scanning);
+    QVERIFY(!app_->root->findChild<QPushButton*>("clean_button")->isEnabled());
+    QVERIFY(!app_->root->findChild<QPushButton*>("csv_button")->isEnabled());
+    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(),
+             QString("Opgeschoonde bibliotheek maken: 0/1"));
+
+    const scanner_app::WorkerMessage end = wait_for_copy_end();
+    QVERIFY(std::holds_alternative<scanner_app::CopyDoneMessage>(end));
+    const Record& result = std::get<scanner_app::CopyDoneMessage>(end).result;
+    QCOMPARE(result.int_or("copied"), std::int64_t(1));
+    const fs::path library(std::string(result.text_or("path")));
+    QCOMPARE(q(library.parent_path().string()), q(base_.string()));
+    QVERIFY(q(library.filename().string()).startsWith("Pelmora_Clean_Library_Complete_"));
+    QCOMPARE(q(read(library / "Complete.sty")), QString("complete bytes"));
+    QVERIFY(!fs::exists(library / "Latin"));
+    const Record manifest =
+        local_style_library::parse_json(read(library / "Pelmora_Clean_Library_Manifest.json"));
+    QCOMPARE(q(std::string(manifest.find("excluded")->as_list()[0].text_or("reason"))),
+             QString("beperkt - gebruiker koos alleen volledig"));
+  }
+
+  void cleanLibraryInsideTheSourceIsRefused() {
+    give_results();
+    dialogs_->folder_answers.push_back((source_ / "Latin").string());
+    app_->root->findChild<QPushButton*>("clean_button")->click();
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
+    QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[1].text), QString("Kies een plaats buiten de gescande bronmap."));
+    QVERIFY(!app_->scanning);
+    QCOMPARE(std::distance(fs::directory_iterator(source_ / "Latin"), fs::directory_iterator()),
+             std::ptrdiff_t(1));
+  }
+
+  void cancelledFolderDialogDoesNothing() {
+    give_results();
+    app_->root->findChild<QPushButton*>("clean_button")->click();
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QVERIFY(!app_->scanning);
+  }
+};
+
+QTEST_MAIN(CleanLibraryWindowTest)
+#include "clean_library_window_test.moc"
