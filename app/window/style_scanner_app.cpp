@@ -311,6 +311,7 @@ void StyleScannerApp::_configure_style() {
   palette.setColor(QPalette::Light, QColor(GOLD_DARK));
   palette.setColor(QPalette::Mid, QColor(PANEL));
   palette.setColor(QPalette::Dark, QColor(BG));
+  QApplication::setPalette(palette);
   root->setPalette(palette);
   root->setStyleSheet(theme_style_sheet(font_family_));
 }
