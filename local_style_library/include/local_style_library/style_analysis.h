@@ -34,7 +34,10 @@ Record analyze_style_file(const std::filesystem::path& path,
 // folder's qualifying files sorted by code points, then its sub-folders in the
 // same order, depth first. Links below the root are never followed; folders
 // that cannot be listed are skipped silently. Paths are `root` joined with the
-// names on the way. Needs no recursion, so any depth is fine.
+// names on the way. Needs no recursion, so any depth is fine; each folder is
+// opened relative to its parent, so folders whose full path is longer than
+// the system takes at once are listed too (their files may then fail to open
+// by path in the analysis). Each folder is listed when the walk reaches it.
 class StyleFileWalk {
  public:
   explicit StyleFileWalk(std::filesystem::path root);
