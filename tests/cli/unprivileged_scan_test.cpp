@@ -1,0 +1,80 @@
+// pelmora-scan run by an unprivileged user: under root (as in CI) the program
+// is started through setpriv as the user "nobody", so that a folder without
+// read permission is really unreadable to it; otherwise it runs as it is.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "local_style_library/json_text.h"
+#include "support/process.h"
+#include "support/style_builder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lsl = local_style_library;
+using ::testing::ElementsAre;
+
+// Runs a copy of pelmora-scan, placed where the unprivileged user may start it
+// (the build folder may lie below a folder closed to others).
+fixtures::ProcessResult run_unprivileged(const fs::path& folder, std::vector<std::string> args) {
+  const fs::path program = folder / "pelmora-scan";
+  if (!fs::exists(program)) {
+    fs::copy_file(PELMORA_SCAN_BINARY, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  }
+  if (::geteuid() != 0) return fixtures::run_process(program.string(), args);
+  args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
+  return fixtures::run_process("/usr/bin/setpriv", args);
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned) {
+  const fixtures::TempFolder folder("cli_unprivileged");
+  const fs::path base = fs::canonical(folder.path());
+  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(base, fs::perms::all);  // the index is written here
+  fixtures::write_file(base / "lib/A/one.sty", fixtures::complete_style());
+  fixtures::write_file(base / "lib/B/two.sty", fixtures::limited_style());
+  fixtures::write_file(base / "lib/B/C/three.sty", fixtures::limited_style());
+  fixtures::write_file(base / "lib/D/four.sty", fixtures::limited_style());
+  for (const fs::path& sub : {"lib", "lib/A", "lib/B/C", "lib/D"})
+    fs::permissions(base / sub, readable);
+  for (const fs::path& file :
+       {"lib/A/one.sty", "lib/B/two.sty", "lib/B/C/three.sty", "lib/D/four.sty"}) {
+    fs::permissions(base / file, fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read);
+  }
+  fs::permissions(base / "lib/B", fs::perms::owner_all);  // closed to everyone else
+
+  const fs::path index = base / "index.json";
+  const fixtures::ProcessResult scanned =
+      run_unprivileged(base, {"index", "scan", (base / "lib").string(), "--index", index.string()});
+  ASSERT_EQ(scanned.status, 0) << scanned.err;
+  const lsl::Value result = lsl::parse_json(scanned.out);
+  EXPECT_EQ(result.int_or("found"), 2);
+  EXPECT_EQ(result.int_or("failed"), 0);
+
+  std::vector<std::string> paths;
+  const lsl::Value stored = lsl::parse_json(read_text(index));
+  for (const lsl::Value& style : stored.find("styles")->as_list()) {
+    paths.emplace_back(style.text_or("path"));
+  }
+  EXPECT_THAT(paths,
+              ElementsAre((base / "lib/A/one.sty").string(), (base / "lib/D/four.sty").string()));
+}
+
+}  // namespace
