@@ -1,7 +1,10 @@
-// The one rating rule that the results table and the scan reports share, and
-// the filter and search test of the results table. No Qt.
+// The one rating rule that the results table and the scan reports share, the
+// filter and search test of the results table, and the texts of its rows, its
+// summary cards and its detail line. No Qt.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,5 +26,61 @@ StatusAndAdvice status_and_advice(const Record& record, std::string_view languag
 // Whether the record passes the filter key and the search text (already
 // trimmed and lower-cased; may be empty).
 bool record_matches(const Record& record, std::string_view filter_key, std::string_view search);
+
+// The filter keys in the order of the filter selector; each is also the
+// catalogue key of its text.
+inline constexpr std::array<std::string_view, 7> FILTER_KEYS = {
+    "all", "complete", "limited", "bad", "duplicates", "variants", "usable"};
+
+// The results table's columns, in order; each is also the catalogue key of its heading.
+inline constexpr std::array<std::string_view, 12> COLUMN_KEYS = {
+    "status", "name",  "format",  "tempo", "meter",  "intros",
+    "mains",  "fills", "endings", "casm",  "advice", "path"};
+
+// The summary cards' keys, in order: keys of the scan summary and catalogue keys
+// of the captions.
+inline constexpr std::array<std::string_view, 8> SUMMARY_CARD_KEYS = {
+    "found", "readable", "complete", "limited", "bad", "duplicate_copies", "variant_groups",
+    "usable"};
+
+// What the filters look at in a record, taken once so that a table refresh
+// over many records only tests bits.
+struct RowFacts {
+  bool bad = false;           // an error record or "beschadigd/onbruikbaar"
+  bool exact_copy = false;    // duplicate_kind "exact"
+  bool in_duplicate_group = false;  // an exact copy, or a primary (duplicate_count > 0)
+  bool variant = false;       // variant_count > 0
+  bool complete = false;      // quality_status "volledig"
+  bool limited = false;       // quality_status "beperkt"
+};
+RowFacts row_facts(const Record& record);
+
+// Whether a record with these facts passes the filter; a key that is not a
+// filter key passes everything, like "all".
+bool facts_match_filter(const RowFacts& facts, std::string_view filter_key);
+
+// The text that the search looks in: `filename`, one space and `path` (each
+// empty when absent), lower-cased with the full Unicode mapping.
+std::string record_search_text(const Record& record);
+
+// The search text of the search field: leading and trailing white space
+// removed, then lower-cased.
+std::string normalized_search(std::string_view field_text);
+
+// The twelve cells of the record's row, in the order of COLUMN_KEYS, in
+// `language`; "—" stands only for an absent format, tempo or meter.
+std::array<std::string, 12> row_cells(const Record& record, std::string_view language);
+
+// One cell; `column` is an index into COLUMN_KEYS. The same text as row_cells.
+std::string row_cell(const Record& record, std::size_t column, std::string_view language);
+
+// The detail text of a record in `language`: its path, error, missing sections,
+// primary, copy count and at most eight variant paths, one per line, empty
+// lines dropped; "—" when no line remains.
+std::string detail_text(const Record& record, std::string_view language);
+
+// The summary card's value: the summary's value under `key` in decimal, "0"
+// when absent.
+std::string summary_card_text(const Record& summary, std::string_view key);
 
 }  // namespace scanner_app

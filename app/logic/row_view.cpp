@@ -1,0 +1,257 @@
+// Rating, filtering and the texts of the results view.
+#include "app/logic/row_view.h"
+
+#include <cstddef>
+
+#include "app/logic/catalogue.h"
+#include "app/logic/structure.h"
+#include "local_style_library/numbers.h"
+#include "local_style_library/text.h"
+
+namespace scanner_app {
+namespace {
+
+using local_style_library::Kind;
+using local_style_library::List;
+using local_style_library::Value;
+
+constexpr std::string_view ABSENT = "—";  // em dash, only for an absent key
+constexpr std::size_t MAX_DETAIL_VARIANTS = 8;
+
+bool is_error_record(const Record& record) { return record.text_or("record_type") == "error"; }
+
+bool is_bad(const Record& record) {
+  return is_error_record(record) || record.text_or("quality_status") == "beschadigd/onbruikbaar";
+}
+
+bool is_exact_copy(const Record& record) { return record.text_or("duplicate_kind") == "exact"; }
+
+// A value as a cell shows it: texts unchanged, integers in decimal, floats in
+// their shortest round-trip form, null as empty text.
+std::string value_text(const Value& value) {
+  switch (value.kind()) {
+    case Kind::null:
+      return {};
+    case Kind::boolean:
+      return value.as_bool() ? "True" : "False";
+    case Kind::integer:
+      return std::to_string(value.as_int());
+    case Kind::floating:
+      return local_style_library::float_text(value.as_float());
+    case Kind::string:
+      return std::string(value.as_string());
+    case Kind::list:
+    case Kind::object:
+      break;
+  }
+  return {};
+}
+
+std::string present_or_absent(const Record& record, std::string_view key) {
+  const Value* value = record.find(key);
+  return value == nullptr ? std::string(ABSENT) : value_text(*value);
+}
+
+std::string name_cell(const Record& record) {
+  const Value* filename = record.find("filename");
+  if (filename != nullptr && filename->is_set()) return value_text(*filename);
+  const Value* name = record.find("name");
+  return name == nullptr ? std::string() : value_text(*name);
+}
+
+std::string tempo_cell(const Record& record) {
+  const Value* tempo = record.find("tempo");
+  if (tempo == nullptr) return std::string(ABSENT);
+  if (tempo->is_number()) return local_style_library::float_text(tempo->as_float());
+  return value_text(*tempo);
+}
+
+std::string text_of(const Record& record, std::string_view key) {
+  const Value* value = record.find(key);
+  return value == nullptr ? std::string() : value_text(*value);
+}
+
+// A UTF-8 white-space character at `pos` (as Python's str.strip sees white
+// space): its length in bytes, or 0.
+std::size_t white_space_at(std::string_view text, std::size_t pos) {
+  const auto c = static_cast<unsigned char>(text[pos]);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F)) return 1;
+  static constexpr std::string_view WIDE[] = {
+      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+      "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
+      "\u202F", "\u205F", "\u3000"};
+  for (std::string_view space : WIDE) {
+    if (text.substr(pos, space.size()) == space) return space.size();
+  }
+  return 0;
+}
+
+// The length of the white-space character that ends `text`, or 0.
+std::size_t white_space_before(std::string_view text, std::size_t end) {
+  for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
+    if (white_space_at(text, end - length) == length) return length;
+  }
+  return 0;
+}
+
+}  // namespace
+
+StatusAndAdvice status_and_advice(const Record& record, std::string_view language) {
+  using catalogue::tr;
+  if (is_bad(record)) return {tr(language, "bad"), tr(language, "exclude"), "bad"};
+  if (is_exact_copy(record)) {
+    return {tr(language, "exact_duplicate"), tr(language, "exclude"), "duplicate"};
+  }
+  if (record.text_or("quality_status") == "volledig") {
+    return {tr(language, "complete"), tr(language, "include"), "complete"};
+  }
+  return {tr(language, "limited"), tr(language, "choice"), "limited"};
+}
+
+RowFacts row_facts(const Record& record) {
+  RowFacts facts;
+  const std::string_view status = record.text_or("quality_status");
+  facts.bad = is_error_record(record) || status == "beschadigd/onbruikbaar";
+  facts.exact_copy = is_exact_copy(record);
+  facts.in_duplicate_group = facts.exact_copy || record.int_or("duplicate_count") > 0;
+  facts.variant = record.int_or("variant_count") > 0;
+  facts.complete = status == "volledig";
+  facts.limited = status == "beperkt";
+  return facts;
+}
+
+bool facts_match_filter(const RowFacts& facts, std::string_view filter_key) {
+  if (filter_key == "complete") return facts.complete;
+  if (filter_key == "limited") return facts.limited;
+  if (filter_key == "bad") return facts.bad;
+  if (filter_key == "duplicates") return facts.in_duplicate_group;
+  if (filter_key == "variants") return facts.variant;
+  if (filter_key == "usable") return !facts.bad && !facts.exact_copy;
+  return true;
+}
+
+std::string record_search_text(const Record& record) {
+  std::string text(record.text_or("filename"));
+  text += ' ';
+  text += record.text_or("path");
+  return local_style_library::lower_case(text);
+}
+
+std::string normalized_search(std::string_view field_text) {
+  std::size_t begin = 0;
+  std::size_t end = field_text.size();
+  while (begin < end) {
+    const std::size_t length = white_space_at(field_text, begin);
+    if (length == 0) break;
+    begin += length;
+  }
+  while (end > begin) {
+    const std::size_t length = white_space_before(field_text, end);
+    if (length == 0) break;
+    end -= length;
+  }
+  return local_style_library::lower_case(field_text.substr(begin, end - begin));
+}
+
+bool record_matches(const Record& record, std::string_view filter_key, std::string_view search) {
+  if (!search.empty() && record_search_text(record).find(search) == std::string::npos) {
+    return false;
+  }
+  return facts_match_filter(row_facts(record), filter_key);
+}
+
+std::string row_cell(const Record& record, std::size_t column, std::string_view language) {
+  switch (column) {
+    case 0:
+      return status_and_advice(record, language).status;
+    case 1:
+      return name_cell(record);
+    case 2:
+      return present_or_absent(record, "format");
+    case 3:
+      return tempo_cell(record);
+    case 4:
+      return present_or_absent(record, "time_signature");
+    case 5:
+      return std::to_string(count_structure(record, "intro"));
+    case 6:
+      return std::to_string(count_structure(record, "main"));
+    case 7:
+      return std::to_string(count_structure(record, "fill"));
+    case 8:
+      return std::to_string(count_structure(record, "ending"));
+    case 9: {
+      const Value* casm = record.find("has_casm");
+      return catalogue::tr(language, casm != nullptr && casm->is_set() ? "yes" : "no");
+    }
+    case 10:
+      return status_and_advice(record, language).advice;
+    case 11:
+      return text_of(record, "path");
+    default:
+      return {};
+  }
+}
+
+std::array<std::string, 12> row_cells(const Record& record, std::string_view language) {
+  StatusAndAdvice rating = status_and_advice(record, language);
+  std::array<std::string, 12> cells;
+  cells[0] = std::move(rating.status);
+  for (std::size_t column = 1; column < 10; ++column) {
+    cells[column] = row_cell(record, column, language);
+  }
+  cells[10] = std::move(rating.advice);
+  cells[11] = row_cell(record, 11, language);
+  return cells;
+}
+
+std::string detail_text(const Record& record, std::string_view language) {
+  using catalogue::tr;
+  std::vector<std::string> lines;
+  lines.push_back(text_of(record, "path"));
+  const Value* error = record.find("error");
+  if (error != nullptr && error->is_set()) {
+    lines.push_back(tr(language, "error") + ": " + value_text(*error));
+  }
+  const Value* structure = record.find("structure");
+  if (structure != nullptr && structure->is_set()) {
+    const std::vector<std::string> missing = missing_sections(record);
+    if (!missing.empty()) {
+      std::string line = tr(language, "missing") + ": ";
+      for (std::size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
+      lines.push_back(std::move(line));
+    }
+  }
+  const Value* primary = record.find("duplicate_primary_path");
+  if (primary != nullptr && primary->is_set()) {
+    lines.push_back(tr(language, "same_as") + ": " + value_text(*primary));
+  }
+  const Value* copies = record.find("duplicate_count");
+  if (copies != nullptr && copies->is_set()) {
+    lines.push_back(tr(language, "duplicate_copies") + ": " + value_text(*copies));
+  }
+  const Value* variants = record.find("variant_paths");
+  if (variants != nullptr && variants->is_list() && !variants->as_list().empty()) {
+    const List& paths = variants->as_list();
+    std::string line = tr(language, "variants_with") + ": ";
+    for (std::size_t i = 0; i < paths.size() && i < MAX_DETAIL_VARIANTS; ++i) {
+      if (i > 0) line += " | ";
+      line += value_text(paths[i]);
+    }
+    lines.push_back(std::move(line));
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text.empty() ? std::string(ABSENT) : text;
+}
+
+std::string summary_card_text(const Record& summary, std::string_view key) {
+  const Value* value = summary.find(key);
+  return value == nullptr ? std::string("0") : value_text(*value);
+}
+
+}  // namespace scanner_app

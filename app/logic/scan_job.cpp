@@ -1,0 +1,287 @@
+// The scan job: the walk, the analysis pool that hands results back in walk
+// order, the marking and the summary.
+#include "app/logic/scan_job.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "local_style_library/duplicates.h"
+#include "local_style_library/style_analysis.h"
+
+namespace scanner_app {
+namespace {
+
+namespace fs = std::filesystem;
+using local_style_library::Object;
+using local_style_library::Value;
+
+constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";
+// The message of a failure that carries no text of its own.
+constexpr std::string_view UNKNOWN_FAILURE = "onbekende fout";
+// Analysed records that may wait for their turn, per analysis thread.
+constexpr std::size_t PENDING_PER_THREAD = 4;
+
+// The name without its last extension; a dot that is the first or the last
+// character of the name starts no extension.
+std::string name_without_extension(const std::string& filename) {
+  const std::size_t dot = filename.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == filename.size()) return filename;
+  return filename.substr(0, dot);
+}
+
+bool is_separator(char c) {
+  return c == '/' || c == static_cast<char>(fs::path::preferred_separator);
+}
+
+// One analysed file: its style record, or its error record.
+struct Outcome {
+  Record record;
+  bool failed = false;
+};
+
+Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path& root) {
+  try {
+    return {steps.analyze(file, root), false};
+  } catch (const std::exception& e) {
+    return {error_record(file, e.what()), true};
+  } catch (...) {
+    return {error_record(file, UNKNOWN_FAILURE), true};
+  }
+}
+
+// Analyses `files` on `threads` threads. take(i) must be called for i = 0, 1,
+// 2 ... in turn and gives file i's outcome; a thread claims a file only while
+// fewer than `window` outcomes are analysed ahead of the next one taken, so
+// memory stays bounded whatever the folder holds. The destructor stops the
+// threads and waits for them.
+class AnalysisPool {
+ public:
+  AnalysisPool(const ScanSteps& steps, const std::vector<fs::path>& files, const fs::path& root,
+               unsigned threads)
+      : steps_(steps),
+        files_(files),
+        root_(root),
+        window_(static_cast<std::size_t>(threads) * PENDING_PER_THREAD),
+        slots_(window_) {
+    try {
+      for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    } catch (...) {
+      stop_and_join();
+      throw;
+    }
+  }
+  AnalysisPool(const AnalysisPool&) = delete;
+  AnalysisPool& operator=(const AnalysisPool&) = delete;
+  ~AnalysisPool() { stop_and_join(); }
+
+  // Waits for file `index`; rethrows a failure that a thread met outside the
+  // analysis of its file (memory exhausted while building a record).
+  Outcome take(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    std::optional<Outcome>& slot = slots_[index % window_];
+    ready_.wait(lock, [&] { return slot.has_value() || thread_failure_ != nullptr; });
+    if (thread_failure_ != nullptr) std::rethrow_exception(thread_failure_);
+    Outcome outcome = std::move(*slot);
+    slot.reset();
+    next_taken_ = index + 1;
+    lock.unlock();
+    room_.notify_one();
+    return outcome;
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] {
+          return stopping_ || next_claimed_ >= files_.size() ||
+                 next_claimed_ < next_taken_ + window_;
+        });
+        if (stopping_ || next_claimed_ >= files_.size()) return;
+        index = next_claimed_++;
+      }
+      std::optional<Outcome> outcome;
+      std::exception_ptr failure;
+      try {
+        outcome = analyze_one(steps_, files_[index], root_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        if (failure != nullptr) {
+          if (thread_failure_ == nullptr) thread_failure_ = failure;
+        } else {
+          slots_[index % window_] = std::move(outcome);
+        }
+      }
+      ready_.notify_one();
+    }
+  }
+
+  void stop_and_join() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+  const ScanSteps& steps_;
+  const std::vector<fs::path>& files_;
+  const fs::path& root_;
+  const std::size_t window_;
+
+  std::mutex mutex_;
+  std::condition_variable room_;   // a file may be claimed, or the pool stops
+  std::condition_variable ready_;  // an outcome arrived, or a thread failed
+  std::vector<std::optional<Outcome>> slots_;
+  std::size_t next_claimed_ = 0;
+  std::size_t next_taken_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr thread_failure_;
+  std::vector<std::thread> threads_;
+};
+
+void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps) {
+  const std::vector<fs::path> files = steps.walk(root);
+  const auto total = static_cast<std::int64_t>(files.size());
+  post(CountMessage{total});
+
+  List styles;
+  List failures;
+  auto keep = [&](Outcome outcome, std::int64_t done) {
+    (outcome.failed ? failures : styles).push_back(std::move(outcome.record));
+    if (done % 10 == 0 || done == total) post(ProgressMessage{done, total});
+  };
+  const unsigned threads =
+      static_cast<unsigned>(std::min<std::size_t>(scan_thread_count(jobs), files.size()));
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      keep(analyze_one(steps, files[i], root), static_cast<std::int64_t>(i) + 1);
+    }
+  } else {
+    AnalysisPool pool(steps, files, root, threads);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      keep(pool.take(i), static_cast<std::int64_t>(i) + 1);
+    }
+  }
+
+  post(PhaseMessage{"processing"});
+  const Record stats = local_style_library::mark_duplicates(styles);
+  local_style_library::mark_variant_paths(styles);
+
+  List records = std::move(styles);
+  records.reserve(records.size() + failures.size());
+  for (Record& failure : failures) records.push_back(std::move(failure));
+  failures.clear();
+  Record summary = scan_summary(root, total, records, stats);
+  post(DoneMessage{std::move(records), std::move(summary)});
+}
+
+}  // namespace
+
+std::string path_text(const fs::path& path) {
+  fs::path preferred = path;
+  preferred.make_preferred();
+  const std::u8string text = preferred.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string summary_root_text(const fs::path& root) {
+  std::string text = path_text(root);
+  const std::size_t keep = path_text(root.root_path()).size();
+  while (text.size() > std::max<std::size_t>(keep, 1) && is_separator(text.back())) text.pop_back();
+  return text;
+}
+
+Record error_record(const fs::path& path, std::string_view message) {
+  const std::string filename = path_text(path.filename());
+  Object record;
+  record.reserve(6);
+  record.append("record_type", "error");
+  record.append("filename", filename);
+  record.append("name", name_without_extension(filename));
+  record.append("path", path_text(path));
+  record.append("error", message);
+  record.append("quality_status", DAMAGED);
+  return Value(std::move(record));
+}
+
+Record scan_summary(const fs::path& root, std::int64_t found, const List& records,
+                    const Record& duplicate_stats) {
+  std::int64_t readable = 0, complete = 0, limited = 0, bad = 0, failed = 0, usable = 0;
+  for (const Record& record : records) {
+    const std::string_view status = record.text_or("quality_status");
+    if (record.text_or("record_type") == "error") {
+      ++failed;
+      ++bad;
+      continue;
+    }
+    ++readable;
+    if (status == "volledig") ++complete;
+    if (status == "beperkt") ++limited;
+    if (status == DAMAGED) ++bad;
+    if (status != DAMAGED && record.text_or("duplicate_kind") != "exact") ++usable;
+  }
+  Object summary;
+  summary.reserve(11);
+  summary.append("root", summary_root_text(root));
+  summary.append("found", found);
+  summary.append("readable", readable);
+  summary.append("complete", complete);
+  summary.append("limited", limited);
+  summary.append("bad", bad);
+  summary.append("failed", failed);
+  summary.append("duplicate_copies", duplicate_stats.int_or("exact_duplicates"));
+  summary.append("duplicate_groups", duplicate_stats.int_or("exact_groups"));
+  summary.append("variant_groups", duplicate_stats.int_or("musical_variant_groups"));
+  summary.append("usable", usable);
+  return Value(std::move(summary));
+}
+
+ScanSteps library_scan_steps() {
+  ScanSteps steps;
+  steps.walk = [](const fs::path& root) {
+    std::vector<fs::path> files;
+    local_style_library::StyleFileWalk walk = local_style_library::_iter_style_files(root);
+    while (std::optional<fs::path> file = walk.next()) files.push_back(std::move(*file));
+    return files;
+  };
+  steps.analyze = [](const fs::path& file, const fs::path& root) {
+    return local_style_library::analyze_style_file(file, root);
+  };
+  return steps;
+}
+
+unsigned scan_thread_count(unsigned jobs) {
+  if (jobs != 0) return jobs;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs) {
+  run_scan(root, post, jobs, library_scan_steps());
+}
+
+void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs,
+              const ScanSteps& steps) {
+  try {
+    scan(root, post, jobs, steps);
+  } catch (const std::exception& e) {
+    post(FatalMessage{e.what()});
+  } catch (...) {
+    post(FatalMessage{std::string(UNKNOWN_FAILURE)});
+  }
+}
+
+}  // namespace scanner_app

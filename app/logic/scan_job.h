@@ -1,0 +1,71 @@
+// The scan job: walks a folder, analyses every style file on a pool of worker
+// threads and reports nothing but worker messages. The window, the command line
+// and the tests run this same code. No Qt.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/worker_messages.h"
+#include "local_style_library/value.h"
+
+namespace scanner_app {
+
+using local_style_library::List;
+using local_style_library::Record;
+
+// The stand-in for a file whose analysis failed: `record_type` "error",
+// `filename`, `name`, `path` (as the walk produced it, links not resolved),
+// `error` (the failure's message) and `quality_status` "beschadigd/onbruikbaar".
+Record error_record(const std::filesystem::path& path, std::string_view message);
+
+// The path's text in UTF-8 with the platform's separators.
+std::string path_text(const std::filesystem::path& path);
+
+// The scan summary's `root`: the scan root's text with the platform's separators
+// and without trailing separators (a bare root such as "/" or "C:\" keeps its
+// one). Not resolved.
+std::string summary_root_text(const std::filesystem::path& root);
+
+// The scan summary over `records` (style records, then error records): `root`,
+// `found`, `readable`, `complete`, `limited`, `bad`, `failed`,
+// `duplicate_copies`, `duplicate_groups`, `variant_groups`, `usable`.
+// `duplicate_stats` is what mark_duplicates returned; absent counts give 0.
+Record scan_summary(const std::filesystem::path& root, std::int64_t found, const List& records,
+                    const Record& duplicate_stats);
+
+// The steps of a scan that the library provides; tests replace them to make a
+// walk or an analysis fail in ways that real files cannot.
+struct ScanSteps {
+  // Every style file below the folder, in walk order.
+  std::function<std::vector<std::filesystem::path>(const std::filesystem::path&)> walk;
+  // The style record of one file (path, scan root); throws on failure.
+  std::function<Record(const std::filesystem::path&, const std::filesystem::path&)> analyze;
+};
+
+// The library's walk (_iter_style_files) and analysis (analyze_style_file).
+ScanSteps library_scan_steps();
+
+// The number of analysis threads for `jobs`: the hardware's concurrency for 0
+// (at least 1), else `jobs`.
+unsigned scan_thread_count(unsigned jobs);
+
+// Scans `root` and posts, in this order: `count` once the walk is complete;
+// `progress` after every tenth file and after the last; `phase` "processing";
+// `done` with the style records, then the error records, both in walk order,
+// and the scan summary. A failure of one file becomes an error record with the
+// failure's message. Any other failure (the walk, the marking, the summary, a
+// thread that cannot start) posts `fatal` with its message, and nothing
+// follows. `jobs` threads analyse files at once (0: one per core), while every
+// message stays exactly as a scan on one thread gives it; at most a few
+// analysed records per thread wait for their turn. Never throws; blocks until
+// the scan is over. Any thread may call it.
+void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs = 0);
+void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs,
+              const ScanSteps& steps);
+
+}  // namespace scanner_app
