@@ -1,13 +1,110 @@
-// pelmora-scan scan: not available in this build yet.
+// pelmora-scan scan FOLDER [--language CODE] [--jobs N]: the window's scan job
+// on the command line, with the summary counts on standard output.
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "app/logic/catalogue.h"
 #include "commands.h"
+#include "local_style_library/errors.h"
+#include "scan_progress.h"
 
 namespace pelmora_cli {
+namespace {
 
-int run_scan(std::span<const std::string_view>) {
-  std::fputs("pelmora-scan: scan is not available yet\n", stderr);
-  return EXIT_USAGE;
+constexpr std::string_view SCAN_USAGE =
+    "usage: pelmora-scan scan FOLDER [--language CODE] [--jobs N]\n"
+    "  Checks every style file below FOLDER and prints the summary counts.\n"
+    "  --language CODE  nl (default), en, de, fr, es, it or pt\n"
+    "  --jobs N         analyse N files at once (default: one per core)\n";
+
+// The largest --jobs accepted; more threads than this only cost memory.
+constexpr unsigned MAX_JOBS = 1024;
+
+struct ScanOptions {
+  std::string folder;
+  bool has_folder = false;
+  std::string language = "nl";
+  unsigned jobs = 0;
+  bool help = false;
+};
+
+bool parse_jobs(std::string_view text, unsigned& jobs) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > MAX_JOBS) return false;
+  jobs = value;
+  return true;
+}
+
+// Parses the arguments after "scan"; returns the usage error's text, or "" when
+// they are fine.
+std::string parse_scan_options(std::span<const std::string_view> args, ScanOptions& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string_view text;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--language") {
+      if (!value(text)) return "--language needs a language code";
+      if (!is_language_code(text)) return "unknown language code: " + std::string(text);
+      options.language = std::string(text);
+    } else if (arg == "--jobs") {
+      if (!value(text)) return "--jobs needs a number";
+      if (!parse_jobs(text, options.jobs)) {
+        return "--jobs needs a whole number from 1 to " + std::to_string(MAX_JOBS);
+      }
+    } else if (arg.starts_with("-") && arg != "-") {
+      return "unknown option: " + std::string(arg);
+    } else if (options.has_folder) {
+      return "only one FOLDER can be scanned";
+    } else {
+      options.folder = std::string(arg);
+      options.has_folder = true;
+    }
+  }
+  if (!options.help && !options.has_folder) return "scan needs a FOLDER";
+  return {};
+}
+
+}  // namespace
+
+int run_scan(std::span<const std::string_view> args) {
+  ScanOptions options;
+  const std::string problem = parse_scan_options(args, options);
+  if (!problem.empty()) return usage_error("scan", problem);
+  if (options.help) {
+    std::fputs(SCAN_USAGE.data(), stdout);
+    return EXIT_OK;
+  }
+
+  const std::filesystem::path root = options.folder;
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM.data(), local_style_library::msg::FOLDER_MISSING,
+                 options.folder.c_str());
+    return EXIT_FAILED;
+  }
+
+  const ScanResult result = scan_with_progress(root, options.jobs, options.language);
+  if (!result.done) {
+    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM.data(),
+                 scanner_app::catalogue::tr(options.language, "error").c_str(),
+                 result.fatal.c_str());
+    return EXIT_FAILED;
+  }
+  std::fputs(summary_text(result.done->summary, options.language).c_str(), stdout);
+  return EXIT_OK;
 }
 
 }  // namespace pelmora_cli

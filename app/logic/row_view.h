@@ -27,16 +27,6 @@ StatusAndAdvice status_and_advice(const Record& record, std::string_view languag
 // trimmed and lower-cased; may be empty).
 bool record_matches(const Record& record, std::string_view filter_key, std::string_view search);
 
-// The filter keys in the order of the filter selector; each is also the
-// catalogue key of its text.
-inline constexpr std::array<std::string_view, 7> FILTER_KEYS = {
-    "all", "complete", "limited", "bad", "duplicates", "variants", "usable"};
-
-// The results table's columns, in order; each is also the catalogue key of its heading.
-inline constexpr std::array<std::string_view, 12> COLUMN_KEYS = {
-    "status", "name",  "format",  "tempo", "meter",  "intros",
-    "mains",  "fills", "endings", "casm",  "advice", "path"};
-
 // The summary cards' keys, in order: keys of the scan summary and catalogue keys
 // of the captions.
 inline constexpr std::array<std::string_view, 8> SUMMARY_CARD_KEYS = {
@@ -67,11 +57,12 @@ std::string record_search_text(const Record& record);
 // removed, then lower-cased.
 std::string normalized_search(std::string_view field_text);
 
-// The twelve cells of the record's row, in the order of COLUMN_KEYS, in
+// The twelve cells of the record's row (status, name, format, tempo, meter,
+// intros, mains, fills, endings, casm, advice, path), in
 // `language`; "—" stands only for an absent format, tempo or meter.
 std::array<std::string, 12> row_cells(const Record& record, std::string_view language);
 
-// One cell; `column` is an index into COLUMN_KEYS. The same text as row_cells.
+// One cell; `column` counts from 0 in that order. The same text as row_cells.
 std::string row_cell(const Record& record, std::size_t column, std::string_view language);
 
 // The detail text of a record in `language`: its path, error, missing sections,

@@ -1,0 +1,63 @@
+// Shown positions of the results table.
+#include "app/logic/result_rows.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace scanner_app {
+
+void ResultRows::set_records(const List& records) {
+  records_ = &records;
+  data_ = records.data();
+  size_ = records.size();
+  facts_.clear();
+  facts_.reserve(records.size());
+  for (const Record& record : records) facts_.push_back(row_facts(record));
+  search_texts_.clear();
+  positions_.clear();
+}
+
+bool ResultRows::holds(const List& records) const {
+  return records_ == &records && data_ == records.data() && size_ == records.size();
+}
+
+void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
+  positions_.clear();
+  if (records_ == nullptr) return;
+  if (!search.empty() && search_texts_.size() != size_) {
+    search_texts_.clear();
+    search_texts_.reserve(size_);
+    for (const Record& record : *records_) search_texts_.push_back(record_search_text(record));
+  }
+  for (std::size_t i = 0; i < size_; ++i) {
+    if (!search.empty() && search_texts_[i].find(search) == std::string::npos) continue;
+    if (facts_match_filter(facts_[i], filter_key)) positions_.push_back(i);
+  }
+}
+
+const Record* ResultRows::record_at_row(std::size_t row) const {
+  if (records_ == nullptr || row >= positions_.size()) return nullptr;
+  return &(*records_)[positions_[row]];
+}
+
+const Record* ResultRows::find(std::string_view iid) const {
+  const std::optional<std::size_t> position = position_of(iid);
+  if (!position || records_ == nullptr) return nullptr;
+  if (!std::binary_search(positions_.begin(), positions_.end(), *position)) return nullptr;
+  return &(*records_)[*position];
+}
+
+std::string ResultRows::iid(std::size_t position) { return "r" + std::to_string(position); }
+
+std::optional<std::size_t> ResultRows::position_of(std::string_view iid) {
+  if (iid.size() < 2 || iid[0] != 'r') return std::nullopt;
+  const std::string_view digits = iid.substr(1);
+  // "r01" names no row: identifiers carry no leading zeros.
+  if (digits.size() > 1 && digits[0] == '0') return std::nullopt;
+  std::size_t position = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), position);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return position;
+}
+
+}  // namespace scanner_app

@@ -1,0 +1,58 @@
+// The rows of the results table: which record positions pass the filter and
+// the search. A refresh tests bits and cached lower-case texts only, so it
+// stays quick over 100,000 records; the cells are made when a row is shown.
+// No Qt; the window's table model wraps it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logic/row_view.h"
+#include "local_style_library/value.h"
+
+namespace scanner_app {
+
+using local_style_library::List;
+
+class ResultRows {
+ public:
+  // The records whose rows are shown from now on; they stay the caller's and
+  // must neither move nor change until the next call. Shows no row until the
+  // next refresh.
+  void set_records(const List& records);
+  // Whether `records` is the list given last, unchanged in place and length.
+  bool holds(const List& records) const;
+
+  // Recomputes the shown positions, in record order: those that
+  // record_matches passes with `filter_key` and `search` (trimmed and
+  // lower-cased already).
+  void refresh(std::string_view filter_key, std::string_view search);
+  // Shows no row.
+  void clear() { positions_.clear(); }
+
+  std::size_t row_count() const { return positions_.size(); }
+  const std::vector<std::size_t>& positions() const { return positions_; }
+  // The record of shown row `row`; nullptr outside the rows.
+  const Record* record_at_row(std::size_t row) const;
+  // The record of a shown row by its identifier ("r" + position); nullptr when
+  // no shown row has it.
+  const Record* find(std::string_view iid) const;
+
+  // The identifier of the record at `position`: "r" + position in decimal.
+  static std::string iid(std::size_t position);
+  // The position that `iid` names; nullopt for any other text.
+  static std::optional<std::size_t> position_of(std::string_view iid);
+
+ private:
+  const List* records_ = nullptr;
+  const Record* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::vector<RowFacts> facts_;
+  std::vector<std::string> search_texts_;  // filled at the first search
+  std::vector<std::size_t> positions_;
+};
+
+}  // namespace scanner_app

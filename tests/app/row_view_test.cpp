@@ -1,0 +1,254 @@
+// The rating rule, the filters, the search and the texts of the results view.
+#include "app/logic/row_view.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/logic/scan_job.h"
+
+namespace scanner_app {
+namespace {
+
+using local_style_library::List;
+using local_style_library::Object;
+using local_style_library::Value;
+using ::testing::ElementsAre;
+
+Value flags(std::initializer_list<int> values) {
+  List list;
+  for (int v : values) list.emplace_back(v);
+  return Value(std::move(list));
+}
+
+Value structure(std::initializer_list<int> intro, std::initializer_list<int> main,
+                std::initializer_list<int> fill, std::initializer_list<int> ending) {
+  return Value(Object{{"intro", flags(intro)},
+                      {"main", flags(main)},
+                      {"fill", flags(fill)},
+                      {"ending", flags(ending)},
+                      {"break", Value(0)}});
+}
+
+// A style record with the keys the results view reads.
+Record style(std::string_view filename, std::string_view quality) {
+  Object record;
+  record.append("name", std::string(filename.substr(0, filename.rfind('.'))));
+  record.append("filename", filename);
+  record.append("path", "/music/" + std::string(filename));
+  record.append("tempo", 120.0);
+  record.append("time_signature", "4/4");
+  record.append("structure", structure({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}));
+  record.append("format", "SFF2");
+  record.append("has_casm", true);
+  record.append("quality_status", quality);
+  record.append("duplicate_count", 0);
+  record.append("variant_count", 0);
+  return Value(std::move(record));
+}
+
+Record with(Record record, std::string_view key, Value value) {
+  record.set(key, std::move(value));
+  return record;
+}
+
+Record exact_copy(Record record) {
+  record.set("duplicate_of", "local:abc");
+  record.set("duplicate_kind", "exact");
+  record.set("duplicate_primary_path", "/music/primary.sty");
+  return record;
+}
+
+Record failed_file() {
+  return error_record("/music/broken.sty", "ongeldige MIDI-header");
+}
+
+TEST(StatusAndAdvice, FirstRuleThatHoldsDecides) {
+  struct Case {
+    const char* name;
+    Record record;
+    const char* status;
+    const char* advice;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"an error record", failed_file(), "Damaged/unusable", "Do not include", "bad"},
+      {"a damaged style", style("a.sty", "beschadigd/onbruikbaar"), "Damaged/unusable",
+       "Do not include", "bad"},
+      {"a damaged exact copy is bad first", exact_copy(style("a.sty", "beschadigd/onbruikbaar")),
+       "Damaged/unusable", "Do not include", "bad"},
+      {"a complete exact copy", exact_copy(style("a.sty", "volledig")), "Exact duplicate",
+       "Do not include", "duplicate"},
+      {"the primary of a group by its quality",
+       with(style("a.sty", "volledig"), "duplicate_count", 2), "Complete", "Include", "complete"},
+      {"a limited style", style("a.sty", "beperkt"), "Limited", "User choice", "limited"},
+      {"a record without a status", Value(Object{}), "Limited", "User choice", "limited"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatusAndAdvice got = status_and_advice(c.record, "en");
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(got.advice, c.advice);
+    EXPECT_EQ(got.tag, c.tag);
+  }
+  const StatusAndAdvice dutch = status_and_advice(style("a.sty", "volledig"), "nl");
+  EXPECT_EQ(dutch.status, "Volledig");
+  EXPECT_EQ(dutch.advice, "Opnemen");
+}
+
+TEST(RecordMatches, EachFilterShowsItsRecords) {
+  struct Row {
+    const char* name;
+    Record record;
+  };
+  const Row rows[] = {
+      {"error", failed_file()},
+      {"primary", with(style("p.sty", "volledig"), "duplicate_count", 2)},
+      {"limited copy", exact_copy(style("c.sty", "beperkt"))},
+      {"damaged copy", exact_copy(style("d.sty", "beschadigd/onbruikbaar"))},
+      {"variant", with(style("v.sty", "beperkt"), "variant_count", 1)},
+      {"complete", style("k.sty", "volledig")},
+      {"no counts", Value(Object{{"quality_status", Value("volledig")},
+                                 {"duplicate_count", Value()},
+                                 {"variant_count", Value("")}})},
+  };
+  struct Case {
+    const char* filter;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"all",
+       {"error", "primary", "limited copy", "damaged copy", "variant", "complete", "no counts"}},
+      {"complete", {"primary", "complete", "no counts"}},
+      {"limited", {"limited copy", "variant"}},
+      {"bad", {"error", "damaged copy"}},
+      {"duplicates", {"primary", "limited copy", "damaged copy"}},
+      {"variants", {"variant"}},
+      {"usable", {"primary", "variant", "complete", "no counts"}},
+      {"no such filter",
+       {"error", "primary", "limited copy", "damaged copy", "variant", "complete", "no counts"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    std::vector<std::string> shown;
+    for (const Row& row : rows) {
+      if (record_matches(row.record, c.filter, "")) shown.emplace_back(row.name);
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+TEST(RecordMatches, SearchLooksInFileNameAndPathLowerCased) {
+  Record samba_file = with(style("Samba Pop.sty", "volledig"), "path", "/music/Samba Pop.sty");
+  Record in_samba_folder = with(style("x.sty", "beperkt"), "path", "/music/samba/x.sty");
+  Record other = with(style("Pop.sty", "beperkt"), "path", "/music/rock/Pop.sty");
+  Record german = with(style("GROẞE FAHRT.sty", "volledig"), "path", "/m/GROẞE FAHRT.sty");
+  Record without_keys = Value(Object{{"quality_status", Value("volledig")}});
+
+  const std::string samba = normalized_search("  SAMBA \t");
+  EXPECT_EQ(samba, "samba");
+  EXPECT_TRUE(record_matches(samba_file, "all", samba));
+  EXPECT_TRUE(record_matches(in_samba_folder, "all", samba));
+  EXPECT_FALSE(record_matches(other, "all", samba));
+  // The search must pass as well as the filter.
+  EXPECT_FALSE(record_matches(samba_file, "limited", samba));
+  // One space joins the file name and the path.
+  EXPECT_TRUE(record_matches(other, "all", normalized_search("pop.sty /music/rock")));
+  EXPECT_FALSE(record_matches(other, "all", "pop.sty/music"));
+  // The full Unicode lower-case mapping, on both sides.
+  EXPECT_TRUE(record_matches(german, "all", normalized_search("Große")));
+  EXPECT_EQ(normalized_search("\u00A0\u3000İ "), "i\u0307");
+  EXPECT_TRUE(record_matches(without_keys, "all", normalized_search(" ")));
+  EXPECT_FALSE(record_matches(without_keys, "all", "x"));
+}
+
+TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
+  struct Case {
+    const char* name;
+    Record record;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+      {"an error record",
+       failed_file(),
+       {"Damaged/unusable", "broken.sty", "—", "—", "—", "0", "0", "0", "0", "No",
+        "Do not include", "/music/broken.sty"}},
+      {"a complete style",
+       style("Pop.sty", "volledig"),
+       {"Complete", "Pop.sty", "SFF2", "120.0", "4/4", "3", "4", "4", "3", "Yes", "Include",
+        "/music/Pop.sty"}},
+      {"a limited style with a fractional tempo and present empty values",
+       with(with(with(with(style("", "beperkt"), "tempo", 92.31), "format", ""), "has_casm",
+                 false),
+            "structure", structure({1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0})),
+       {"Limited", "", "", "92.31", "4/4", "1", "2", "1", "1", "No", "User choice",
+        "/music/"}},
+      {"an exact copy named by its name",
+       with(exact_copy(style("", "volledig")), "name", "Ballad"),
+       {"Exact duplicate", "Ballad", "SFF2", "120.0", "4/4", "3", "4", "4", "3", "Yes",
+        "Do not include", "/music/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cells = row_cells(c.record, "en");
+    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), c.cells);
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+      EXPECT_EQ(row_cell(c.record, column, "en"), cells[column]) << column;
+    }
+  }
+  const auto dutch = row_cells(failed_file(), "nl");
+  EXPECT_EQ(dutch[0], "Beschadigd/onbruikbaar");
+  EXPECT_EQ(dutch[9], "Nee");
+  EXPECT_EQ(dutch[10], "Niet opnemen");
+}
+
+TEST(DetailText, ListsWhatTheRecordHolds) {
+  List twelve;
+  for (int i = 1; i <= 12; ++i) twelve.emplace_back("/v/" + std::to_string(i) + ".sty");
+  Record gaps = with(style("Gaps.sty", "beperkt"), "structure",
+                     structure({1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1}));
+  gaps = with(gaps, "variant_paths", Value(twelve));
+
+  struct Case {
+    const char* name;
+    Record record;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"an error record", failed_file(), "/music/broken.sty\nError: ongeldige MIDI-header"},
+      {"missing sections and at most eight variants", gaps,
+       "/music/Gaps.sty\nMissing sections: Intro 3, Main D\nMusical variants in this group: "
+       "/v/1.sty | /v/2.sty | /v/3.sty | /v/4.sty | /v/5.sty | /v/6.sty | /v/7.sty | /v/8.sty"},
+      {"the primary of two copies", with(style("P.sty", "volledig"), "duplicate_count", 2),
+       "/music/P.sty\nDuplicate copies: 2"},
+      {"an exact copy", exact_copy(style("C.sty", "volledig")),
+       "/music/C.sty\nExactly the same as: /music/primary.sty"},
+      {"empty values give no lines",
+       Value(Object{{"path", Value("")},
+                    {"error", Value("")},
+                    {"structure", Value(Object{})},
+                    {"duplicate_primary_path", Value()},
+                    {"duplicate_count", Value(0)},
+                    {"variant_paths", Value(List{})}}),
+       "—"},
+      {"no keys at all", Value(Object{}), "—"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(detail_text(c.record, "en"), c.text);
+  }
+  EXPECT_EQ(detail_text(failed_file(), "nl"), "/music/broken.sty\nFout: ongeldige MIDI-header");
+}
+
+TEST(SummaryCardText, ShowsTheValueOrZero) {
+  const Record summary = Value(Object{{"found", Value(12)}, {"usable", Value(0)}});
+  EXPECT_EQ(summary_card_text(summary, "found"), "12");
+  EXPECT_EQ(summary_card_text(summary, "usable"), "0");
+  EXPECT_EQ(summary_card_text(summary, "bad"), "0");
+  EXPECT_EQ(summary_card_text(Value(Object{}), "found"), "0");
+}
+
+}  // namespace
+}  // namespace scanner_app

@@ -1,0 +1,335 @@
+// The scan job on fixture trees: message order and content, error records,
+// the summary, and the analysis pool keeping walk order.
+#include "app/logic/scan_job.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "support/style_builder.h"
+
+namespace scanner_app {
+namespace {
+
+namespace fs = std::filesystem;
+using local_style_library::Object;
+using local_style_library::Value;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("pelmora-scan-job-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Everything a scan posted, each message also as one line of text.
+struct Recorder {
+  std::mutex mutex;
+  std::vector<WorkerMessage> messages;
+  PostMessage post() {
+    return [this](WorkerMessage message) {
+      std::lock_guard lock(mutex);
+      messages.push_back(std::move(message));
+    };
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const WorkerMessage& message : messages) {
+      if (auto* m = std::get_if<CountMessage>(&message)) {
+        out.push_back("count " + std::to_string(m->total));
+      } else if (auto* m = std::get_if<ProgressMessage>(&message)) {
+        out.push_back("progress " + std::to_string(m->done) + "/" + std::to_string(m->total));
+      } else if (auto* m = std::get_if<PhaseMessage>(&message)) {
+        out.push_back("phase " + m->key);
+      } else if (auto* m = std::get_if<DoneMessage>(&message)) {
+        out.push_back("done " + std::to_string(m->records.size()));
+      } else if (auto* m = std::get_if<FatalMessage>(&message)) {
+        out.push_back("fatal " + m->message);
+      } else {
+        out.push_back("other");
+      }
+    }
+    return out;
+  }
+  const DoneMessage& done() const {
+    const auto* done = std::get_if<DoneMessage>(&messages.back());
+    if (done == nullptr) throw std::logic_error("the scan did not end with done");
+    return *done;
+  }
+};
+
+std::vector<std::string> paths_of(const List& records) {
+  std::vector<std::string> paths;
+  for (const Record& record : records) paths.emplace_back(record.text_or("path"));
+  return paths;
+}
+
+std::string two_digits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+
+// `count` different complete styles s00.sty, s01.sty ... in `folder`.
+void write_distinct_styles(const fs::path& folder, int count) {
+  for (int i = 0; i < count; ++i) {
+    fixtures::StyleOptions options;
+    options.note_seed = i + 1;
+    fixtures::write_file(folder / ("s" + two_digits(i) + ".sty"), fixtures::make_style(options));
+  }
+}
+
+// A 14-byte file that parses: no tracks, so the style is "beschadigd/onbruikbaar".
+fixtures::Bytes empty_midi() { return fixtures::StyleBuilder().division(96).build(); }
+
+TEST(ScanJob, PostsCountProgressPhaseAndDoneByFileCount) {
+  struct Case {
+    const char* name;
+    int files;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"an empty folder", 0, {"count 0", "phase processing", "done 0"}},
+      {"fewer than ten files", 9, {"count 9", "progress 9/9", "phase processing", "done 9"}},
+      {"a last file that is not a tenth",
+       25,
+       {"count 25", "progress 10/25", "progress 20/25", "progress 25/25", "phase processing",
+        "done 25"}},
+      {"a last file that is a tenth posts once",
+       30,
+       {"count 30", "progress 10/30", "progress 20/30", "progress 30/30", "phase processing",
+        "done 30"}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned jobs : {1u, 4u}) {
+      SCOPED_TRACE(std::string(c.name) + ", jobs " + std::to_string(jobs));
+      TempFolder tree;
+      write_distinct_styles(tree.path(), c.files);
+      Recorder recorder;
+      run_scan(tree.path(), recorder.post(), jobs);
+      EXPECT_THAT(recorder.lines(), ElementsAreArray(c.expected));
+      const Record& summary = recorder.done().summary;
+      EXPECT_EQ(summary.int_or("found", -1), c.files);
+      EXPECT_EQ(summary.int_or("readable", -1), c.files);
+      EXPECT_EQ(summary.int_or("usable", -1), c.files);
+    }
+  }
+}
+
+TEST(ScanJob, EveryFileFailingGivesOnlyErrorRecords) {
+  TempFolder tree;
+  fixtures::write_file(tree.path() / "a.sty", fixtures::text_bytes("tiny"));
+  fixtures::write_file(tree.path() / "b.sty", fixtures::text_bytes("this is no MIDI file at all"));
+  fixtures::write_file(tree.path() / "sub" / "My.Style.prs", fixtures::text_bytes("short"));
+  Recorder recorder;
+  run_scan(tree.path(), recorder.post(), 2);
+
+  const DoneMessage& done = recorder.done();
+  ASSERT_EQ(done.records.size(), 3u);
+  const Record& first = done.records[0];
+  EXPECT_THAT(first.as_object().keys(), ElementsAre("record_type", "filename", "name", "path",
+                                                    "error", "quality_status"));
+  EXPECT_EQ(first.text_or("record_type"), "error");
+  EXPECT_EQ(first.text_or("filename"), "a.sty");
+  EXPECT_EQ(first.text_or("name"), "a");
+  EXPECT_EQ(first.text_or("path"), (tree.path() / "a.sty").string());
+  EXPECT_EQ(first.text_or("error"), "bestand is te klein");
+  EXPECT_EQ(first.text_or("quality_status"), "beschadigd/onbruikbaar");
+  EXPECT_EQ(done.records[1].text_or("error"), "geen geldig Yamaha/MIDI-stylebestand");
+  EXPECT_EQ(done.records[2].text_or("name"), "My.Style");
+  EXPECT_EQ(done.records[2].text_or("path"), (tree.path() / "sub" / "My.Style.prs").string());
+
+  const Record& summary = done.summary;
+  EXPECT_EQ(summary.int_or("found"), 3);
+  EXPECT_EQ(summary.int_or("readable"), 0);
+  EXPECT_EQ(summary.int_or("failed"), 3);
+  EXPECT_EQ(summary.int_or("bad"), 3);
+  EXPECT_EQ(summary.int_or("usable"), 0);
+}
+
+TEST(ScanJob, SummaryOfAMixedTreeHoldsItsIdentities) {
+  TempFolder tree;
+  const fs::path& root = tree.path();
+  fixtures::write_file(root / "complete.sty", fixtures::complete_style());
+  fixtures::write_file(root / "copies" / "complete.sty", fixtures::complete_style());
+  fixtures::write_file(root / "limited.sty", fixtures::limited_style());
+  fixtures::write_file(root / "empty.sty", empty_midi());
+  fixtures::write_file(root / "broken.sty", fixtures::text_bytes("0123456789abcdef"));
+  fixtures::StyleOptions faster;
+  faster.tempo_us = 400000;  // the same music at another tempo: a variant of complete.sty
+  fixtures::write_file(root / "faster.sty", fixtures::make_style(faster));
+  Recorder recorder;
+  run_scan(root, recorder.post(), 3);
+
+  const DoneMessage& done = recorder.done();
+  // Style records in walk order, then the error records.
+  EXPECT_THAT(paths_of(done.records),
+              ElementsAre(fs::canonical(root / "complete.sty").string(),
+                          fs::canonical(root / "empty.sty").string(),
+                          fs::canonical(root / "faster.sty").string(),
+                          fs::canonical(root / "limited.sty").string(),
+                          fs::canonical(root / "copies" / "complete.sty").string(),
+                          (root / "broken.sty").string()));
+  EXPECT_EQ(done.records[1].text_or("quality_status"), "beschadigd/onbruikbaar");
+  EXPECT_EQ(done.records[4].text_or("duplicate_kind"), "exact");
+
+  const Record& s = done.summary;
+  EXPECT_THAT(s.as_object().keys(),
+              ElementsAre("root", "found", "readable", "complete", "limited", "bad", "failed",
+                          "duplicate_copies", "duplicate_groups", "variant_groups", "usable"));
+  EXPECT_EQ(s.text_or("root"), root.string());
+  EXPECT_EQ(s.int_or("found"), 6);
+  EXPECT_EQ(s.int_or("readable"), 5);
+  EXPECT_EQ(s.int_or("complete"), 3);
+  EXPECT_EQ(s.int_or("limited"), 1);
+  EXPECT_EQ(s.int_or("bad"), 2);  // the damaged but readable style and the error record
+  EXPECT_EQ(s.int_or("failed"), 1);
+  EXPECT_EQ(s.int_or("duplicate_copies"), 1);
+  EXPECT_EQ(s.int_or("duplicate_groups"), 1);
+  EXPECT_EQ(s.int_or("variant_groups"), 1);
+  EXPECT_EQ(s.int_or("usable"), 3);  // the primary counts, its copy does not
+  EXPECT_EQ(s.int_or("found"), s.int_or("readable") + s.int_or("failed"));
+  EXPECT_EQ(s.int_or("readable"),
+            s.int_or("complete") + s.int_or("limited") + s.int_or("bad") - s.int_or("failed"));
+  // Every style record carries its variant peers.
+  for (std::size_t i = 0; i + 1 < done.records.size(); ++i) {
+    EXPECT_TRUE(done.records[i].find("variant_paths") != nullptr) << i;
+  }
+  EXPECT_EQ(done.records[5].find("variant_paths"), nullptr);
+}
+
+TEST(ScanJob, SummaryRootHasNativeSeparatorsAndNoTrailingOne) {
+  TempFolder tree;
+  Recorder recorder;
+  run_scan(tree.path().string() + "//", recorder.post(), 1);
+  EXPECT_EQ(recorder.done().summary.text_or("root"), tree.path().string());
+  EXPECT_EQ(summary_root_text("/"), "/");
+}
+
+TEST(ScanJob, FailedWalkPostsOnlyFatal) {
+  ScanSteps steps = library_scan_steps();
+  steps.walk = [](const fs::path&) -> std::vector<fs::path> {
+    throw std::runtime_error("de map kon niet worden gelezen");
+  };
+  Recorder recorder;
+  run_scan("/nowhere", recorder.post(), 4, steps);
+  EXPECT_THAT(recorder.lines(), ElementsAre("fatal de map kon niet worden gelezen"));
+}
+
+TEST(ScanJob, AFailureOfAnyKindBecomesAnErrorRecord) {
+  ScanSteps steps;
+  steps.walk = [](const fs::path&) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < 40; ++i) files.push_back("/r/f" + two_digits(i) + ".sty");
+    return files;
+  };
+  steps.analyze = [](const fs::path& file, const fs::path&) -> Record {
+    if (file.filename() == "f25.sty") throw 42;  // not a std::exception: error record
+    Object record;
+    record.append("path", file.string());
+    record.append("quality_status", "volledig");
+    return Value(std::move(record));
+  };
+  for (unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE(jobs);
+    Recorder recorder;
+    run_scan("/r", recorder.post(), jobs, steps);
+    ASSERT_EQ(recorder.lines().back(), "done 40");
+    EXPECT_EQ(recorder.done().records[39].text_or("error"), "onbekende fout");
+    EXPECT_EQ(recorder.done().records[39].text_or("path"), "/r/f25.sty");
+  }
+}
+
+TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
+  // Files finish in random order; failures are spread through the list.
+  constexpr int FILES = 300;
+  ScanSteps steps;
+  steps.walk = [](const fs::path&) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < FILES; ++i) files.push_back("/r/" + std::to_string(1000 + i) + ".sty");
+    return files;
+  };
+  steps.analyze = [](const fs::path& file, const fs::path&) -> Record {
+    thread_local std::minstd_rand random(std::hash<std::thread::id>()(std::this_thread::get_id()));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+    const int n = std::stoi(file.stem().string());
+    if (n % 7 == 0) throw std::runtime_error("kapot " + std::to_string(n));
+    Object record;
+    record.append("path", file.string());
+    record.append("quality_status", n % 3 == 0 ? "beperkt" : "volledig");
+    return Value(std::move(record));
+  };
+  Recorder sequential;
+  run_scan("/r", sequential.post(), 1, steps);
+  Recorder parallel;
+  run_scan("/r", parallel.post(), 8, steps);
+
+  EXPECT_EQ(parallel.lines(), sequential.lines());
+  const List& records = parallel.done().records;
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(FILES));
+  EXPECT_TRUE(records == sequential.done().records);
+  EXPECT_TRUE(parallel.done().summary == sequential.done().summary);
+  // Style records ascend, then the error records ascend.
+  int last_style = 0, last_error = 0;
+  for (const Record& record : records) {
+    const int n = std::stoi(fs::path(std::string(record.text_or("path"))).stem().string());
+    int& last = record.text_or("record_type") == "error" ? last_error : last_style;
+    EXPECT_GT(n, last);
+    last = n;
+  }
+}
+
+TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
+  constexpr unsigned JOBS = 3;
+  std::atomic<int> furthest_started{-1};
+  ScanSteps steps;
+  steps.walk = [](const fs::path&) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < 200; ++i) files.push_back(std::to_string(i));
+    return files;
+  };
+  steps.analyze = [&](const fs::path& file, const fs::path&) -> Record {
+    const int n = std::stoi(file.string());
+    int seen = furthest_started.load();
+    while (n > seen && !furthest_started.compare_exchange_weak(seen, n)) {
+    }
+    Object record;
+    record.append("path", file.string());
+    return Value(std::move(record));
+  };
+  std::vector<int> ahead;
+  PostMessage post = [&](WorkerMessage message) {
+    if (auto* progress = std::get_if<ProgressMessage>(&message)) {
+      // A slow consumer: give the threads every chance to run ahead.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ahead.push_back(furthest_started.load() - static_cast<int>(progress->done));
+    }
+  };
+  run_scan("/r", post, JOBS, steps);
+  ASSERT_FALSE(ahead.empty());
+  for (int n : ahead) EXPECT_LT(n, static_cast<int>(JOBS * 4));
+}
+
+}  // namespace
+}  // namespace scanner_app
