@@ -24,6 +24,7 @@ bool ResultRows::holds(const List& records) const {
 void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   positions_.clear();
   if (records_ == nullptr) return;
+  if (!holds(*records_)) set_records(*records_);
   if (!search.empty() && search_texts_.size() != size_) {
     search_texts_.clear();
     search_texts_.reserve(size_);
@@ -36,13 +37,13 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
 }
 
 const Record* ResultRows::record_at_row(std::size_t row) const {
-  if (records_ == nullptr || row >= positions_.size()) return nullptr;
+  if (records_ == nullptr || !holds(*records_) || row >= positions_.size()) return nullptr;
   return &(*records_)[positions_[row]];
 }
 
 const Record* ResultRows::find(std::string_view iid) const {
   const std::optional<std::size_t> position = position_of(iid);
-  if (!position || records_ == nullptr) return nullptr;
+  if (!position || records_ == nullptr || !holds(*records_)) return nullptr;
   if (!std::binary_search(positions_.begin(), positions_.end(), *position)) return nullptr;
   return &(*records_)[*position];
 }

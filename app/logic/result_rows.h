@@ -19,9 +19,10 @@ using local_style_library::List;
 
 class ResultRows {
  public:
-  // The records whose rows are shown from now on; they stay the caller's and
-  // must neither move nor change until the next call. Shows no row until the
-  // next refresh.
+  // The records whose rows are shown from now on; the list stays the caller's.
+  // When it is replaced (another buffer or length), no row shows until the
+  // next refresh takes it in anew; records must not change in place. Shows no
+  // row until the next refresh.
   void set_records(const List& records);
   // Whether `records` is the list given last, unchanged in place and length.
   bool holds(const List& records) const;
@@ -35,7 +36,8 @@ class ResultRows {
 
   std::size_t row_count() const { return positions_.size(); }
   const std::vector<std::size_t>& positions() const { return positions_; }
-  // The record of shown row `row`; nullptr outside the rows.
+  // The record of shown row `row`; nullptr outside the rows, and while the
+  // records were replaced since the last refresh.
   const Record* record_at_row(std::size_t row) const;
   // The record of a shown row by its identifier ("r" + position); nullptr when
   // no shown row has it.
