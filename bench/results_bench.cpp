@@ -123,18 +123,20 @@ void BM_RefreshSearch(benchmark::State& state) { refresh(state, "all", "samba", 
 void BM_RefreshSearchMissing(benchmark::State& state) {
   refresh(state, "all", "no such style", true);
 }
-// New results: the filter facts taken anew, then the first search lower-cases
-// every file name and path once.
+// New results: the first refresh under a filter reads the filter facts of
+// every record, the first search lower-cases every file name and path once.
 void BM_NewResultsThenFirstSearch(benchmark::State& state) {
   refresh(state, "all", "samba", false);
 }
 void BM_NewResultsThenAll(benchmark::State& state) { refresh(state, "all", "", false); }
+void BM_NewResultsThenUsable(benchmark::State& state) { refresh(state, "usable", "", false); }
 
 BENCHMARK(BM_RefreshAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshUsable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshSearchMissing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewResultsThenAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewResultsThenUsable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewResultsThenFirstSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

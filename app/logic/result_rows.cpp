@@ -3,16 +3,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace scanner_app {
+namespace {
+
+// The filter keys that leave records out; any other key shows every record.
+constexpr std::string_view FILTERING_KEYS[] = {"complete", "limited",  "bad",
+                                               "duplicates", "variants", "usable"};
+
+}  // namespace
 
 void ResultRows::set_records(const List& records) {
   records_ = &records;
   data_ = records.data();
   size_ = records.size();
   facts_.clear();
-  facts_.reserve(records.size());
-  for (const Record& record : records) facts_.push_back(row_facts(record));
   search_texts_.clear();
   positions_.clear();
 }
@@ -25,14 +31,25 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   positions_.clear();
   if (records_ == nullptr) return;
   if (!holds(*records_)) set_records(*records_);
+  // What a filter or a search looks at is taken from every record the first
+  // time it is needed, and kept until the records are replaced.
+  const bool filtered = std::find(std::begin(FILTERING_KEYS), std::end(FILTERING_KEYS), filter_key) !=
+                        std::end(FILTERING_KEYS);
+  if (filtered && facts_.size() != size_) {
+    facts_.clear();
+    facts_.reserve(size_);
+    for (const Record& record : *records_) facts_.push_back(row_facts(record));
+  }
   if (!search.empty() && search_texts_.size() != size_) {
     search_texts_.clear();
     search_texts_.reserve(size_);
     for (const Record& record : *records_) search_texts_.push_back(record_search_text(record));
   }
+  positions_.reserve(size_);
   for (std::size_t i = 0; i < size_; ++i) {
     if (!search.empty() && search_texts_[i].find(search) == std::string::npos) continue;
-    if (facts_match_filter(facts_[i], filter_key)) positions_.push_back(i);
+    if (filtered && !facts_match_filter(facts_[i], filter_key)) continue;
+    positions_.push_back(i);
   }
 }
 

@@ -53,7 +53,7 @@ class ResultRows {
   const Record* data_ = nullptr;
   std::size_t size_ = 0;
   std::vector<RowFacts> facts_;
-  std::vector<std::string> search_texts_;  // filled at the first search
+  std::vector<std::string> search_texts_;  // record_search_text of each record
   std::vector<std::size_t> positions_;
 };
 

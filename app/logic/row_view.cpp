@@ -109,14 +109,57 @@ StatusAndAdvice status_and_advice(const Record& record, std::string_view languag
 }
 
 RowFacts row_facts(const Record& record) {
+  // One pass over the members instead of a lookup per key: a refresh after
+  // new results takes the facts of every record of the scan.
+  const Value* record_type = nullptr;
+  const Value* status = nullptr;
+  const Value* kind = nullptr;
+  const Value* copies = nullptr;
+  const Value* variants = nullptr;
+  if (record.is_object()) {
+    for (const auto& member : record.as_object()) {
+      const std::string_view key = member.key.text();
+      if (key.size() < 4) continue;
+      switch (key[0]) {
+        case 'r':
+          if (key == "record_type") record_type = &member.value;
+          break;
+        case 'q':
+          if (key == "quality_status") status = &member.value;
+          break;
+        case 'd':
+          if (key == "duplicate_kind") {
+            kind = &member.value;
+          } else if (key == "duplicate_count") {
+            copies = &member.value;
+          }
+          break;
+        case 'v':
+          if (key == "variant_count") variants = &member.value;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  auto text = [](const Value* value) {
+    return value != nullptr && value->is_string() ? value->as_string() : std::string_view();
+  };
+  // As a whole number (floats cut towards zero, true is 1), greater than 0.
+  auto positive = [](const Value* value) {
+    if (value == nullptr) return false;
+    if (value->is_int()) return value->as_int() > 0;
+    if (value->is_bool()) return value->as_bool();
+    if (value->is_float()) return value->as_float() >= 1.0;
+    return false;
+  };
   RowFacts facts;
-  const std::string_view status = record.text_or("quality_status");
-  facts.bad = is_error_record(record) || status == "beschadigd/onbruikbaar";
-  facts.exact_copy = is_exact_copy(record);
-  facts.in_duplicate_group = facts.exact_copy || record.int_or("duplicate_count") > 0;
-  facts.variant = record.int_or("variant_count") > 0;
-  facts.complete = status == "volledig";
-  facts.limited = status == "beperkt";
+  facts.bad = text(record_type) == "error" || text(status) == "beschadigd/onbruikbaar";
+  facts.exact_copy = text(kind) == "exact";
+  facts.in_duplicate_group = facts.exact_copy || positive(copies);
+  facts.variant = positive(variants);
+  facts.complete = text(status) == "volledig";
+  facts.limited = text(status) == "beperkt";
   return facts;
 }
 
@@ -131,10 +174,31 @@ bool facts_match_filter(const RowFacts& facts, std::string_view filter_key) {
 }
 
 std::string record_search_text(const Record& record) {
-  std::string text(record.text_or("filename"));
+  // Both keys stand near the front of a record: stop once they are found.
+  std::string_view filename;
+  std::string_view path;
+  int found = 0;
+  if (record.is_object()) {
+    for (const auto& member : record.as_object()) {
+      const std::string_view key = member.key.text();
+      if (key == "filename" || key == "path") {
+        if (member.value.is_string()) (key == "path" ? path : filename) = member.value.as_string();
+        if (++found == 2) break;
+      }
+    }
+  }
+  std::string text;
+  text.reserve(filename.size() + 1 + path.size());
+  text += filename;
   text += ' ';
-  text += record.text_or("path");
-  return local_style_library::lower_case(text);
+  text += path;
+  // Plain ASCII, the common case, is lowered in place; anything else takes
+  // the full Unicode mapping.
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return local_style_library::lower_case(text);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
 }
 
 std::string normalized_search(std::string_view field_text) {
