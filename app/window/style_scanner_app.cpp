@@ -670,13 +670,19 @@ std::string StyleScannerApp::selected_iid() const {
   return results_model->iid(rows.front().row());
 }
 
+const Record* StyleScannerApp::record_for_iid(const std::string& iid) const {
+  const auto found = record_by_iid.find(iid);
+  if (found == record_by_iid.end() || found->second >= records.size()) return nullptr;
+  return &records[found->second];
+}
+
 void StyleScannerApp::open_selected_folder() {
   std::string folder = scan_root;
   const std::string iid = selected_iid();
   if (!iid.empty()) {
-    const auto found = record_by_iid.find(iid);
-    if (found != record_by_iid.end() && found->second.is_object()) {
-      const std::string_view path_text = found->second.text_or("path");
+    const Record* record = record_for_iid(iid);
+    if (record != nullptr && record->is_object()) {
+      const std::string_view path_text = record->text_or("path");
       if (!path_text.empty()) {
         const fs::path path(std::u8string(path_text.begin(), path_text.end()));
         std::error_code error;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,8 @@ class StyleScannerApp : public QObject {
 
   // The row identifier of the first selected table row; "" when none.
   std::string selected_iid() const;
+  // The record shown under row identifier `iid`; nullptr when no row has it.
+  const Record* record_for_iid(const std::string& iid) const;
   Dialogs& dialogs() { return *dialogs_; }
 
   // Starts `program` with `folder` as its one argument without waiting for it;
@@ -177,7 +180,9 @@ class StyleScannerApp : public QObject {
   std::string scan_root;
   List records;
   Record summary = Record::object();
-  std::map<std::string, Record> record_by_iid;
+  // The record behind each table row, as its position in `records` (the row
+  // identifier is "r" and that position), so a refresh copies no record.
+  std::unordered_map<std::string, std::size_t> record_by_iid;
   // Shared with the worker threads, which keep it alive while they run.
   std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
   bool scanning = false;

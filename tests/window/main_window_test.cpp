@@ -252,7 +252,8 @@ class MainWindowTest : public QObject {
     if (!row_path.isEmpty()) {
       local_style_library::Record record = local_style_library::Record::object();
       record.set("path", row_path.toStdString());
-      app_->record_by_iid["r3"] = record;
+      app_->records = {some_record(), some_record(), some_record(), record};
+      app_->record_by_iid["r3"] = 3;
       app_->results_model->set_rows({{"r3", {}, "limited"}});
       widget<QTableView>("tree")->selectRow(0);
     }
