@@ -2,12 +2,15 @@
 // language and state, for reviewing its look:
 //   window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]
 // LANGUAGES is a comma-separated list of codes (default: all seven), STATES of
-// "start", "busy", "rows" (table rows of every tag, one selected) and "minimum"
-// (the start state at the minimum size of 1120 x 700); default: start and busy. Files are named
+// "start", "busy", "rows" (table rows of every tag, one selected), "minimum"
+// (the start state at the minimum size of 1120 x 700) and "scan=FOLDER" (the
+// window after a real scan of FOLDER, written as window_LANG_scan.png);
+// default: start and busy. Files are named
 // window_LANG_STATE.png.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
@@ -85,6 +88,22 @@ void show_rows(StyleScannerApp& app) {
   app.status_var.set(app.tr("done", {{"total", 4}}));
 }
 
+// Scans `folder` as the SCAN button does and waits for the results, at most a
+// minute. False when the scan is still running then.
+bool scan(StyleScannerApp& app, const QString& folder) {
+  app.scan_root = folder.toStdString();
+  app.folder_var.set(app.scan_root);
+  app.start_scan();
+  QElapsedTimer clock;
+  clock.start();
+  while (app.scanning && clock.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  if (app.scanning) return false;
+  app.tree->selectRow(0);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +139,12 @@ int main(int argc, char** argv) {
         enter_busy(*app);
       } else if (state == "rows") {
         show_rows(*app);
+      } else if (state.startsWith("scan=")) {
+        if (!scan(*app, state.mid(5))) {
+          std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
+          ++failures;
+          continue;
+        }
       } else if (state != "start" && state != "minimum") {
         std::fprintf(stderr, "unknown state: %s\n", qPrintable(state));
         ++failures;
@@ -127,7 +152,8 @@ int main(int argc, char** argv) {
       }
       app->root->show();
       QApplication::processEvents();
-      const QString file = QDir(out_dir).filePath(QString("window_%1_%2.png").arg(language, state));
+      const QString file = QDir(out_dir).filePath(
+          QString("window_%1_%2.png").arg(language, state.startsWith("scan=") ? "scan" : state));
       if (!app->root->grab().save(file)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         ++failures;
