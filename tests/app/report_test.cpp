@@ -1,0 +1,219 @@
+// Scan reports: the report row of a record and both report texts, byte for
+// byte, on a scan of fixture styles; and the time stamps.
+#include "app/logic/report.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/logic/scan_job.h"
+#include "app/logic/time_stamps.h"
+#include "support/style_builder.h"
+
+namespace scanner_app {
+namespace {
+
+namespace fs = std::filesystem;
+using local_style_library::Object;
+using local_style_library::Value;
+using ::testing::ElementsAreArray;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+// A folder of fixture styles: a complete style, a limited one and its musical
+// variant (other CASM, same music) in a folder whose name holds ";" and
+// quotation marks, an exact group of two, and a file that is no style at all.
+struct FixtureScan {
+  FixtureScan() {
+    root = fs::temp_directory_path() /
+           ("pelmora-report-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(root);
+    root = fs::canonical(root);
+    fixtures::StyleOptions limited;
+    limited.intros = 1;
+    limited.mains = 2;
+    limited.fills = 1;
+    limited.endings = 1;
+    fixtures::StyleOptions variant = limited;
+    variant.casm_seed = 7;
+    fixtures::StyleOptions grouped;
+    grouped.tempo_us = 650000;
+    grouped.note_seed = 3;
+    fixtures::write_file(root / "Complete.sty", fixtures::make_style());
+    fixtures::write_file(root / "Limited.sty", fixtures::make_style(limited));
+    fixtures::write_file(root / "Bossa; \"Nova\"" / "Samba \"Live\"; Mix.sty",
+                         fixtures::make_style(variant));
+    fixtures::write_file(root / "Group" / "Original.sty", fixtures::make_style(grouped));
+    fixtures::write_file(root / "Group" / "Second.sty", fixtures::make_style(grouped));
+    fixtures::write_file(root / "Broken.sty", fixtures::text_bytes("this is not a style file"));
+    run_scan(
+        root,
+        [this](WorkerMessage message) {
+          if (auto* done = std::get_if<DoneMessage>(&message)) {
+            records = std::move(done->records);
+            summary = std::move(done->summary);
+          }
+        },
+        1);
+  }
+  ~FixtureScan() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path root;
+  List records;
+  Record summary;
+};
+
+// Compares with the expected file, in which @ROOT@ stands for the fixture root.
+// On a mismatch the actual text is left beside the build for inspection.
+void expect_matches_file(const std::string& actual, const std::string& expected_name,
+                         const fs::path& root) {
+  const std::string expected =
+      replace_all(read(fs::path(PELMORA_TEST_DATA_DIR) / "reports" / expected_name), "@ROOT@",
+                  root.string());
+  EXPECT_EQ(actual, expected);
+  if (actual != expected)
+    std::ofstream(fs::temp_directory_path() / (expected_name + ".actual"), std::ios::binary)
+        << replace_all(actual, root.string(), "@ROOT@");
+}
+
+TEST(ScanReport, JsonAndCsvByteForByte) {
+  const FixtureScan scan;
+  ASSERT_EQ(scan.records.size(), 6u);
+  const std::string json =
+      json_report_text(report_rows(scan.records, "en"), scan.summary, scan.root.string(),
+                       "2026-03-01T13:25:30.000120+00:00", LineEnd::lf);
+  expect_matches_file(json, "scan_report_en.json", scan.root);
+  expect_matches_file(csv_report_text(report_rows(scan.records, "nl")), "scan_report_nl.csv",
+                      scan.root);
+}
+
+TEST(ScanReport, JsonWithWindowsLineEndsEndsWithOneLineEnd) {
+  const Record summary(Object{{"root", "C:\\Styles"}, {"found", 0}});
+  const std::string json = json_report_text({}, summary, "C:\\Styles", "2026-03-01T13:25:30+00:00",
+                                            LineEnd::crlf);
+  EXPECT_EQ(json,
+            "{\r\n"
+            "  \"program\": \"Pelmora Style Scanner\",\r\n"
+            "  \"version\": \"v0.1.5 \u2014 20260831\",\r\n"
+            "  \"created_at\": \"2026-03-01T13:25:30+00:00\",\r\n"
+            "  \"read_only\": true,\r\n"
+            "  \"scan_root\": \"C:\\\\Styles\",\r\n"
+            "  \"summary\": {\r\n"
+            "    \"root\": \"C:\\\\Styles\",\r\n"
+            "    \"found\": 0\r\n"
+            "  },\r\n"
+            "  \"results\": []\r\n"
+            "}\r\n");
+}
+
+TEST(ReportRecord, FallbacksOnlyForAbsentKeys) {
+  struct RowCase {
+    const char* name;
+    Record record;
+    Record expected_part;  // the keys to check, with their expected values
+  };
+  const RowCase cases[] = {
+      {"absent keys take the fallbacks",
+       Record(Object{{"quality_status", "beperkt"}}),
+       Record(Object{{"filename", ""},
+                     {"format", ""},
+                     {"tempo", nullptr},
+                     {"time_signature", ""},
+                     {"has_casm", false},
+                     {"duplicate_count", 0},
+                     {"variant_paths", Value::list()},
+                     {"error", ""}})},
+      {"present empty or null values stay as they are",
+       Record(Object{{"filename", ""}, {"tempo", nullptr}, {"format", nullptr}, {"sha256", ""}}),
+       Record(Object{{"filename", ""}, {"tempo", nullptr}, {"format", nullptr}, {"sha256", ""}})},
+      {"empty counts and lists become 0 and []",
+       Record(Object{{"duplicate_count", nullptr}, {"variant_count", ""}, {"variant_paths", ""}}),
+       Record(Object{{"duplicate_count", 0}, {"variant_count", 0}, {"variant_paths", Value::list()}})},
+      {"set counts are taken unchanged",
+       Record(Object{{"duplicate_count", 2}, {"variant_count", 1}, {"tempo", 120.0}}),
+       Record(Object{{"duplicate_count", 2}, {"variant_count", 1}, {"tempo", 120.0}})},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Record row = report_record(c.record, "en");
+    EXPECT_THAT(row.as_object().keys(), ElementsAreArray(REPORT_COLUMNS));
+    for (const auto& member : c.expected_part.as_object())
+      EXPECT_EQ(*row.find(member.key.text()), member.value) << member.key.text();
+  }
+}
+
+TEST(CsvReport, QuotesOnlyFieldsThatNeedIt) {
+  Record row(Object{});
+  for (std::string_view key : REPORT_COLUMNS) row.set(key, "");
+  row.set("status", "plain text");
+  row.set("advice", "with \"quotes\"");
+  row.set("filename", "a;b");
+  row.set("path", "two\nlines");
+  row.set("format", "cr\rhere");
+  row.set("tempo", nullptr);
+  row.set("intros", 3);
+  row.set("has_casm", true);
+  row.set("missing_sections", Value(List{"Intro 3", "Main D"}));
+  row.set("variant_paths", Value(List{"x;y"}));
+  const std::string text = csv_report_text({row});
+  const std::string header =
+      "\xEF\xBB\xBFstatus;advice;filename;path;format;tempo;time_signature;intros;variations;"
+      "fills;endings;has_casm;missing_sections;sha256;duplicate_kind;duplicate_primary_path;"
+      "duplicate_count;variant_count;variant_paths;error\r\n";
+  EXPECT_EQ(text, header +
+                      "plain text;\"with \"\"quotes\"\"\";\"a;b\";\"two\nlines\";\"cr\rhere\";;;3;;;;"
+                      "True;Intro 3 | Main D;;;;;;\"x;y\";\r\n");
+}
+
+TEST(TimeStamps, UtcWithMicrosecondsOnlyWhenNotZero) {
+  const TimePoint whole = std::chrono::sys_days{std::chrono::year{2025} / 3 / 1} +
+                          std::chrono::hours{13} + std::chrono::minutes{25} +
+                          std::chrono::seconds{30};
+  EXPECT_EQ(utc_iso_time(whole), "2025-03-01T13:25:30+00:00");
+  EXPECT_EQ(utc_iso_time(whole + std::chrono::microseconds{123456}),
+            "2025-03-01T13:25:30.123456+00:00");
+  EXPECT_EQ(utc_iso_time(whole + std::chrono::microseconds{5}), "2025-03-01T13:25:30.000005+00:00");
+  // Below a microsecond counts as zero.
+  EXPECT_EQ(utc_iso_time(whole + std::chrono::nanoseconds{999}), "2025-03-01T13:25:30+00:00");
+}
+
+#if __has_include(<unistd.h>)
+TEST(TimeStamps, FileNameStampIsLocalTime) {
+  const char* saved = std::getenv("TZ");
+  const std::string saved_tz = saved ? saved : "";
+  const TimePoint moment = std::chrono::sys_days{std::chrono::year{2025} / 12 / 31} +
+                           std::chrono::hours{23} + std::chrono::minutes{5} +
+                           std::chrono::seconds{9} + std::chrono::milliseconds{900};
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  EXPECT_EQ(local_time_stamp(moment), "20251231_230509");
+  setenv("TZ", "CET-1", 1);  // one hour east of UTC: the next day and year
+  tzset();
+  EXPECT_EQ(local_time_stamp(moment), "20260101_000509");
+  if (saved) setenv("TZ", saved_tz.c_str(), 1); else unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(report_file_name("20260101_000509", "csv"), "Pelmora_Style_Scan_20260101_000509.csv");
+}
+#endif
+
+}  // namespace
+}  // namespace scanner_app
