@@ -1,5 +1,6 @@
-// pelmora-scan scan FOLDER [--language CODE] [--jobs N]: the window's scan job
-// on the command line, with the summary counts on standard output.
+// pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE] [--jobs N]:
+// the window's scan job on the command line, with the summary counts on
+// standard output and the scan reports written as the window writes them.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,14 +9,17 @@
 #include "app/logic/catalogue.h"
 #include "commands.h"
 #include "local_style_library/errors.h"
+#include "report_files.h"
 #include "scan_progress.h"
 
 namespace pelmora_cli {
 namespace {
 
 constexpr std::string_view SCAN_USAGE =
-    "usage: pelmora-scan scan FOLDER [--language CODE] [--jobs N]\n"
+    "usage: pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE] [--jobs N]\n"
     "  Checks every style file below FOLDER and prints the summary counts.\n"
+    "  --json FILE      also write the JSON scan report to FILE\n"
+    "  --csv FILE       also write the CSV scan report to FILE\n"
     "  --language CODE  nl (default), en, de, fr, es, it or pt\n"
     "  --jobs N         analyse N files at once (default: one per core)\n";
 
@@ -27,6 +31,8 @@ struct ScanOptions {
   bool has_folder = false;
   std::string language = "nl";
   unsigned jobs = 0;
+  std::string json_file;  // empty: no JSON report
+  std::string csv_file;   // empty: no CSV report
   bool help = false;
 };
 
@@ -64,6 +70,9 @@ std::string parse_scan_options(std::span<const std::string_view> args, ScanOptio
       if (!parse_jobs(text, options.jobs)) {
         return "--jobs needs a whole number from 1 to " + std::to_string(MAX_JOBS);
       }
+    } else if (arg == "--json" || arg == "--csv") {
+      if (!value(text) || text.empty()) return std::string(arg) + " needs a FILE";
+      (arg == "--json" ? options.json_file : options.csv_file) = std::string(text);
     } else if (arg.starts_with("-") && arg != "-") {
       return "unknown option: " + std::string(arg);
     } else if (options.has_folder) {
@@ -104,7 +113,8 @@ int run_scan(std::span<const std::string_view> args) {
     return EXIT_FAILED;
   }
   std::fputs(summary_text(result.done->summary, options.language).c_str(), stdout);
-  return EXIT_OK;
+  return write_reports(*result.done, options.folder, options.json_file, options.csv_file,
+                       options.language);
 }
 
 }  // namespace pelmora_cli

@@ -1,0 +1,173 @@
+// The report buttons through the dialog seam: the scan_first box, the save
+// dialog, the format of the button pressed, the status line and the error box.
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
+#include "app/logic/report.h"
+#include "app/window/dialogs.h"
+#include "app/window/style_scanner_app.h"
+#include "local_style_library/json_text.h"
+
+using local_style_library::List;
+using local_style_library::Object;
+using local_style_library::Record;
+using scanner_app::RecordingDialogs;
+using scanner_app::StyleScannerApp;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+Record style(const fs::path& path, const char* status) {
+  return Record(Object{{"filename", path.filename().string()},
+                       {"path", path.string()},
+                       {"format", "SFF2"},
+                       {"tempo", 120.0},
+                       {"quality_status", status},
+                       {"sha256", "ab"}});
+}
+
+}  // namespace
+
+class ReportWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<StyleScannerApp> app_;
+  RecordingDialogs* dialogs_ = nullptr;
+  fs::path base_;
+  fs::path source_;
+
+  // Results of a scan of `source_`, as the scan job would hand them over.
+  void give_results() {
+    write(source_ / "Complete.sty", "complete bytes");
+    write(source_ / "Latin" / "Limited.sty", "limited bytes");
+    app_->scan_root = source_.string();
+    app_->records = {style(source_ / "Complete.sty", "volledig"),
+                     style(source_ / "Latin" / "Limited.sty", "beperkt")};
+    app_->summary = Record(Object{{"root", source_.string()}, {"found", 2}});
+    app_->set_scanning(false);
+  }
+
+ private slots:
+  void init() {
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    dialogs_ = dialogs.get();
+    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
+    base_ = fs::canonical(fs::temp_directory_path()) /
+            ("pelmora-window-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    source_ = base_ / "Styles";
+    fs::create_directories(source_);
+  }
+  void cleanup() {
+    app_.reset();
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  void buttonsBeforeAnyScanShowScanFirst_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("csv report") << "csv_button";
+    QTest::newRow("json report") << "json_button";
+  }
+  void buttonsBeforeAnyScanShowScanFirst() {
+    QFETCH(QString, button);
+    app_->root->findChild<QPushButton*>(button)->click();
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
+    QCOMPARE(q(dialogs_->calls[0].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
+  }
+
+  void reportFormatFollowsTheButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("csv button, name ending in .json") << "csv_button"
+                                                      << "report.json"
+                                                      << ".csv CSV *.csv";
+    QTest::newRow("json button, name ending in .csv") << "json_button"
+                                                      << "report.csv"
+                                                      << ".json JSON *.json";
+  }
+  void reportFormatFollowsTheButton() {
+    QFETCH(QString, button);
+    QFETCH(QString, file_name);
+    QFETCH(QString, detail);
+    give_results();
+    const fs::path target = base_ / file_name.toStdString();
+    dialogs_->save_answers.push_back(target.string());
+    app_->root->findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    const RecordingDialogs::Call& call = dialogs_->calls[0];
+    QCOMPARE(q(call.kind), QString("save"));
+    QCOMPARE(q(call.title), q(app_->tr(button == "csv_button" ? "export_csv" : "export_json")));
+    QCOMPARE(q(call.detail), detail);
+    const QString extension = button == "csv_button" ? "csv" : "json";
+    QVERIFY2(QRegularExpression("^Pelmora_Style_Scan_\\d{8}_\\d{6}\\." + extension + "$")
+                 .match(q(call.text))
+                 .hasMatch(),
+             call.text.c_str());
+    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(),
+             q("Rapport opgeslagen: " + target.string()));
+
+    const std::string written = read(target);
+    const List rows = scanner_app::report_rows(app_->records, "nl");
+    if (button == "csv_button") {
+      QCOMPARE(q(written), q(scanner_app::csv_report_text(rows)));
+    } else {
+      const Record report = local_style_library::parse_json(written);
+      QCOMPARE(q(std::string(report.text_or("scan_root"))), q(source_.string()));
+      QCOMPARE(report.find("results")->as_list().size(), std::size_t(2));
+      QCOMPARE(q(std::string(report.find("results")->as_list()[0].text_or("status"))),
+               QString("Volledig"));
+    }
+  }
+
+  void cancelledSaveDialogDoesNothing() {
+    give_results();
+    const QString before = app_->root->findChild<QLabel*>("status_label")->text();
+    app_->root->findChild<QPushButton*>("csv_button")->click();
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(), before);
+  }
+
+  void reportThatCannotBeSavedShowsSaveError() {
+    give_results();
+    const QString before = app_->root->findChild<QLabel*>("status_label")->text();
+    dialogs_->save_answers.push_back((base_ / "missing" / "r.json").string());
+    app_->root->findChild<QPushButton*>("json_button")->click();
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
+    QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
+    QVERIFY(q(dialogs_->calls[1].text).startsWith("Rapport kon niet worden opgeslagen: "));
+    QVERIFY(q(dialogs_->calls[1].text).contains(q((base_ / "missing" / "r.json").string())));
+    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(), before);
+  }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "report_window_test.moc"
