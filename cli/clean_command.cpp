@@ -1,13 +1,174 @@
-// pelmora-scan clean: not available in this build yet.
-#include <cstdio>
+// pelmora-scan clean FOLDER DEST_PARENT [--mode MODE] [--language CODE]: a scan
+// of FOLDER, then a clean library in DEST_PARENT, by the window's own rules
+// and code. FOLDER is only read.
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/logic/catalogue.h"
+#include "app/logic/clean_library.h"
+#include "app/logic/time_stamps.h"
+#include "app/platform/path_rules.h"
 #include "commands.h"
+#include "local_style_library/errors.h"
+#include "scan_progress.h"
 
 namespace pelmora_cli {
+namespace {
 
-int run_clean(std::span<const std::string_view>) {
-  std::fputs("pelmora-scan: clean is not available yet\n", stderr);
-  return EXIT_USAGE;
+namespace fs = std::filesystem;
+using scanner_app::catalogue::tr;
+
+constexpr std::string_view CLEAN_USAGE =
+    "usage: pelmora-scan clean FOLDER DEST_PARENT [--mode MODE] [--language CODE]\n"
+    "  Scans FOLDER, then copies its styles of MODE into a new, time-stamped\n"
+    "  folder inside DEST_PARENT, with a manifest. FOLDER is never changed.\n"
+    "  --mode MODE      complete, complete_limited (default) or limited\n"
+    "  --language CODE  nl (default), en, de, fr, es, it or pt\n";
+
+struct CleanOptions {
+  std::vector<std::string> folders;  // FOLDER, DEST_PARENT
+  std::string mode = "complete_limited";
+  std::string language = "nl";
+  bool help = false;
+};
+
+bool is_clean_mode(std::string_view mode) {
+  for (const scanner_app::CleanModePrefix& entry : scanner_app::CLEAN_MODE_PREFIXES)
+    if (entry.mode == mode) return true;
+  return false;
+}
+
+std::string parse_clean_options(std::span<const std::string_view> args, CleanOptions& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--mode") {
+      if (!has_value) return "--mode needs complete, complete_limited or limited";
+      const std::string_view mode = args[++i];
+      if (!is_clean_mode(mode)) return "unknown clean mode: " + std::string(mode);
+      options.mode = std::string(mode);
+    } else if (arg == "--language") {
+      if (!has_value) return "--language needs a language code";
+      const std::string_view code = args[++i];
+      if (!is_language_code(code)) return "unknown language code: " + std::string(code);
+      options.language = std::string(code);
+    } else if (arg.starts_with("-") && arg != "-") {
+      return "unknown option: " + std::string(arg);
+    } else if (options.folders.size() == 2) {
+      return "clean takes one FOLDER and one DEST_PARENT";
+    } else {
+      options.folders.emplace_back(arg);
+    }
+  }
+  if (!options.help && options.folders.size() < 2) return "clean needs a FOLDER and a DEST_PARENT";
+  return {};
+}
+
+// The copy job's bar on standard error, redrawn in place while that is a terminal.
+class CopyLine {
+ public:
+  explicit CopyLine(std::string_view language)
+      : language_(language), live_(::isatty(STDERR_FILENO) == 1) {}
+  void draw(std::int64_t done, std::int64_t total) {
+    if (!live_) return;
+    constexpr std::int64_t width = 30;
+    const std::int64_t filled = total > 0 ? done * width / total : 0;
+    std::string line = "\r\033[K[";
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(width - filled), '-');
+    line += "] " + tr(language_, "copying", {{"done", done}, {"total", total}});
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    drawn_ = true;
+  }
+  void finish() {
+    if (!live_ || !drawn_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  std::string_view language_;
+  bool live_;
+  bool drawn_ = false;
+};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", PROGRAM.data(), message.c_str());
+  return EXIT_FAILED;
+}
+
+}  // namespace
+
+int run_clean(std::span<const std::string_view> args) {
+  CleanOptions options;
+  const std::string problem = parse_clean_options(args, options);
+  if (!problem.empty()) return usage_error("clean", problem);
+  if (options.help) {
+    std::fputs(CLEAN_USAGE.data(), stdout);
+    return EXIT_OK;
+  }
+  const std::string& language = options.language;
+  const fs::path root = scanner_app::platform::path_from_text(options.folders[0]);
+  const fs::path parent = scanner_app::platform::path_from_text(options.folders[1]);
+  std::error_code error;
+  if (!fs::is_directory(root, error))
+    return fail(std::string(local_style_library::msg::FOLDER_MISSING) + ": " + options.folders[0]);
+  if (!fs::is_directory(parent, error))
+    return fail(std::string(local_style_library::msg::FOLDER_MISSING) + ": " + options.folders[1]);
+
+  ScanResult scan = scan_with_progress(root, 0, language);
+  if (!scan.done) return fail(tr(language, "error") + ": " + scan.fatal);
+  const local_style_library::List& records = scan.done->records;
+  if (records.empty()) return fail(tr(language, "nothing"));
+
+  scanner_app::CleanLibraryPlan plan;
+  try {
+    plan = scanner_app::plan_clean_library(
+        scanner_app::platform::path_from_text(scan.done->summary.text_or("root")), parent,
+        options.mode, scanner_app::local_time_stamp(scanner_app::system_now()));
+  } catch (const scanner_app::DestinationInsideSource&) {
+    return fail(tr(language, "destination_inside_source"));
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+
+  const local_style_library::List candidates =
+      scanner_app::clean_library_candidates(records, options.mode);
+  CopyLine line(language);
+  line.draw(0, static_cast<std::int64_t>(candidates.size()));
+  std::optional<local_style_library::Record> result;
+  std::string fatal;
+  scanner_app::copy_clean_library_worker(
+      plan.source_root, plan.destination, candidates, records, options.mode,
+      [&](scanner_app::WorkerMessage message) {
+        if (auto* progress = std::get_if<scanner_app::CopyProgressMessage>(&message)) {
+          line.draw(progress->done, progress->total);
+        } else if (auto* done = std::get_if<scanner_app::CopyDoneMessage>(&message)) {
+          result = std::move(done->result);
+        } else if (auto* failure = std::get_if<scanner_app::CopyFatalMessage>(&message)) {
+          fatal = failure->message;
+        }
+      });
+  line.finish();
+  if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
+  const std::string text = tr(language, "copy_done",
+                              {{"copied", result->int_or("copied")},
+                               {"failed", result->int_or("failed")},
+                               {"path", result->text_or("path")}});
+  std::fputs((text + "\n").c_str(), stdout);
+  // Styles that could not be copied make the work fail in part.
+  return result->int_or("failed") == 0 ? EXIT_OK : EXIT_FAILED;
 }
 
 }  // namespace pelmora_cli

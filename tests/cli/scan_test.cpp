@@ -122,7 +122,8 @@ TEST(ScanCommand, RejectsBadArguments) {
 TEST(ScanCommand, HelpShowsTheOptions) {
   const fixtures::ProcessResult result = scan({"--help"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_THAT(result.out, HasSubstr("pelmora-scan scan FOLDER [--language CODE] [--jobs N]"));
+  EXPECT_THAT(result.out, HasSubstr("pelmora-scan scan FOLDER [--json FILE] [--csv FILE] "
+                                    "[--language CODE] [--jobs N]"));
 }
 
 // Runs the scan with a pseudo-terminal as standard input, output and error;

@@ -1,0 +1,46 @@
+// Report files for `pelmora-scan scan --json FILE --csv FILE`.
+#include "report_files.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/logic/catalogue.h"
+#include "app/logic/file_output.h"
+#include "app/logic/report.h"
+#include "app/logic/time_stamps.h"
+#include "app/platform/path_rules.h"
+#include "commands.h"
+#include "local_style_library/json_text.h"
+
+namespace pelmora_cli {
+
+using scanner_app::catalogue::tr;
+
+int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
+                  std::string_view json_file, std::string_view csv_file,
+                  std::string_view language) {
+  if (json_file.empty() && csv_file.empty()) return EXIT_OK;
+  int status = EXIT_OK;
+  const auto write = [&](std::string_view file, auto&& text) {
+    if (file.empty()) return;
+    try {
+      scanner_app::write_file_bytes(scanner_app::platform::path_from_text(file), text());
+      std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), stdout);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", PROGRAM.data(),
+                   tr(language, "save_error", {{"error", e.what()}}).c_str());
+      status = EXIT_FAILED;
+    }
+  };
+  const local_style_library::List rows = scanner_app::report_rows(scan.records, language);
+  write(json_file, [&] {
+    return scanner_app::json_report_text(rows, scan.summary, scan_root,
+                                         scanner_app::utc_iso_time(scanner_app::system_now()),
+                                         local_style_library::platform_line_end());
+  });
+  write(csv_file, [&] { return scanner_app::csv_report_text(rows); });
+  return status;
+}
+
+}  // namespace pelmora_cli

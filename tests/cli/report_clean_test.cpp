@@ -1,0 +1,139 @@
+// pelmora-scan scan --json/--csv and pelmora-scan clean, run as processes:
+// standard output, standard error, exit status and the files they write.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "app/logic/report.h"
+#include "app/logic/scan_job.h"
+#include "local_style_library/json_text.h"
+#include "support/process.h"
+#include "support/style_builder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using local_style_library::List;
+using local_style_library::Record;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() : temp_("cli_reports"), base_(fs::canonical(temp_.path())), root_(base_ / "Styles") {
+    fixtures::StyleOptions limited;
+    limited.mains = 2;
+    fixtures::write_file(root_ / "Complete.sty", fixtures::complete_style());
+    fixtures::write_file(root_ / "Latin" / "Limited.sty", fixtures::make_style(limited));
+    fixtures::write_file(root_ / "Broken.sty", fixtures::text_bytes("no style file at all"));
+  }
+
+  static fixtures::ProcessResult run(const std::vector<std::string>& args) {
+    return fixtures::run_process(PELMORA_SCAN_BINARY, args);
+  }
+
+  const fixtures::TempFolder temp_;
+  const fs::path base_;
+  const fs::path root_;
+};
+
+TEST_F(CliTest, ScanWritesBothReportsAsTheWindowDoes) {
+  // The folder as given, with a trailing separator, is the report's scan_root;
+  // the formats follow the options, not the file names.
+  const std::string given = root_.string() + "/";
+  const fixtures::ProcessResult result =
+      run({"scan", given, "--language", "en", "--json", (base_ / "report.csv").string(), "--csv",
+           (base_ / "report.json").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("Report saved: " + (base_ / "report.csv").string() + "\n"));
+  EXPECT_THAT(result.out, HasSubstr("Report saved: " + (base_ / "report.json").string() + "\n"));
+
+  List records;
+  Record summary;
+  scanner_app::run_scan(given, [&](scanner_app::WorkerMessage message) {
+    if (auto* done = std::get_if<scanner_app::DoneMessage>(&message)) {
+      records = std::move(done->records);
+      summary = std::move(done->summary);
+    }
+  });
+  const List rows = scanner_app::report_rows(records, "en");
+  EXPECT_EQ(read(base_ / "report.json"), scanner_app::csv_report_text(rows));
+  const std::string json = read(base_ / "report.csv");
+  const std::regex created_at(
+      "\"created_at\": \"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?\\+00:00)\"");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(json, match, created_at)) << json;
+  EXPECT_EQ(json, scanner_app::json_report_text(rows, summary, given, match[1].str(),
+                                                local_style_library::platform_line_end()));
+  EXPECT_EQ(local_style_library::parse_json(json).text_or("scan_root"), given);
+}
+
+TEST_F(CliTest, ReportThatCannotBeWrittenFailsWithTheSaveErrorText) {
+  const fixtures::ProcessResult result = run({"scan", root_.string(), "--language", "en", "--csv",
+                                              (base_ / "missing" / "r.csv").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, StartsWith("pelmora-scan: Could not save report: "));
+  EXPECT_THAT(result.err, HasSubstr((base_ / "missing" / "r.csv").string()));
+}
+
+TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {
+  const fixtures::ProcessResult result =
+      run({"clean", root_.string(), base_.string(), "--mode", "complete", "--language", "en"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::regex done("Clean library ready: 1 styles copied, 0 copy errors\\.\n\n(.*)\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(result.out, match, done)) << result.out;
+  const fs::path library = match[1].str();
+  EXPECT_EQ(library.parent_path(), base_);
+  EXPECT_THAT(library.filename().string(), StartsWith("Pelmora_Clean_Library_Complete_"));
+  EXPECT_EQ(read(library / "Complete.sty"), read(root_ / "Complete.sty"));
+  EXPECT_FALSE(fs::exists(library / "Latin"));
+  const Record manifest =
+      local_style_library::parse_json(read(library / "Pelmora_Clean_Library_Manifest.json"));
+  EXPECT_EQ(manifest.text_or("selection_mode"), "complete");
+  EXPECT_EQ(manifest.find("excluded")->as_list().size(), 2u);
+}
+
+TEST_F(CliTest, CleanRefusesADestinationInsideTheScannedFolder) {
+  const fixtures::ProcessResult result =
+      run({"clean", root_.string(), (root_ / "Latin").string(), "--language", "en"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "pelmora-scan: Choose a location outside the scanned source folder.\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Latin"), fs::directory_iterator()), 1);
+}
+
+TEST_F(CliTest, CleanUsageErrors) {
+  struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const std::string root = root_.string();
+  const std::string base = base_.string();
+  const UsageCase cases[] = {
+      {"no destination", {"clean", root}},
+      {"unknown mode", {"clean", root, base, "--mode", "everything"}},
+      {"mode without value", {"clean", root, base, "--mode"}},
+      {"three folders", {"clean", root, base, base}},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, StartsWith("pelmora-scan clean: "));
+  }
+}
+
+}  // namespace
