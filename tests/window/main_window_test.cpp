@@ -337,6 +337,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->calls[1].text, std::string("/first/folder"));
   }
 
+  void labelsShowMarkupAsPlainText() {
+    // A folder or file name such as "<b>Pop</b>" must appear as written.
+    for (QLabel* label : app_->root->findChildren<QLabel*>()) {
+      QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+  }
+
   void trFollowsTheLanguage() {
     QCOMPARE(app_->tr("scanning", {{"done", 10}, {"total", 25}}),
              std::string("Bezig met controleren: 10/25"));
