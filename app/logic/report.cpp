@@ -5,6 +5,7 @@
 #include "app/logic/row_view.h"
 #include "app/logic/structure.h"
 #include "local_style_library/numbers.h"
+#include "local_style_library/text.h"
 
 namespace scanner_app {
 
@@ -53,7 +54,10 @@ std::string field_text(const Value& value) {
   return {};
 }
 
-void append_field(std::string& line, const std::string& text) {
+// A field as it stands in the file: valid UTF-8 (a file name that is not
+// becomes readable text with U+FFFD, as in the JSON report), quoted when needed.
+void append_field(std::string& line, const std::string& raw) {
+  const std::string text = local_style_library::valid_utf8_text(raw);
   if (text.find_first_of(";\"\r\n") == std::string::npos) {
     line += text;
     return;

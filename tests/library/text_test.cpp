@@ -36,5 +36,27 @@ TEST(LowerCase, FullDefaultMapping) {
   }
 }
 
+TEST(ValidUtf8Text, ReplacesEachByteOutsideAWellFormedSequence) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ASCII and well-formed sequences kept", "Caf\xC3\xA9 \xF0\x9F\x8E\xB5",
+       "Caf\xC3\xA9 \xF0\x9F\x8E\xB5"},
+      {"a Latin-1 byte", "Caf\xE9.sty", "Caf\xEF\xBF\xBD.sty"},
+      {"a lone continuation byte", "\x80Z", "\xEF\xBF\xBDZ"},
+      {"a sequence cut off by the end", "Pop \xE2\x82", "Pop \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"an overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"an encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(valid_utf8_text(c.input), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace local_style_library
