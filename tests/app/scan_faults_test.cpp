@@ -1,0 +1,303 @@
+// The scan job under faults and bad input: files that vanish or lock between
+// the walk and their analysis, folders it may not read, a file one byte over
+// the size limit, a tree 5,000 folders deep, names that are not UTF-8 and
+// link loops. The scan always ends in `done`, a failing file becomes an error
+// record, and every text written from the results is valid UTF-8.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/logic/report.h"
+#include "app/logic/scan_job.h"
+#include "local_style_library/json_text.h"
+#include "local_style_library/style_index.h"
+#include "support/collection.h"
+#include "support/style_builder.h"
+#include "support/temp_folder.h"
+#include "support/unprivileged.h"
+
+namespace scanner_app {
+namespace {
+
+namespace fs = std::filesystem;
+using local_style_library::LineEnd;
+using local_style_library::Value;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// A realistic style whose content depends on `seed`.
+fixtures::Bytes style_bytes(int seed) {
+  fixtures::CollectionStyle style;
+  style.music_seed = static_cast<std::uint64_t>(seed);
+  style.target_bytes = 24 * 1024;
+  return fixtures::make_collection_style(style);
+}
+
+std::string relative_text(const std::string& path, const fs::path& root) {
+  const std::string prefix = root.string() + "/";
+  return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+}
+
+// One line per record of the `done` message, "style REL" or "error REL: MESSAGE",
+// then "found N failed N"; or "fatal: MESSAGE" / "no done message".
+std::string scan_text(const fs::path& root, unsigned jobs,
+                      const std::function<void()>& after_walk = {}) {
+  std::string text;
+  bool ended = false;
+  run_scan(
+      root,
+      [&](WorkerMessage message) {
+        if (std::holds_alternative<CountMessage>(message) && after_walk) after_walk();
+        if (const auto* fatal = std::get_if<FatalMessage>(&message)) {
+          text += "fatal: " + fatal->message + "\n";
+          ended = true;
+        }
+        if (const auto* done = std::get_if<DoneMessage>(&message)) {
+          for (const Record& record : done->records) {
+            const std::string path = relative_text(std::string(record.text_or("path")), root);
+            if (record.text_or("record_type") == "error") {
+              text += "error " + path + ": " + std::string(record.text_or("error")) + "\n";
+            } else {
+              text += "style " + path + "\n";
+            }
+          }
+          text += "found " + std::to_string(done->summary.int_or("found")) + " failed " +
+                  std::to_string(done->summary.int_or("failed")) + "\n";
+          ended = true;
+        }
+      },
+      jobs);
+  return ended ? text : "no done message\n";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out.push_back(text.substr(start, end - start));
+  }
+  return out;
+}
+
+// True when `text` is well-formed UTF-8: no stray or missing continuation
+// bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lets the unprivileged user create, remove and list in `folder`.
+void open_to_everyone(const fs::path& folder) { fs::permissions(folder, fs::perms::all); }
+
+TEST(ScanFaults, FilesThatVanishOrLockAfterTheWalkBecomeErrorRecords) {
+  for (const unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    const fixtures::TempFolder root("scan_vanish");
+    open_to_everyone(root.path());
+    for (int i = 0; i < 12; ++i) {
+      fixtures::write_file(root / ("Style " + std::to_string(10 + i) + ".sty"), style_bytes(i));
+    }
+    const fs::path locked = root / "Style 13.sty";
+    if (::geteuid() == 0) ASSERT_EQ(::chown(locked.c_str(), fixtures::UNPRIVILEGED_ID, 0), 0);
+    const std::string text = fixtures::run_unprivileged([&] {
+      return scan_text(root.path(), jobs, [&] {
+        fs::remove(root / "Style 11.sty");
+        fs::permissions(locked, fs::perms::none);
+        fs::remove(root / "Style 21.sty");  // the last one
+      });
+    });
+    const std::vector<std::string> got = lines(text);
+    ASSERT_EQ(got.size(), 13u) << text;
+    EXPECT_EQ(got[0], "style Style 10.sty");
+    EXPECT_EQ(got[8], "style Style 20.sty");
+    EXPECT_THAT(got[9], HasSubstr("error Style 11.sty: "));
+    EXPECT_THAT(got[9], HasSubstr("No such file or directory"));
+    EXPECT_THAT(got[10], HasSubstr("error Style 13.sty: "));
+    EXPECT_THAT(got[10], HasSubstr("Permission denied"));
+    EXPECT_THAT(got[11], HasSubstr("error Style 21.sty: "));
+    EXPECT_EQ(got[12], "found 12 failed 3");
+  }
+}
+
+TEST(ScanFaults, FolderWithoutReadPermissionIsSkippedWithItsSiblingsScanned) {
+  const fixtures::TempFolder root("scan_locked_folder");
+  fixtures::write_file(root / "A/one.sty", style_bytes(1));
+  fixtures::write_file(root / "B/two.sty", style_bytes(2));
+  fixtures::write_file(root / "B/C/three.sty", style_bytes(3));
+  fixtures::write_file(root / "D/four.sty", style_bytes(4));
+  fs::permissions(root / "B", fs::perms::owner_all);  // nobody may list or enter it
+  const std::string text = fixtures::run_unprivileged([&] { return scan_text(root.path(), 0); });
+  EXPECT_THAT(lines(text), ElementsAre("style A/one.sty", "style D/four.sty", "found 2 failed 0"));
+}
+
+TEST(ScanFaults, FileOneByteOverTheLimitIsRefusedWithoutARead) {
+  const fixtures::TempFolder root("scan_limit");
+  open_to_everyone(root.path());
+  const auto sparse = [&](const char* name, std::uintmax_t size, fs::perms perms) {
+    { std::ofstream(root / name, std::ios::binary); }
+    fs::resize_file(root / name, size);
+    fs::permissions(root / name, perms);
+  };
+  // The unprivileged user may not read "over.sty": had it been opened, the
+  // error would be a permission error, not the size limit.
+  sparse("over.sty", 67108865, fs::perms::owner_write);
+  sparse("limit.sty", 67108864, fs::perms::owner_read | fs::perms::others_read);
+  fixtures::write_file(root / "style.sty", style_bytes(5));
+  const std::string text = fixtures::run_unprivileged([&] { return scan_text(root.path(), 0); });
+  EXPECT_THAT(
+      lines(text),
+      ElementsAre("style style.sty", "error limit.sty: geen geldig Yamaha/MIDI-stylebestand",
+                  "error over.sty: bestand is groter dan de veilige scanlimiet",
+                  "found 3 failed 2"));
+}
+
+// A chain of `depth` folders named "d" below `root` with a style at its end,
+// made and removed relative to each other: its full path outgrows what the
+// system takes in one call.
+class DeepTree {
+ public:
+  DeepTree(const fs::path& root, int depth, const fixtures::Bytes& style)
+      : root_(root), depth_(depth) {
+    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && folder >= 0; ++i) {
+      ::mkdirat(folder, "d", 0755);
+      const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
+      ::close(folder);
+      folder = inner;
+    }
+    if (folder < 0) return;
+    const int file = ::openat(folder, "deep.sty", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0) {
+      made_ = ::write(file, style.data(), style.size()) == static_cast<ssize_t>(style.size());
+      ::close(file);
+    }
+    ::close(folder);
+  }
+  ~DeepTree() {
+    int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth_ && folder >= 0; ++i) {
+      const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
+      ::close(folder);
+      folder = inner;
+    }
+    if (folder < 0) return;
+    ::unlinkat(folder, "deep.sty", 0);
+    for (int i = 0; i < depth_; ++i) {
+      const int parent = ::openat(folder, "..", O_RDONLY | O_DIRECTORY);
+      ::close(folder);
+      if (parent < 0) return;
+      ::unlinkat(parent, "d", AT_REMOVEDIR);
+      folder = parent;
+    }
+    ::close(folder);
+  }
+  bool made() const { return made_; }
+
+ private:
+  fs::path root_;
+  int depth_;
+  bool made_ = false;
+};
+
+TEST(ScanFaults, TreeFiveThousandFoldersDeepEndsInDone) {
+  const fixtures::TempFolder root("scan_deep", fixtures::memory_folder_base());
+  fixtures::write_file(root / "top.sty", style_bytes(1));
+  fixtures::write_file(root / "z/after.sty", style_bytes(2));
+  const DeepTree tree(root.path(), 5000, style_bytes(3));
+  ASSERT_TRUE(tree.made());
+  const std::vector<std::string> got = lines(scan_text(root.path(), 0));
+  // The deepest file's path (10,000 bytes) is longer than the system opens in
+  // one call: it is reported as an error record, and the rest is scanned.
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], "style top.sty");
+  EXPECT_EQ(got[1], "style z/after.sty");
+  EXPECT_THAT(got[2], HasSubstr("d/d/d/deep.sty: "));
+  EXPECT_THAT(got[2], HasSubstr("File name too long"));
+  EXPECT_EQ(got[3], "found 3 failed 1");
+}
+
+TEST(ScanFaults, LinkLoopsAreNotFollowed) {
+  const fixtures::TempFolder root("scan_loops");
+  fixtures::write_file(root / "a.sty", style_bytes(1));
+  fixtures::write_file(root / "sub/b.sty", style_bytes(2));
+  fs::create_directory_symlink(".", root / "self");
+  fs::create_directory_symlink("..", root / "sub/up");
+  fs::create_directory_symlink(root.path(), root / "sub/root");
+  fs::create_symlink("y.sty", root / "x.sty");
+  fs::create_symlink("x.sty", root / "y.sty");
+  EXPECT_THAT(lines(scan_text(root.path(), 0)),
+              ElementsAre("style a.sty", "style sub/b.sty", "found 2 failed 0"));
+}
+
+TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
+  const fixtures::TempFolder root("scan_bytes");
+  // Latin-1 bytes, a lone continuation byte and a cut-off sequence.
+  const std::string names[] = {"Caf\xE9 Swing.sty", "Rock \x80.sty", "Pop \xE2\x82.sty"};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    fixtures::write_file(root / names[i], style_bytes(static_cast<int>(i) + 1));
+  }
+  fixtures::write_file(root / "Kapot \xFF.sty", fixtures::text_bytes("no style at all, sorry"));
+
+  List records;
+  Record summary;
+  run_scan(root.path(), [&](WorkerMessage message) {
+    if (auto* done = std::get_if<DoneMessage>(&message)) {
+      records = std::move(done->records);
+      summary = std::move(done->summary);
+    }
+  });
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(summary.int_or("readable"), 3);
+  EXPECT_EQ(summary.int_or("failed"), 1);
+
+  const List rows = report_rows(records, "nl");
+  const std::string json = json_report_text(rows, summary, root.path().string(),
+                                            "2026-08-31T12:00:00+00:00", LineEnd::lf);
+  const std::string csv = csv_report_text(rows);
+  EXPECT_TRUE(valid_utf8(json));
+  EXPECT_TRUE(valid_utf8(csv));
+  EXPECT_THAT(json, HasSubstr("Caf\xEF\xBF\xBD Swing.sty"));  // the byte became U+FFFD
+  EXPECT_THAT(csv, HasSubstr("Caf\xEF\xBF\xBD Swing.sty"));
+
+  const fs::path index = root / "index" / "styles.json";
+  const Record result = local_style_library::scan_folder(root.path(), index);
+  EXPECT_EQ(result.int_or("indexed"), 3);
+  const std::string index_text = read(index);
+  EXPECT_TRUE(valid_utf8(index_text));
+  EXPECT_EQ(local_style_library::load_index(index).find("styles")->as_list().size(), 3u);
+}
+
+}  // namespace
+}  // namespace scanner_app
