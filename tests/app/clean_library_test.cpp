@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -438,6 +439,15 @@ TEST(CleanLibraryDestination, PlanRefusesInsideAndNamesTheFolderBesideTheSource)
   EXPECT_THROW(
       plan_clean_library(root, temp.path() / "Link", "limited", "20260301_142530", PathRule::exact),
       DestinationInsideSource);
+
+  // Under the Windows rule a destination that differs from the source in letter case only is
+  // refused as well.
+  std::string shouting = (root / "Sub").string();
+  for (char& c : shouting) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_THROW(plan_clean_library(root, shouting, "limited", "20260301_142530", PathRule::windows),
+               DestinationInsideSource);
+  EXPECT_NO_THROW(
+      plan_clean_library(root, shouting, "limited", "20260301_142530", PathRule::exact));
 
   const CleanLibraryPlan plan =
       plan_clean_library(root, temp.path(), "limited", "20260301_142530", PathRule::exact);
