@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/row_view.h"
 
 namespace scanner_app {
 
@@ -16,7 +17,7 @@ ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(rows_.size());
+  return parent.isValid() ? 0 : int(rows_.row_count());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -31,18 +32,17 @@ const char* ResultsModel::tag_colour(std::string_view tag) {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= COLUMN_COUNT) {
-    return {};
-  }
-  const ResultRow& row = rows_[std::size_t(index.row())];
+  if (!index.isValid() || index.column() >= COLUMN_COUNT) return {};
+  const Record* record = rows_.record_at_row(std::size_t(index.row()));
+  if (record == nullptr) return {};
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-      const std::string& cell = row.cells[std::size_t(index.column())];
+      const std::string cell = row_cell(*record, std::size_t(index.column()), language_);
       return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
     }
     case Qt::ForegroundRole:
-      return QBrush(QColor(tag_colour(row.tag)));
+      return QBrush(QColor(tag_colour(status_and_advice(*record, language_).tag)));
     case Qt::TextAlignmentRole:
       return int(COLUMNS[std::size_t(index.column())].alignment);
     default:
@@ -59,24 +59,34 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
   return {};
 }
 
-void ResultsModel::set_rows(std::vector<ResultRow> rows) {
+void ResultsModel::show_records(const List& records) {
   beginResetModel();
-  rows_ = std::move(rows);
+  rows_.set_records(records);
   endResetModel();
 }
 
-void ResultsModel::clear() { set_rows({}); }
+void ResultsModel::refresh(std::string_view filter_key, std::string_view search,
+                           std::string_view language) {
+  beginResetModel();
+  language_ = std::string(language);
+  rows_.refresh(filter_key, search);
+  endResetModel();
+}
 
-void ResultsModel::append(ResultRow row) {
-  const int at = int(rows_.size());
-  beginInsertRows(QModelIndex(), at, at);
-  rows_.push_back(std::move(row));
-  endInsertRows();
+void ResultsModel::clear() {
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
 }
 
 std::string ResultsModel::iid(int row) const {
-  if (row < 0 || row >= int(rows_.size())) return {};
-  return rows_[std::size_t(row)].iid;
+  if (row < 0 || std::size_t(row) >= rows_.row_count()) return {};
+  return ResultRows::iid(rows_.positions()[std::size_t(row)]);
+}
+
+std::string ResultsModel::tag(int row) const {
+  const Record* record = row < 0 ? nullptr : rows_.record_at_row(std::size_t(row));
+  return record == nullptr ? std::string() : status_and_advice(*record, language_).tag;
 }
 
 void ResultsModel::set_headings(const std::array<QString, COLUMN_COUNT>& headings) {

@@ -1,6 +1,7 @@
-// The rows of the results table: twelve text cells, a row identifier ("r" and
-// the record's position) and one row tag per row, which colours the row's
-// text. The table view shows this model; the results view fills it.
+// The results table's model: the shown rows of the results (ResultRows) with
+// twelve text cells, made when the view asks for them, and one row tag per
+// row, which colours the row's text. A refresh only recomputes which record
+// positions are shown, so 100,000 records stay quick.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -8,7 +9,8 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "app/logic/result_rows.h"
 
 namespace scanner_app {
 
@@ -36,12 +38,6 @@ inline constexpr std::array<ColumnSpec, COLUMN_COUNT> COLUMNS{{
     {"path", 480, Qt::AlignLeft | Qt::AlignVCenter},
 }};
 
-struct ResultRow {
-  std::string iid;                              // "r0", "r1", ...
-  std::array<std::string, COLUMN_COUNT> cells;  // UTF-8, in column order
-  std::string tag;                              // "bad", "duplicate", "complete" or "limited"
-};
-
 class ResultsModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -54,14 +50,24 @@ class ResultsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
-  // Replaces every row at once (no row stays selected afterwards).
-  void set_rows(std::vector<ResultRow> rows);
+  // The records whose rows the table shows from now on (the window's
+  // `records`, which must stay in place until the next call); no row is shown
+  // until the next refresh.
+  void show_records(const List& records);
+  // Whether `records` is the list shown, unchanged in place and length.
+  bool shows(const List& records) const { return rows_.holds(records); }
+  // Shows the records that pass `filter_key` and `search` (trimmed and
+  // lower-cased), with texts in `language`. No row stays selected.
+  void refresh(std::string_view filter_key, std::string_view search, std::string_view language);
   // Removes every row.
   void clear();
-  void append(ResultRow row);
-  const std::vector<ResultRow>& rows() const { return rows_; }
+
+  // The shown rows and the record behind each row identifier.
+  const ResultRows& rows() const { return rows_; }
   // The row identifier of `row`; "" outside the rows.
   std::string iid(int row) const;
+  // The row tag of `row`; "" outside the rows.
+  std::string tag(int row) const;
 
   // The heading texts, in column order.
   void set_headings(const std::array<QString, COLUMN_COUNT>& headings);
@@ -71,7 +77,8 @@ class ResultsModel : public QAbstractTableModel {
   static const char* tag_colour(std::string_view tag);
 
  private:
-  std::vector<ResultRow> rows_;
+  ResultRows rows_;
+  std::string language_ = "nl";
   std::array<QString, COLUMN_COUNT> headings_;
 };
 

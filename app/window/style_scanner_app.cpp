@@ -671,9 +671,7 @@ std::string StyleScannerApp::selected_iid() const {
 }
 
 const Record* StyleScannerApp::record_for_iid(const std::string& iid) const {
-  const auto found = record_by_iid.find(iid);
-  if (found == record_by_iid.end() || found->second >= records.size()) return nullptr;
-  return &records[found->second];
+  return record_by_iid().find(iid);
 }
 
 void StyleScannerApp::open_selected_folder() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/result_rows.h"
 #include "app/logic/row_view.h"
 #include "app/logic/worker_messages.h"
 #include "app/window/dialogs.h"
@@ -180,9 +181,9 @@ class StyleScannerApp : public QObject {
   std::string scan_root;
   List records;
   Record summary = Record::object();
-  // The record behind each table row, as its position in `records` (the row
-  // identifier is "r" and that position), so a refresh copies no record.
-  std::unordered_map<std::string, std::size_t> record_by_iid;
+  // The record behind each row that the table shows, by row identifier ("r"
+  // and the record's position in `records`); a view of the shown rows.
+  const ResultRows& record_by_iid() const;
   // Shared with the worker threads, which keep it alive while they run.
   std::shared_ptr<MessageQueue> messages = std::make_shared<MessageQueue>();
   bool scanning = false;

@@ -126,10 +126,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(tree->model()->headerData(3, Qt::Horizontal).toString(), QString("BPM"));
     QCOMPARE(tree->model()->headerData(11, Qt::Horizontal).toString(), QString("Pad"));
     // Row tags colour the text.
-    app_->results_model->set_rows({{"r0", {}, "bad"},
-                                   {"r1", {}, "complete"},
-                                   {"r2", {}, "duplicate"},
-                                   {"r3", {}, "limited"}});
+    auto status = [](const char* quality, bool exact_copy) {
+      local_style_library::Record record = local_style_library::Record::object();
+      record.set("quality_status", quality);
+      if (exact_copy) record.set("duplicate_kind", "exact");
+      return record;
+    };
+    app_->records = {some_record(), status("volledig", false), status("volledig", true),
+                     status("beperkt", false)};
+    app_->refresh_table();
     const char* colours[] = {scanner_app::RED, scanner_app::GREEN, scanner_app::DUPLICATE,
                              scanner_app::WHITE};
     for (int row = 0; row < 4; ++row) {
@@ -253,9 +258,8 @@ class MainWindowTest : public QObject {
       local_style_library::Record record = local_style_library::Record::object();
       record.set("path", row_path.toStdString());
       app_->records = {some_record(), some_record(), some_record(), record};
-      app_->record_by_iid["r3"] = 3;
-      app_->results_model->set_rows({{"r3", {}, "limited"}});
-      widget<QTableView>("tree")->selectRow(0);
+      app_->refresh_table();
+      widget<QTableView>("tree")->selectRow(3);
     }
     QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
     QCOMPARE(started.size(), std::size_t(1));

@@ -49,34 +49,52 @@ void enter_busy(StyleScannerApp& app) {
 }
 
 // Rows of every tag, one of them selected, as the table shows them after a
-// scan (set straight into the table, whatever the results view would show).
+// scan: records as a scan gives them, shown by the results view.
 void show_rows(StyleScannerApp& app) {
-  using scanner_app::ResultRow;
-  auto row = [&](int n, std::string_view status, std::string name, std::string format,
-                 std::string tempo, std::string counts, std::string casm, std::string_view advice,
-                 std::string tag) {
-    ResultRow result{"r" + std::to_string(n), {}, tag};
-    result.cells = {app.tr(status),
-                    name,
-                    format,
-                    tempo,
-                    "4/4",
-                    counts.substr(0, 1),
-                    counts.substr(1, 1),
-                    counts.substr(2, 1),
-                    counts.substr(3, 1),
-                    app.tr(casm),
-                    app.tr(advice),
-                    "/media/usb/Styles/Pop/" + name};
-    return result;
+  using local_style_library::List;
+  using local_style_library::Object;
+  using local_style_library::Value;
+  auto flags = [](std::initializer_list<int> values) {
+    List list;
+    for (int v : values) list.emplace_back(v);
+    return Value(std::move(list));
   };
-  app.results_model->set_rows({
-      row(0, "complete", "Samba Pop.sty", "SFF2", "120.0", "3443", "yes", "include", "complete"),
-      row(1, "limited", "Ballad 8Beat.prs", "SFF1", "76.0", "1423", "no", "choice", "limited"),
-      row(2, "exact_duplicate", "Samba Pop (1).sty", "SFF2", "120.0", "3443", "yes", "exclude",
-          "duplicate"),
-      row(3, "bad", "Broken.sty", "\u2014", "\u2014", "0000", "no", "exclude", "bad"),
-  });
+  auto style = [&](std::string name, std::string format, double tempo, Value intro, Value main,
+                   Value fill, Value ending, bool casm, std::string quality) {
+    Object record;
+    record.append("name", name.substr(0, name.rfind('.')));
+    record.append("filename", name);
+    record.append("path", "/media/usb/Styles/Pop/" + name);
+    record.append("tempo", tempo);
+    record.append("time_signature", "4/4");
+    record.append("structure", Value(Object{{"intro", std::move(intro)},
+                                            {"main", std::move(main)},
+                                            {"fill", std::move(fill)},
+                                            {"ending", std::move(ending)},
+                                            {"break", Value(0)}}));
+    record.append("format", format);
+    record.append("has_casm", casm);
+    record.append("quality_status", quality);
+    return Value(std::move(record));
+  };
+  Value copy = style("Samba Pop (1).sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
+                     flags({1, 1, 1, 1}), flags({1, 1, 1}), true, "volledig");
+  copy.set("duplicate_kind", "exact");
+  Value broken = Value(Object{{"record_type", Value("error")},
+                              {"filename", Value("Broken.sty")},
+                              {"name", Value("Broken")},
+                              {"path", Value("/media/usb/Styles/Pop/Broken.sty")},
+                              {"error", Value("ongeldige MIDI-header")},
+                              {"quality_status", Value("beschadigd/onbruikbaar")}});
+  app.records = {
+      style("Samba Pop.sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
+            flags({1, 1, 1, 1}), flags({1, 1, 1}), true, "volledig"),
+      style("Ballad 8Beat.prs", "SFF1", 76.0, flags({1, 0, 0}), flags({1, 0, 0, 1}),
+            flags({1, 1, 0, 0}), flags({1, 0, 0}), false, "beperkt"),
+      std::move(copy),
+      std::move(broken),
+  };
+  app.refresh_table();
   const std::pair<std::string_view, const char*> values[] = {
       {"found", "4"}, {"readable", "3"},         {"complete", "2"},       {"limited", "1"},
       {"bad", "1"},   {"duplicate_copies", "1"}, {"variant_groups", "0"}, {"usable", "2"}};

@@ -1,0 +1,373 @@
+// SCAN through the real worker and poll, every worker message of the queue,
+// and the results view: rows, tags, cells, filters, search, details and a
+// language switch after a scan.
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
+#include "app/window/activity_bar.h"
+#include "app/window/dialogs.h"
+#include "app/window/results_model.h"
+#include "app/window/style_scanner_app.h"
+#include "support/style_builder.h"
+#include "support/temp_folder.h"
+
+using local_style_library::Object;
+using local_style_library::Record;
+using local_style_library::Value;
+using scanner_app::RecordingDialogs;
+using scanner_app::StyleScannerApp;
+namespace catalogue = scanner_app::catalogue;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// The fixture tree, in walk order of its style records (r0 ... r4), then the
+// file that fails (r5).
+struct Tree {
+  fixtures::TempFolder folder{"window_scan"};
+  Tree() {
+    fixtures::StyleOptions samba;
+    samba.note_seed = 1;
+    fixtures::StyleOptions faster = samba;
+    faster.tempo_us = 400000;  // the same music: a variant of Samba Pop
+    fixtures::StyleOptions pop;
+    pop.note_seed = 2;
+    fixtures::write_file(folder / "Faster.sty", fixtures::make_style(faster));
+    fixtures::write_file(folder / "Pop.sty", fixtures::make_style(pop));
+    fixtures::write_file(folder / "Samba Pop.sty", fixtures::make_style(samba));
+    fixtures::write_file(folder / "backup" / "Pop.sty", fixtures::make_style(pop));
+    fixtures::write_file(folder / "samba" / "x.sty", fixtures::limited_style());
+    fixtures::write_file(folder / "broken.sty", fixtures::text_bytes("this is not a style file"));
+  }
+  std::string path(const char* relative) const { return fs::canonical(folder / relative).string(); }
+};
+
+int index_of_language(std::string_view code) {
+  for (int i = 0; i < int(catalogue::LANGUAGE_NAMES.size()); ++i) {
+    if (catalogue::LANGUAGE_NAMES[std::size_t(i)].code == code) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+class ScanViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<StyleScannerApp> app_;
+  RecordingDialogs* dialogs_ = nullptr;
+  std::unique_ptr<Tree> tree_;
+
+  template <typename T>
+  T* widget(const char* name) {
+    T* found = app_->root->findChild<T*>(name);
+    if (found == nullptr) qFatal("no widget named %s", name);
+    return found;
+  }
+  QAbstractItemModel* model() { return widget<QTableView>("tree")->model(); }
+  QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
+  QColor colour(int row) {
+    return model()->index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color();
+  }
+  std::vector<std::string> iids() {
+    std::vector<std::string> out;
+    for (int row = 0; row < model()->rowCount(); ++row) out.push_back(app_->results_model->iid(row));
+    return out;
+  }
+  void choose(const char* combo_name, int index) {
+    auto* combo = widget<QComboBox>(combo_name);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  void choose_filter(std::string_view key) {
+    for (int i = 0; i < int(catalogue::FILTER_KEYS.size()); ++i) {
+      if (catalogue::FILTER_KEYS[std::size_t(i)] == key) choose("filter_combo", i);
+    }
+  }
+  // Chooses the tree's folder through the dialog, presses SCAN and waits for the results.
+  void scan_tree() {
+    dialogs_->folder_answers.push_back(tree_->folder.path().string());
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->scanning, 20000);
+  }
+  QString detail_of_row(int row) {
+    widget<QTableView>("tree")->selectRow(row);
+    return widget<QLabel>("detail_label")->text();
+  }
+
+ private slots:
+  void init() {
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    dialogs_ = dialogs.get();
+    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
+    tree_ = std::make_unique<Tree>();
+  }
+  void cleanup() {
+    app_.reset();
+    tree_.reset();
+  }
+
+  void scanRunsThroughTheWorkerAndThePoll() {
+    dialogs_->folder_answers.push_back(tree_->folder.path().string());
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    app_->detail_var.set("old details");
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    QVERIFY(app_->scanning);
+    QCOMPARE(widget<QLabel>("status_label")->text(), QString("Stylebestanden zoeken\u2026"));
+    QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
+    QVERIFY(widget<scanner_app::ActivityBar>("progress")->pulsing());
+    QVERIFY(!widget<QPushButton>("scan_button")->isEnabled());
+
+    // A second SCAN while busy changes nothing.
+    app_->status_var.set("unchanged");
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    app_->start_scan();
+    QCOMPARE(widget<QLabel>("status_label")->text(), QString("unchanged"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->scanning, 20000);
+    QCOMPARE(widget<QLabel>("status_label")->text(),
+             QString("Klaar: 6 bestanden gecontroleerd. Niets werd gewijzigd."));
+    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    QVERIFY(!progress->pulsing());
+    QCOMPARE(progress->maximum(), 6);
+    QCOMPARE(progress->value(), 6);
+    const std::pair<const char*, const char*> cards[] = {
+        {"found", "6"}, {"readable", "5"},         {"complete", "4"},       {"limited", "1"},
+        {"bad", "1"},   {"duplicate_copies", "1"}, {"variant_groups", "1"}, {"usable", "4"}};
+    for (const auto& [key, value] : cards) {
+      QCOMPARE(app_->summary_labels.at(key).first->text(), QString(value));
+    }
+    QCOMPARE(app_->records.size(), std::size_t(6));
+    QCOMPARE(iids(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5"}));
+    for (const char* name : {"clean_button", "csv_button", "json_button", "scan_button"}) {
+      QVERIFY(widget<QPushButton>(name)->isEnabled());
+    }
+    QVERIFY(dialogs_->calls.size() == 1);  // the folder dialog only
+  }
+
+  void rowsShowCellsAndTags() {
+    scan_tree();
+    const QString samba = q(tree_->path("Samba Pop.sty"));
+    // r5: the file that failed.
+    const QStringList error_cells = {"Beschadigd/onbruikbaar", "broken.sty", "\u2014", "\u2014",
+                                     "\u2014", "0", "0", "0", "0", "Nee", "Niet opnemen",
+                                     q((tree_->folder / "broken.sty").string())};
+    for (int column = 0; column < 12; ++column) QCOMPARE(cell(5, column), error_cells[column]);
+    QCOMPARE(colour(5), QColor(scanner_app::RED));
+    // r1 the primary of an exact group, r3 its copy.
+    QCOMPARE(cell(1, 0), QString("Volledig"));
+    QCOMPARE(cell(1, 10), QString("Opnemen"));
+    QCOMPARE(colour(1), QColor(scanner_app::GREEN));
+    QCOMPARE(cell(3, 0), QString("Exact dubbel"));
+    QCOMPARE(cell(3, 10), QString("Niet opnemen"));
+    QCOMPARE(colour(3), QColor(scanner_app::DUPLICATE));
+    // r2 a complete style.
+    const QStringList complete_cells = {"Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3",
+                                        "4",        "4",             "3",    "Ja",    "Opnemen",
+                                        samba};
+    for (int column = 0; column < 12; ++column) QCOMPARE(cell(2, column), complete_cells[column]);
+    QCOMPARE(cell(0, 3), QString("150.0"));  // 400,000 µs a beat
+    // r4 a limited style.
+    QCOMPARE(cell(4, 0), QString("Beperkt"));
+    QCOMPARE(cell(4, 10), QString("Naar keuze"));
+    QCOMPARE(colour(4), QColor(scanner_app::WHITE));
+  }
+
+  void filtersShowTheirRows_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("all") << "all" << QStringList{"r0", "r1", "r2", "r3", "r4", "r5"};
+    QTest::newRow("complete, copies too") << "complete" << QStringList{"r0", "r1", "r2", "r3"};
+    QTest::newRow("limited") << "limited" << QStringList{"r4"};
+    QTest::newRow("bad") << "bad" << QStringList{"r5"};
+    QTest::newRow("duplicates: primary and copy") << "duplicates" << QStringList{"r1", "r3"};
+    QTest::newRow("variants") << "variants" << QStringList{"r0", "r2"};
+    QTest::newRow("usable: no copy, nothing bad") << "usable"
+                                                  << QStringList{"r0", "r1", "r2", "r4"};
+  }
+  void filtersShowTheirRows() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, rows);
+    scan_tree();
+    choose_filter(filter.toStdString());
+    QCOMPARE(app_->current_filter_key, filter.toStdString());
+    QStringList shown;
+    for (const std::string& iid : iids()) shown << q(iid);
+    QCOMPARE(shown, rows);
+    if (filter == "complete" || filter == "limited" || filter == "bad" || filter == "usable") {
+      QCOMPARE(QString::number(model()->rowCount()),
+               app_->summary_labels.at(filter.toStdString()).first->text());
+    }
+    for (const std::string& iid : iids()) QVERIFY(app_->record_by_iid().find(iid) != nullptr);
+    QVERIFY(app_->record_by_iid().find("r99") == nullptr);
+  }
+
+  void unknownFilterTextShowsAll() {
+    scan_tree();
+    choose_filter("bad");
+    widget<QComboBox>("filter_combo")->setEditable(true);
+    widget<QComboBox>("filter_combo")->setEditText("no such filter");
+    app_->refresh_table();
+    QCOMPARE(app_->current_filter_key, std::string("all"));
+    QCOMPARE(model()->rowCount(), 6);
+  }
+
+  void searchTrimsAndLowerCases() {
+    scan_tree();
+    widget<QLineEdit>("search_entry")->setText("  SAMBA ");
+    QCOMPARE(iids(), (std::vector<std::string>{"r2", "r4"}));
+    choose_filter("limited");
+    QCOMPARE(iids(), (std::vector<std::string>{"r4"}));
+    widget<QLineEdit>("search_entry")->setText("");
+    QCOMPARE(iids(), (std::vector<std::string>{"r4"}));
+  }
+
+  void detailsDescribeTheSelectedRow() {
+    scan_tree();
+    const std::string primary = tree_->path("Pop.sty");
+    const std::string copy = tree_->path("backup/Pop.sty");
+    QCOMPARE(detail_of_row(5), q((tree_->folder / "broken.sty").string() +
+                                 "\nFout: geen geldig Yamaha/MIDI-stylebestand"));
+    QCOMPARE(detail_of_row(1), q(primary + "\nDubbele kopie\u00ebn: 1\n" +
+                                 "Muzikale varianten in deze groep: " + copy));
+    QCOMPARE(detail_of_row(3), q(copy + "\nExact hetzelfde als: " + primary +
+                                 "\nMuzikale varianten in deze groep: " + primary));
+    QCOMPARE(detail_of_row(4), q(tree_->path("samba/x.sty") +
+                                 "\nOntbrekende onderdelen: Intro 2, Intro 3, Main C, Main D, "
+                                 "Ending 2, Ending 3"));
+    // A refresh selects nothing; the detail text stays.
+    widget<QLineEdit>("search_entry")->setText("pop");
+    QVERIFY(widget<QTableView>("tree")->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(widget<QLabel>("detail_label")->text().contains("Ontbrekende onderdelen"));
+  }
+
+  void languageSwitchAfterAScan() {
+    scan_tree();
+    choose_filter("duplicates");
+    widget<QLineEdit>("search_entry")->setText("POP");
+    choose("language_combo", index_of_language("en"));
+    QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exact duplicates"));
+    QCOMPARE(iids(), (std::vector<std::string>{"r1", "r3"}));
+    QCOMPARE(cell(0, 0), QString("Complete"));
+    QCOMPARE(cell(0, 9), QString("Yes"));
+    QCOMPARE(cell(1, 0), QString("Exact duplicate"));
+    QCOMPARE(cell(1, 10), QString("Do not include"));
+    QCOMPARE(widget<QLabel>("status_label")->text(),
+             QString("Done: 6 files checked. Nothing was changed."));
+  }
+
+  void emptyFolderEndsWithNothingToShow() {
+    const fixtures::TempFolder empty("window_empty");
+    dialogs_->folder_answers.push_back(empty.path().string());
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->scanning, 20000);
+    QCOMPARE(widget<QLabel>("status_label")->text(),
+             QString("Klaar: 0 bestanden gecontroleerd. Niets werd gewijzigd."));
+    QCOMPARE(widget<scanner_app::ActivityBar>("progress")->maximum(), 1);
+    QCOMPARE(widget<scanner_app::ActivityBar>("progress")->value(), 0);
+    for (const char* name : {"clean_button", "csv_button", "json_button"}) {
+      QVERIFY(!widget<QPushButton>(name)->isEnabled());
+    }
+    QCOMPARE(app_->summary_labels.at("found").first->text(), QString("0"));
+  }
+
+  void pollHandlesEveryMessageKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("count of nothing") << "count0" << "Geen ondersteunde stylebestanden gevonden."
+                                      << 1 << 0 << true << "";
+    QTest::newRow("count keeps the counting text")
+        << "count" << "Stylebestanden zoeken\u2026" << 40 << 0 << true << "";
+    QTest::newRow("progress") << "progress" << "Bezig met controleren: 10/40" << 40 << 10 << true
+                              << "";
+    // The phase set the bar pulsing (maximum 100, value 0); fatal stops it there.
+    QTest::newRow("fatal after phase") << "fatal" << "Fout: de map is weg" << 100 << 0 << false
+                                       << "error:de map is weg";
+    QTest::newRow("copy progress") << "copy_progress"
+                                   << "Opgeschoonde bibliotheek maken: 10/25" << 25 << 10 << true
+                                   << "";
+    QTest::newRow("copy progress of nothing")
+        << "copy_progress0" << "Opgeschoonde bibliotheek maken: 0/0" << 1 << 0 << true << "";
+    QTest::newRow("copy done")
+        << "copy_done"
+        << "Opgeschoonde bibliotheek klaar: 3 styles gekopieerd, 0 kopieerfouten.  F" << 25 << 25
+        << false
+        << "information:Opgeschoonde bibliotheek klaar: 3 styles gekopieerd, 0 kopieerfouten.\n\nF";
+    QTest::newRow("copy fatal")
+        << "copy_fatal" << "De opgeschoonde bibliotheek kon niet worden gemaakt: schijf vol" << 25
+        << 10 << false
+        << "error:De opgeschoonde bibliotheek kon niet worden gemaakt: schijf vol";
+  }
+  void pollHandlesEveryMessageKind() {
+    QFETCH(QString, kind);
+    QFETCH(QString, status);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(bool, busy);
+    QFETCH(QString, box);
+    using namespace scanner_app;
+    app_->status_var.set(app_->tr("counting"));
+    app_->set_scanning(true);
+    app_->start_activity_pulse();
+    std::vector<WorkerMessage> messages;
+    if (kind == "count0") messages = {CountMessage{0}};
+    if (kind == "count") messages = {CountMessage{40}};
+    if (kind == "progress") messages = {CountMessage{40}, ProgressMessage{10, 40}};
+    if (kind == "fatal") {
+      messages = {CountMessage{40}, ProgressMessage{10, 40}, PhaseMessage{"processing"},
+                  FatalMessage{"de map is weg"}};
+    }
+    if (kind.startsWith("copy")) {
+      messages = {CopyProgressMessage{0, 0}};
+      if (kind != "copy_progress0") messages.push_back(CopyProgressMessage{10, 25});
+    }
+    Record result = Value(Object{{"copied", Value(3)}, {"failed", Value(0)}, {"path", Value("F")}});
+    if (kind == "copy_done") messages.push_back(CopyDoneMessage{result});
+    if (kind == "copy_fatal") messages.push_back(CopyFatalMessage{"schijf vol"});
+    for (WorkerMessage& message : messages) app_->messages->post(std::move(message));
+
+    auto* progress = widget<ActivityBar>("progress");
+    // Every case ends with the bar standing still.
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->pulsing(), 5000);
+    QCOMPARE(widget<QLabel>("status_label")->text(), status);
+    QCOMPARE(app_->scanning, busy);
+    QCOMPARE(progress->maximum(), maximum);
+    QCOMPARE(progress->value(), value);
+    if (box.isEmpty()) {
+      QVERIFY(dialogs_->calls.empty());
+    } else {
+      QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+      QCOMPARE(q(dialogs_->calls[0].kind + ":" + dialogs_->calls[0].text), box);
+      QCOMPARE(dialogs_->calls[0].title, std::string(APP_NAME));
+    }
+    if (!busy) {
+      QVERIFY(app_->records.empty());
+      QVERIFY(!widget<QPushButton>("csv_button")->isEnabled());
+    }
+  }
+};
+
+QTEST_MAIN(ScanViewTest)
+#include "scan_view_test.moc"
