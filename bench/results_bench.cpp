@@ -28,13 +28,12 @@ Value flags(int n, int set) {
 // A style record with every key of a real one, in order; names and folders
 // vary, about one in twenty is damaged, one in ten an exact copy.
 Value make_record(std::size_t i) {
-  static const char* const GENRES[] = {"Pop", "Samba", "Ballad", "Rock", "Swing", "Waltz",
-                                       "Bossa", "Dance", "Latin", "Jazz"};
+  static const char* const GENRES[] = {"Pop",   "Samba", "Ballad", "Rock",  "Swing",
+                                       "Waltz", "Bossa", "Dance",  "Latin", "Jazz"};
   const std::string genre = GENRES[i % 10];
   const std::string name = genre + " Groove " + std::to_string(i);
-  const std::string path =
-      "/media/usb/Styles/" + std::string(GENRES[(i / 10) % 10]) + "/Set " +
-      std::to_string(i / 1000) + "/" + name + ".sty";
+  const std::string path = "/media/usb/Styles/" + std::string(GENRES[(i / 10) % 10]) + "/Set " +
+                           std::to_string(i / 1000) + "/" + name + ".sty";
   const bool damaged = i % 20 == 7;
   const char* quality = damaged ? "beschadigd/onbruikbaar" : (i % 3 == 0 ? "beperkt" : "volledig");
   Object r;

@@ -9,7 +9,7 @@ namespace scanner_app {
 namespace {
 
 // The filter keys that leave records out; any other key shows every record.
-constexpr std::string_view FILTERING_KEYS[] = {"complete", "limited",  "bad",
+constexpr std::string_view FILTERING_KEYS[] = {"complete",   "limited",  "bad",
                                                "duplicates", "variants", "usable"};
 
 }  // namespace
@@ -33,8 +33,8 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   if (!holds(*records_)) set_records(*records_);
   // What a filter or a search looks at is taken from every record the first
   // time it is needed, and kept until the records are replaced.
-  const bool filtered = std::find(std::begin(FILTERING_KEYS), std::end(FILTERING_KEYS), filter_key) !=
-                        std::end(FILTERING_KEYS);
+  const bool filtered = std::find(std::begin(FILTERING_KEYS), std::end(FILTERING_KEYS),
+                                  filter_key) != std::end(FILTERING_KEYS);
   if (filtered && facts_.size() != size_) {
     facts_.clear();
     facts_.reserve(size_);

@@ -76,10 +76,10 @@ std::string text_of(const Record& record, std::string_view key) {
 std::size_t white_space_at(std::string_view text, std::size_t pos) {
   const auto c = static_cast<unsigned char>(text[pos]);
   if (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F)) return 1;
-  static constexpr std::string_view WIDE[] = {
-      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-      "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
-      "\u202F", "\u205F", "\u3000"};
+  static constexpr std::string_view WIDE[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
+                                              "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+                                              "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+                                              "\u2029", "\u202F", "\u205F", "\u3000"};
   for (std::string_view space : WIDE) {
     if (text.substr(pos, space.size()) == space) return space.size();
   }

@@ -30,18 +30,18 @@ bool record_matches(const Record& record, std::string_view filter_key, std::stri
 // The summary cards' keys, in order: keys of the scan summary and catalogue keys
 // of the captions.
 inline constexpr std::array<std::string_view, 8> SUMMARY_CARD_KEYS = {
-    "found", "readable", "complete", "limited", "bad", "duplicate_copies", "variant_groups",
-    "usable"};
+    "found", "readable",         "complete",       "limited",
+    "bad",   "duplicate_copies", "variant_groups", "usable"};
 
 // What the filters look at in a record, taken once so that a table refresh
 // over many records only tests bits.
 struct RowFacts {
-  bool bad = false;           // an error record or "beschadigd/onbruikbaar"
-  bool exact_copy = false;    // duplicate_kind "exact"
+  bool bad = false;                 // an error record or "beschadigd/onbruikbaar"
+  bool exact_copy = false;          // duplicate_kind "exact"
   bool in_duplicate_group = false;  // an exact copy, or a primary (duplicate_count > 0)
-  bool variant = false;       // variant_count > 0
-  bool complete = false;      // quality_status "volledig"
-  bool limited = false;       // quality_status "beperkt"
+  bool variant = false;             // variant_count > 0
+  bool complete = false;            // quality_status "volledig"
+  bool limited = false;             // quality_status "beperkt"
 };
 RowFacts row_facts(const Record& record);
 

@@ -23,8 +23,6 @@ using local_style_library::Value;
 constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";
 // The message of a failure that carries no text of its own.
 constexpr std::string_view UNKNOWN_FAILURE = "onbekende fout";
-// Analysed records that may wait for their turn, per analysis thread.
-constexpr std::size_t PENDING_PER_THREAD = 4;
 
 // The name without its last extension; a dot that is the first or the last
 // character of the name starts no extension.
@@ -54,11 +52,11 @@ Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path
   }
 }
 
-// Analyses `files` on `threads` threads. take(i) must be called for i = 0, 1,
-// 2 ... in turn and gives file i's outcome; a thread claims a file only while
-// fewer than `window` outcomes are analysed ahead of the next one taken, so
-// memory stays bounded whatever the folder holds. The destructor stops the
-// threads and waits for them.
+// Analyses `files` on `threads` threads. take_next() hands the outcomes back
+// in file order, every one that is ready in one go; a thread claims a file
+// only while fewer than `window` outcomes wait ahead of the next one to be
+// taken, so memory stays bounded whatever the folder holds. The destructor
+// stops the threads and waits for them.
 class AnalysisPool {
  public:
   AnalysisPool(const ScanSteps& steps, const std::vector<fs::path>& files, const fs::path& root,
@@ -79,19 +77,25 @@ class AnalysisPool {
   AnalysisPool& operator=(const AnalysisPool&) = delete;
   ~AnalysisPool() { stop_and_join(); }
 
-  // Waits for file `index`; rethrows a failure that a thread met outside the
-  // analysis of its file (memory exhausted while building a record).
-  Outcome take(std::size_t index) {
+  // Waits for the next file's outcome and appends it, with every outcome
+  // ready right after it, to `out`. Rethrows a failure that a thread met
+  // outside the analysis of its file (memory exhausted while building a record).
+  void take_next(std::vector<Outcome>& out) {
     std::unique_lock lock(mutex_);
-    std::optional<Outcome>& slot = slots_[index % window_];
-    ready_.wait(lock, [&] { return slot.has_value() || thread_failure_ != nullptr; });
+    ready_.wait(lock, [&] {
+      return slots_[next_taken_ % window_].has_value() || thread_failure_ != nullptr;
+    });
     if (thread_failure_ != nullptr) std::rethrow_exception(thread_failure_);
-    Outcome outcome = std::move(*slot);
-    slot.reset();
-    next_taken_ = index + 1;
+    // Taking every ready outcome at once spares a wake-up per file.
+    while (next_taken_ < files_.size()) {
+      std::optional<Outcome>& slot = slots_[next_taken_ % window_];
+      if (!slot.has_value()) break;
+      out.push_back(std::move(*slot));
+      slot.reset();
+      ++next_taken_;
+    }
     lock.unlock();
-    room_.notify_one();
-    return outcome;
+    room_.notify_all();
   }
 
  private:
@@ -114,6 +118,7 @@ class AnalysisPool {
       } catch (...) {
         failure = std::current_exception();
       }
+      bool wanted = false;
       {
         std::lock_guard lock(mutex_);
         if (failure != nullptr) {
@@ -121,8 +126,10 @@ class AnalysisPool {
         } else {
           slots_[index % window_] = std::move(outcome);
         }
+        // The taker waits only for the next file in order.
+        wanted = failure != nullptr || index == next_taken_;
       }
-      ready_.notify_one();
+      if (wanted) ready_.notify_one();
     }
   }
 
@@ -172,8 +179,12 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
     }
   } else {
     AnalysisPool pool(steps, files, root, threads);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      keep(pool.take(i), static_cast<std::int64_t>(i) + 1);
+    std::vector<Outcome> ready;
+    std::int64_t done = 0;
+    while (done < total) {
+      ready.clear();
+      pool.take_next(ready);
+      for (Outcome& outcome : ready) keep(std::move(outcome), ++done);
     }
   }
 

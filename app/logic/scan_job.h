@@ -47,6 +47,11 @@ struct ScanSteps {
   std::function<Record(const std::filesystem::path&, const std::filesystem::path&)> analyze;
 };
 
+// Analysed records that may wait for their turn in walk order, per analysis
+// thread. Enough that one slow file (a thread the system set aside, a large
+// file) rarely stops the others; at a few kilobytes a record, little memory.
+inline constexpr std::size_t PENDING_PER_THREAD = 32;
+
 // The library's walk (_iter_style_files) and analysis (analyze_style_file).
 ScanSteps library_scan_steps();
 
@@ -61,8 +66,8 @@ unsigned scan_thread_count(unsigned jobs);
 // failure's message. Any other failure (the walk, the marking, the summary, a
 // thread that cannot start) posts `fatal` with its message, and nothing
 // follows. `jobs` threads analyse files at once (0: one per core), while every
-// message stays exactly as a scan on one thread gives it; at most a few
-// analysed records per thread wait for their turn. Never throws; blocks until
+// message stays exactly as a scan on one thread gives it; at most
+// 2 * PENDING_PER_THREAD analysed records per thread wait to be kept. Never throws; blocks until
 // the scan is over. Any thread may call it.
 void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs = 0);
 void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs,

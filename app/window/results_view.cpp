@@ -16,7 +16,8 @@ const ResultRows& StyleScannerApp::record_by_iid() const { return results_model-
 void StyleScannerApp::update_summary() {
   for (std::string_view key : SUMMARY_KEYS) {
     const auto card = summary_labels.find(key);
-    if (card != summary_labels.end()) card->second.first->setText(q(summary_card_text(summary, key)));
+    if (card != summary_labels.end())
+      card->second.first->setText(q(summary_card_text(summary, key)));
   }
 }
 
@@ -45,8 +46,8 @@ StatusAndAdvice StyleScannerApp::status_and_advice(const Record& record) const {
 void StyleScannerApp::refresh_table() {
   if (tree == nullptr || results_model == nullptr) return;
   const std::string filter_key = filter_keys.empty() ? std::string("all") : selected_filter_key();
-  const std::string search = search_entry == nullptr ? std::string()
-                                                     : normalized_search(search_var.get());
+  const std::string search =
+      search_entry == nullptr ? std::string() : normalized_search(search_var.get());
   // The rows follow `records`; new results are taken in before the first refresh.
   if (!results_model->shows(records)) results_model->show_records(records);
   results_model->refresh(filter_key, search, language);

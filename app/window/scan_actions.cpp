@@ -2,14 +2,13 @@
 // the drain of the message queue.
 #include <QMainWindow>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <variant>
-
-#include <algorithm>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/scan_job.h"

@@ -61,9 +61,7 @@ Record exact_copy(Record record) {
   return record;
 }
 
-Record failed_file() {
-  return error_record("/music/broken.sty", "ongeldige MIDI-header");
-}
+Record failed_file() { return error_record("/music/broken.sty", "ongeldige MIDI-header"); }
 
 TEST(StatusAndAdvice, FirstRuleThatHoldsDecides) {
   struct Case {
@@ -173,18 +171,16 @@ TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
   const Case cases[] = {
       {"an error record",
        failed_file(),
-       {"Damaged/unusable", "broken.sty", "—", "—", "—", "0", "0", "0", "0", "No",
-        "Do not include", "/music/broken.sty"}},
+       {"Damaged/unusable", "broken.sty", "—", "—", "—", "0", "0", "0", "0", "No", "Do not include",
+        "/music/broken.sty"}},
       {"a complete style",
        style("Pop.sty", "volledig"),
        {"Complete", "Pop.sty", "SFF2", "120.0", "4/4", "3", "4", "4", "3", "Yes", "Include",
         "/music/Pop.sty"}},
       {"a limited style with a fractional tempo and present empty values",
-       with(with(with(with(style("", "beperkt"), "tempo", 92.31), "format", ""), "has_casm",
-                 false),
+       with(with(with(with(style("", "beperkt"), "tempo", 92.31), "format", ""), "has_casm", false),
             "structure", structure({1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0})),
-       {"Limited", "", "", "92.31", "4/4", "1", "2", "1", "1", "No", "User choice",
-        "/music/"}},
+       {"Limited", "", "", "92.31", "4/4", "1", "2", "1", "1", "No", "User choice", "/music/"}},
       {"an exact copy named by its name",
        with(exact_copy(style("", "volledig")), "name", "Ballad"),
        {"Exact duplicate", "Ballad", "SFF2", "120.0", "4/4", "3", "4", "4", "3", "Yes",

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "support/style_builder.h"
 
@@ -148,8 +147,8 @@ TEST(ScanJob, EveryFileFailingGivesOnlyErrorRecords) {
   const DoneMessage& done = recorder.done();
   ASSERT_EQ(done.records.size(), 3u);
   const Record& first = done.records[0];
-  EXPECT_THAT(first.as_object().keys(), ElementsAre("record_type", "filename", "name", "path",
-                                                    "error", "quality_status"));
+  EXPECT_THAT(first.as_object().keys(),
+              ElementsAre("record_type", "filename", "name", "path", "error", "quality_status"));
   EXPECT_EQ(first.text_or("record_type"), "error");
   EXPECT_EQ(first.text_or("filename"), "a.sty");
   EXPECT_EQ(first.text_or("name"), "a");
@@ -306,7 +305,7 @@ TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
   ScanSteps steps;
   steps.walk = [](const fs::path&) {
     std::vector<fs::path> files;
-    for (int i = 0; i < 200; ++i) files.push_back(std::to_string(i));
+    for (int i = 0; i < 1000; ++i) files.push_back(std::to_string(i));
     return files;
   };
   steps.analyze = [&](const fs::path& file, const fs::path&) -> Record {
@@ -328,7 +327,9 @@ TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
   };
   run_scan("/r", post, JOBS, steps);
   ASSERT_FALSE(ahead.empty());
-  for (int n : ahead) EXPECT_LT(n, static_cast<int>(JOBS * 4));
+  // A ring of outcomes per thread may wait, and as many again may be taken
+  // and not yet kept.
+  for (int n : ahead) EXPECT_LT(n, static_cast<int>(2 * JOBS * PENDING_PER_THREAD));
 }
 
 }  // namespace

@@ -132,8 +132,7 @@ std::pair<std::string, int> scan_on_terminal(const std::vector<std::string>& arg
   int terminal = -1;
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
-    std::vector<char*> argv = {const_cast<char*>(PELMORA_SCAN_BINARY),
-                               const_cast<char*>("scan")};
+    std::vector<char*> argv = {const_cast<char*>(PELMORA_SCAN_BINARY), const_cast<char*>("scan")};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     ::execv(PELMORA_SCAN_BINARY, argv.data());

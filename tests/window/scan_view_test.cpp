@@ -87,7 +87,8 @@ class ScanViewTest : public QObject {
   }
   std::vector<std::string> iids() {
     std::vector<std::string> out;
-    for (int row = 0; row < model()->rowCount(); ++row) out.push_back(app_->results_model->iid(row));
+    for (int row = 0; row < model()->rowCount(); ++row)
+      out.push_back(app_->results_model->iid(row));
     return out;
   }
   void choose(const char* combo_name, int index) {
@@ -166,8 +167,17 @@ class ScanViewTest : public QObject {
     scan_tree();
     const QString samba = q(tree_->path("Samba Pop.sty"));
     // r5: the file that failed.
-    const QStringList error_cells = {"Beschadigd/onbruikbaar", "broken.sty", "\u2014", "\u2014",
-                                     "\u2014", "0", "0", "0", "0", "Nee", "Niet opnemen",
+    const QStringList error_cells = {"Beschadigd/onbruikbaar",
+                                     "broken.sty",
+                                     "\u2014",
+                                     "\u2014",
+                                     "\u2014",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "0",
+                                     "Nee",
+                                     "Niet opnemen",
                                      q((tree_->folder / "broken.sty").string())};
     for (int column = 0; column < 12; ++column) QCOMPARE(cell(5, column), error_cells[column]);
     QCOMPARE(colour(5), QColor(scanner_app::RED));
@@ -179,9 +189,9 @@ class ScanViewTest : public QObject {
     QCOMPARE(cell(3, 10), QString("Niet opnemen"));
     QCOMPARE(colour(3), QColor(scanner_app::DUPLICATE));
     // r2 a complete style.
-    const QStringList complete_cells = {"Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3",
-                                        "4",        "4",             "3",    "Ja",    "Opnemen",
-                                        samba};
+    const QStringList complete_cells = {
+        "Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3", "4", "4", "3",
+        "Ja",       "Opnemen",       samba};
     for (int column = 0; column < 12; ++column) QCOMPARE(cell(2, column), complete_cells[column]);
     QCOMPARE(cell(0, 3), QString("150.0"));  // 400,000 µs a beat
     // r4 a limited style.
@@ -199,8 +209,8 @@ class ScanViewTest : public QObject {
     QTest::newRow("bad") << "bad" << QStringList{"r5"};
     QTest::newRow("duplicates: primary and copy") << "duplicates" << QStringList{"r1", "r3"};
     QTest::newRow("variants") << "variants" << QStringList{"r0", "r2"};
-    QTest::newRow("usable: no copy, nothing bad") << "usable"
-                                                  << QStringList{"r0", "r1", "r2", "r4"};
+    QTest::newRow("usable: no copy, nothing bad")
+        << "usable" << QStringList{"r0", "r1", "r2", "r4"};
   }
   void filtersShowTheirRows() {
     QFETCH(QString, filter);
@@ -296,28 +306,32 @@ class ScanViewTest : public QObject {
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("box");
-    QTest::newRow("count of nothing") << "count0" << "Geen ondersteunde stylebestanden gevonden."
-                                      << 1 << 0 << true << "";
+    QTest::newRow("count of nothing")
+        << "count0"
+        << "Geen ondersteunde stylebestanden gevonden." << 1 << 0 << true << "";
     QTest::newRow("count keeps the counting text")
-        << "count" << "Stylebestanden zoeken\u2026" << 40 << 0 << true << "";
-    QTest::newRow("progress") << "progress" << "Bezig met controleren: 10/40" << 40 << 10 << true
-                              << "";
+        << "count"
+        << "Stylebestanden zoeken\u2026" << 40 << 0 << true << "";
+    QTest::newRow("progress") << "progress"
+                              << "Bezig met controleren: 10/40" << 40 << 10 << true << "";
     // The phase set the bar pulsing (maximum 100, value 0); fatal stops it there.
-    QTest::newRow("fatal after phase") << "fatal" << "Fout: de map is weg" << 100 << 0 << false
-                                       << "error:de map is weg";
-    QTest::newRow("copy progress") << "copy_progress"
-                                   << "Opgeschoonde bibliotheek maken: 10/25" << 25 << 10 << true
-                                   << "";
+    QTest::newRow("fatal after phase")
+        << "fatal"
+        << "Fout: de map is weg" << 100 << 0 << false << "error:de map is weg";
+    QTest::newRow("copy progress")
+        << "copy_progress"
+        << "Opgeschoonde bibliotheek maken: 10/25" << 25 << 10 << true << "";
     QTest::newRow("copy progress of nothing")
-        << "copy_progress0" << "Opgeschoonde bibliotheek maken: 0/0" << 1 << 0 << true << "";
+        << "copy_progress0"
+        << "Opgeschoonde bibliotheek maken: 0/0" << 1 << 0 << true << "";
     QTest::newRow("copy done")
         << "copy_done"
         << "Opgeschoonde bibliotheek klaar: 3 styles gekopieerd, 0 kopieerfouten.  F" << 25 << 25
         << false
         << "information:Opgeschoonde bibliotheek klaar: 3 styles gekopieerd, 0 kopieerfouten.\n\nF";
     QTest::newRow("copy fatal")
-        << "copy_fatal" << "De opgeschoonde bibliotheek kon niet worden gemaakt: schijf vol" << 25
-        << 10 << false
+        << "copy_fatal"
+        << "De opgeschoonde bibliotheek kon niet worden gemaakt: schijf vol" << 25 << 10 << false
         << "error:De opgeschoonde bibliotheek kon niet worden gemaakt: schijf vol";
   }
   void pollHandlesEveryMessageKind() {
