@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -148,11 +149,32 @@ void BM_OpenSslSha256(benchmark::State& state) {
   set_counters(state, bytes, hashed);
 }
 
+// The quickest repetition: on a shared machine the other loads only ever slow
+// a run down. Compare with
+//   parse_bench --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // Argument 0: the realistic 40 KB style; 1: the 30 MB file.
-BENCHMARK(BM_ParseStyle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Analysis)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnalysisSeparateFileHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenSslSha256)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseStyle)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Analysis)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_AnalysisSeparateFileHash)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_OpenSslSha256)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace
 

@@ -168,11 +168,13 @@ std::string _canonical_marker(std::string_view text) {
 
 Value _empty_structure() {
   Value structure = Value::object();
-  structure.set("intro", List{0, 0, 0});
-  structure.set("main", List{0, 0, 0, 0});
-  structure.set("fill", List{0, 0, 0, 0});
-  structure.set("ending", List{0, 0, 0});
-  structure.set("break", 0);
+  Object& members = structure.as_object();
+  members.reserve(5);
+  members.append("intro", List{0, 0, 0});
+  members.append("main", List{0, 0, 0, 0});
+  members.append("fill", List{0, 0, 0, 0});
+  members.append("ending", List{0, 0, 0});
+  members.append("break", 0);
   return structure;
 }
 

@@ -70,16 +70,43 @@ const std::uint8_t* find_tag(const std::uint8_t* begin, const std::uint8_t* end,
 
 // The normalised event stream, fed through a small fixed buffer into one
 // running SHA-256; it is never held whole. The file's own SHA-256, when
-// wanted, runs beside it in the second lane.
+// wanted, runs beside it in the second lane. With the processor's SHA
+// extensions every 64-byte block goes to the hash as soon as it is complete,
+// so the hashing overlaps with the walk that follows; otherwise the buffer is
+// hashed when it is nearly full.
 class EventStream {
  public:
-  EventStream(const std::uint8_t* file, std::size_t file_size) : hash_(file, file_size) {}
+  static constexpr std::size_t BUFFER_SIZE = 4096;
 
-  // The walk writes channel records straight into the buffer between
-  // cursor() and limit() and hands the cursor back with set_cursor().
-  std::uint8_t* cursor() { return buffer_ + used_; }
-  const std::uint8_t* limit() const { return buffer_ + sizeof buffer_; }
-  void set_cursor(std::uint8_t* cursor) { used_ = static_cast<std::size_t>(cursor - buffer_); }
+  EventStream(const std::uint8_t* file, std::size_t file_size)
+      : hash_(file, file_size),
+        feed_step_(DualSha256::hardware_lanes() ? 4032 : BUFFER_SIZE - 64),
+        next_feed_(feed_step_) {}
+
+  // The walk writes 8-byte channel records straight into buffer() from
+  // used() on, calls feed() whenever the fill reaches next_feed(), and hands
+  // back the new fill with set_used(). Below next_feed() a record always fits.
+  std::uint8_t* buffer() { return buffer_; }
+  std::size_t used() const { return used_; }
+  void set_used(std::size_t used) { used_ = used; }
+  std::size_t next_feed() const { return next_feed_; }
+
+  // Hashes the whole blocks written so far and makes room at the end.
+  void feed() {
+    const std::size_t blocks = (used_ - hashed_) / 64;
+    if (blocks != 0) {
+      hash_.update_blocks(buffer_ + hashed_, blocks);
+      hashed_ += 64 * blocks;
+    }
+    if (used_ > BUFFER_SIZE - 72) {
+      const std::size_t rest = used_ - hashed_;
+      std::memmove(buffer_, buffer_ + hashed_, rest);
+      total_ += hashed_;
+      used_ = rest;
+      hashed_ = 0;
+    }
+    next_feed_ = std::min(hashed_ + feed_step_, BUFFER_SIZE - 8);
+  }
 
   void marker_record(std::uint64_t tick, std::string_view text) {
     char head[32];
@@ -102,36 +129,31 @@ class EventStream {
   std::size_t bytes() const { return total_ + used_; }
 
   void finish(Sha256Digest& file, Sha256Digest& stream) {
-    flush();
+    hash_.update(buffer_ + hashed_, used_ - hashed_);
+    total_ += used_;
+    used_ = hashed_ = 0;
     hash_.finish(file, stream);
   }
 
  private:
   void put(const char* data, std::size_t size) {
-    if (used_ + size > sizeof buffer_) {
-      flush();
-      if (size > sizeof buffer_) {
-        hash_.update(data, size);
-        total_ += size;
-        return;
-      }
+    while (size != 0) {
+      const std::size_t n = std::min(size, BUFFER_SIZE - used_);
+      std::memcpy(buffer_ + used_, data, n);
+      used_ += n;
+      data += n;
+      size -= n;
+      if (used_ >= next_feed_) feed();
     }
-    std::memcpy(buffer_ + used_, data, size);
-    used_ += size;
   }
 
- public:
-  void flush() {
-    hash_.update(buffer_, used_);
-    total_ += used_;
-    used_ = 0;
-  }
-
- private:
   DualSha256 hash_;
-  std::size_t used_ = 0;
-  std::size_t total_ = 0;
-  std::uint8_t buffer_[4096];
+  const std::size_t feed_step_;
+  std::size_t next_feed_;
+  std::size_t used_ = 0;    // bytes in the buffer
+  std::size_t hashed_ = 0;  // of those, bytes already hashed (whole blocks)
+  std::size_t total_ = 0;   // bytes that have left the buffer
+  std::uint8_t buffer_[BUFFER_SIZE];
 };
 
 // Everything the walk gathers over all tracks.
@@ -215,32 +237,42 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
 // touches live in locals here, so that the record writes cannot alias them.
 [[gnu::noinline]] void walk_track(WalkState& s, const std::uint8_t* p, std::size_t pos,
                                   std::size_t end) {
-  std::uint64_t tick = 0;
+  std::uint64_t tick = 0;  // never falls within a track, so its last value is its largest
   int running = -1;
   std::int64_t events = s.events;
-  std::uint64_t total_ticks = s.total_ticks;
   std::uint32_t channels = s.channels;
-  std::int64_t note_count = s.note_count;
-  std::int64_t velocity_total = s.velocity_total;
-  std::uint8_t* out = s.stream.cursor();
-  const std::uint8_t* out_limit = s.stream.limit() - 8;
+  // Note count in the upper 32 bits, velocity total in the lower: at most
+  // 2,000,000 notes of velocity 255 fit either half.
+  std::uint64_t notes = (static_cast<std::uint64_t>(s.note_count) << 32) |
+                        static_cast<std::uint64_t>(s.velocity_total);
+  std::uint8_t* const buffer = s.stream.buffer();
+  std::size_t used = s.stream.used();
+  std::size_t next_feed = s.stream.next_feed();
   while (pos < end) {
     if (++events > MAX_MIDI_EVENTS) [[unlikely]]
       fail(msg::TOO_MANY_EVENTS);
-    tick += read_vlq_at(p, pos, end);
-    if (tick > total_ticks) total_ticks = tick;
-    if (pos >= end) [[unlikely]]
-      fail(msg::INCOMPLETE_EVENT);
-    const std::uint8_t b = p[pos++];
-    int status;
-    if (b < 0x80) {
-      if (running < 0) [[unlikely]]
-        fail(msg::INVALID_RUNNING_STATUS);
-      status = running;
-      --pos;  // b is the first data byte, read again below
-    } else if (b < 0xF0) [[likely]] {
-      status = b;
+    // Delta times of one or two bytes are decoded without branches; longer
+    // ones and those at the track's end take the general reader.
+    if (end - pos >= 3 && (p[pos] & p[pos + 1] & 0x80) == 0) [[likely]] {
+      const std::uint32_t b0 = p[pos];
+      const std::uint32_t two = b0 >> 7;
+      const std::uint32_t low = p[pos + 1];
+      tick += two != 0 ? ((b0 & 0x7Fu) << 7) | low : b0;
+      pos += 1 + two;
     } else {
+      tick += read_vlq_at(p, pos, end);
+      if (pos >= end) [[unlikely]]
+        fail(msg::INCOMPLETE_EVENT);
+    }
+    const std::uint8_t b = p[pos++];
+    // A data byte in status position continues the running status and is
+    // itself the first data byte, read again below.
+    const bool continued = b < 0x80;
+    if (continued && running < 0) [[unlikely]]
+      fail(msg::INVALID_RUNNING_STATUS);
+    const int status = continued ? running : b;
+    pos -= continued ? 1 : 0;
+    if (status >= 0xF0) [[unlikely]] {
       running = -1;
       if (b == 0xFF) {
         if (pos >= end) fail(msg::INCOMPLETE_META_EVENT);
@@ -249,9 +281,10 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
         if (length > end - pos) fail(msg::INCOMPLETE_META_DATA);
         const std::uint8_t* payload = p + pos;
         pos += length;
-        s.stream.set_cursor(out);
+        s.stream.set_used(used);
         meta_event(s, type, payload, length, tick);
-        out = s.stream.cursor();
+        used = s.stream.used();
+        next_feed = s.stream.next_feed();
         if (type == 0x2F) break;  // end of track: the rest up to the declared end is not read
         continue;
       }
@@ -282,27 +315,28 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
     if (pos >= end) [[unlikely]]
       fail(msg::INCOMPLETE_CHANNEL_EVENT);
     const std::uint8_t second = p[pos++];
-    if (kind == 0x90 && second != 0) {
-      ++note_count;
-      velocity_total += second;
+    const bool note = (kind == 0x90) & (second != 0);
+    notes += note ? (std::uint64_t{1} << 32) | second : 0;
+    if (tick > MAX_STREAM_TICK) [[unlikely]] {
+      if (!(kind == 0xB0 && (first == 0 || first == 32))) fail(msg::TICK_TOO_LARGE);
     }
-    if (kind == 0xB0 && (first == 0 || first == 32)) continue;  // bank select
-    if (tick > MAX_STREAM_TICK) [[unlikely]]
-      fail(msg::TICK_TOO_LARGE);
-    if (out > out_limit) [[unlikely]] {
-      s.stream.set_cursor(out);
-      s.stream.flush();
-      out = s.stream.cursor();
+    if (used >= next_feed) [[unlikely]] {
+      s.stream.set_used(used);
+      s.stream.feed();
+      used = s.stream.used();
+      next_feed = s.stream.next_feed();
     }
-    put_channel_record(out, tick, kind, channel, first, second);
-    out += 8;
+    // The record is always written; a bank select does not advance the fill.
+    put_channel_record(buffer + used, tick, kind, channel, first, second);
+    const bool bank_select = (kind == 0xB0) & ((first & 0xDF) == 0);
+    used += bank_select ? 0 : 8;
   }
-  s.stream.set_cursor(out);
+  s.stream.set_used(used);
   s.events = events;
-  s.total_ticks = total_ticks;
+  if (tick > s.total_ticks) s.total_ticks = tick;
   s.channels = static_cast<std::uint16_t>(channels);
-  s.note_count = note_count;
-  s.velocity_total = velocity_total;
+  s.note_count = static_cast<std::int64_t>(notes >> 32);
+  s.velocity_total = static_cast<std::int64_t>(notes & 0xFFFFFFFFu);
 }
 
 // Decimal digits of 2^exponent, least significant first, by repeated doubling.
@@ -323,8 +357,10 @@ std::string power_of_two_digits(int exponent) {
 
 Value int_list_from_bits(const std::uint64_t* words, int count, int offset) {
   List list;
-  for (int i = 0; i < count; ++i) {
-    if ((words[i / 64] >> (i % 64)) & 1u) list.emplace_back(i + offset);
+  for (int w = 0; w < (count + 63) / 64; ++w) {
+    for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+      list.emplace_back(w * 64 + std::countr_zero(bits) + offset);
+    }
   }
   return Value(std::move(list));
 }

@@ -217,6 +217,15 @@ void DualSha256::update(const void* data, std::size_t size) {
   tail_size_ = size;
 }
 
+void DualSha256::update_blocks(const std::uint8_t* data, std::size_t blocks) {
+  if (!hardware_ || tail_size_ != 0) {
+    update(data, 64 * blocks);
+    return;
+  }
+  fed_size_ += 64 * blocks;
+  fed_blocks(data, blocks);
+}
+
 void DualSha256::finish(Sha256Digest& whole, Sha256Digest& fed) {
   if (!hardware_) {
     fed = fallback_->finish();

@@ -24,6 +24,9 @@ class DualSha256 {
 
   // Appends bytes to the fed message.
   void update(const void* data, std::size_t size);
+  // Appends `blocks` whole 64-byte blocks; quickest when everything fed so
+  // far was whole blocks too.
+  void update_blocks(const std::uint8_t* data, std::size_t blocks);
 
   // The digests of the whole message and of the fed message; the object is
   // spent afterwards.
