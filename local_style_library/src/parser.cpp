@@ -70,42 +70,24 @@ const std::uint8_t* find_tag(const std::uint8_t* begin, const std::uint8_t* end,
 
 // The normalised event stream, fed through a small fixed buffer into one
 // running SHA-256; it is never held whole. The file's own SHA-256, when
-// wanted, runs beside it in the second lane. With the processor's SHA
-// extensions every 64-byte block goes to the hash as soon as it is complete,
-// so the hashing overlaps with the walk that follows; otherwise the buffer is
-// hashed when it is nearly full.
+// wanted, runs beside it in the second lane.
 class EventStream {
  public:
   static constexpr std::size_t BUFFER_SIZE = 4096;
 
-  EventStream(const std::uint8_t* file, std::size_t file_size)
-      : hash_(file, file_size),
-        feed_step_(DualSha256::hardware_lanes() ? 4032 : BUFFER_SIZE - 64),
-        next_feed_(feed_step_) {}
+  EventStream(const std::uint8_t* file, std::size_t file_size) : hash_(file, file_size) {}
 
   // The walk writes 8-byte channel records straight into buffer() from
-  // used() on, calls feed() whenever the fill reaches next_feed(), and hands
-  // back the new fill with set_used(). Below next_feed() a record always fits.
+  // used() on, calls flush() before a record would not fit, and hands back
+  // the new fill with set_used().
   std::uint8_t* buffer() { return buffer_; }
   std::size_t used() const { return used_; }
   void set_used(std::size_t used) { used_ = used; }
-  std::size_t next_feed() const { return next_feed_; }
 
-  // Hashes the whole blocks written so far and makes room at the end.
-  void feed() {
-    const std::size_t blocks = (used_ - hashed_) / 64;
-    if (blocks != 0) {
-      hash_.update_blocks(buffer_ + hashed_, blocks);
-      hashed_ += 64 * blocks;
-    }
-    if (used_ > BUFFER_SIZE - 72) {
-      const std::size_t rest = used_ - hashed_;
-      std::memmove(buffer_, buffer_ + hashed_, rest);
-      total_ += hashed_;
-      used_ = rest;
-      hashed_ = 0;
-    }
-    next_feed_ = std::min(hashed_ + feed_step_, BUFFER_SIZE - 8);
+  void flush() {
+    hash_.update_blocks_or_bytes(buffer_, used_);
+    total_ += used_;
+    used_ = 0;
   }
 
   void marker_record(std::uint64_t tick, std::string_view text) {
@@ -129,30 +111,25 @@ class EventStream {
   std::size_t bytes() const { return total_ + used_; }
 
   void finish(Sha256Digest& file, Sha256Digest& stream) {
-    hash_.update(buffer_ + hashed_, used_ - hashed_);
-    total_ += used_;
-    used_ = hashed_ = 0;
+    flush();
     hash_.finish(file, stream);
   }
 
  private:
   void put(const char* data, std::size_t size) {
     while (size != 0) {
+      if (used_ == BUFFER_SIZE) flush();
       const std::size_t n = std::min(size, BUFFER_SIZE - used_);
       std::memcpy(buffer_ + used_, data, n);
       used_ += n;
       data += n;
       size -= n;
-      if (used_ >= next_feed_) feed();
     }
   }
 
   DualSha256 hash_;
-  const std::size_t feed_step_;
-  std::size_t next_feed_;
-  std::size_t used_ = 0;    // bytes in the buffer
-  std::size_t hashed_ = 0;  // of those, bytes already hashed (whole blocks)
-  std::size_t total_ = 0;   // bytes that have left the buffer
+  std::size_t used_ = 0;
+  std::size_t total_ = 0;  // bytes that have left the buffer
   std::uint8_t buffer_[BUFFER_SIZE];
 };
 
@@ -175,6 +152,17 @@ struct WalkState {
 };
 
 // The VLQ at `pos` inside a track whose events end at `end`.
+// The VLQ at `at`, moving `at` past it; never reads at or past `end`.
+inline std::uint32_t read_vlq(const std::uint8_t*& at, const std::uint8_t* end) {
+  std::uint32_t value = 0;
+  for (int n = 0; n < 4; ++n, ++at) {
+    if (at >= end) fail(msg::UNEXPECTED_END_OF_DATA);
+    value = (value << 7) | (*at & 0x7Fu);
+    if ((*at & 0x80u) == 0) return ++at, value;
+  }
+  fail(msg::INVALID_LENGTH);
+}
+
 inline std::uint32_t read_vlq_at(const std::uint8_t* p, std::size_t& pos, std::size_t end) {
   if (pos < end && p[pos] < 0x80) return p[pos++];  // the common one-byte case
   std::uint32_t value = 0;
@@ -233,10 +221,10 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
   }
 }
 
-// Walks the events of one track, [pos, end). The counters that every event
+// Walks the events of one track, [at, end). The counters that every event
 // touches live in locals here, so that the record writes cannot alias them.
-[[gnu::noinline]] void walk_track(WalkState& s, const std::uint8_t* p, std::size_t pos,
-                                  std::size_t end) {
+[[gnu::noinline]] void walk_track(WalkState& s, const std::uint8_t* at,
+                                  const std::uint8_t* const end) {
   std::uint64_t tick = 0;  // never falls within a track, so its last value is its largest
   int running = -1;
   std::int64_t events = s.events;
@@ -245,53 +233,84 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
   // 2,000,000 notes of velocity 255 fit either half.
   std::uint64_t notes = (static_cast<std::uint64_t>(s.note_count) << 32) |
                         static_cast<std::uint64_t>(s.velocity_total);
-  std::uint8_t* const buffer = s.stream.buffer();
   std::size_t used = s.stream.used();
-  std::size_t next_feed = s.stream.next_feed();
-  while (pos < end) {
+  while (at < end) {
     if (++events > MAX_MIDI_EVENTS) [[unlikely]]
       fail(msg::TOO_MANY_EVENTS);
+    // The common event first: a one-byte delta time and a note, key pressure,
+    // controller or pitch-bend event with its status byte, or under running
+    // status. Anything else takes the general path below.
+    if (end - at >= 4 && at[0] < 0x80) [[likely]] {
+      const std::uint8_t b = at[1];
+      const int status = b >= 0x80 ? b : running;
+      const bool two_data = status >= 0x80 && (status < 0xC0 || (status >= 0xE0 && status < 0xF0));
+      if (two_data) [[likely]] {
+        const std::size_t skip = b >= 0x80 ? 1 : 0;
+        const std::uint8_t first = at[1 + skip];
+        const std::uint8_t second = at[2 + skip];
+        tick += at[0];
+        at += 3 + skip;
+        running = status;
+        const std::uint8_t kind = static_cast<std::uint8_t>(status & 0xF0);
+        const std::uint8_t channel = static_cast<std::uint8_t>(status & 0x0F);
+        channels |= 1u << channel;
+        const std::uint64_t note_mask =
+            0 - static_cast<std::uint64_t>((kind == 0x90) & (second != 0));
+        notes += note_mask & ((std::uint64_t{1} << 32) | second);
+        const bool bank_select = (kind == 0xB0) & ((first & 0xDF) == 0);
+        if (tick > MAX_STREAM_TICK) [[unlikely]] {
+          if (!bank_select) fail(msg::TICK_TOO_LARGE);
+        }
+        if (used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
+          s.stream.set_used(used);
+          s.stream.flush();
+          used = 0;
+        }
+        put_channel_record(s.stream.buffer() + used, tick, kind, channel, first, second);
+        used += 8 - 8 * static_cast<std::size_t>(bank_select);
+        continue;
+      }
+    }
     // Delta times of one or two bytes are decoded without branches; longer
     // ones and those at the track's end take the general reader.
-    if (end - pos >= 3 && (p[pos] & p[pos + 1] & 0x80) == 0) [[likely]] {
-      const std::uint32_t b0 = p[pos];
+    if (end - at >= 3 && (at[0] & at[1] & 0x80) == 0) [[likely]] {
+      const std::uint32_t b0 = at[0];
       const std::uint32_t two = b0 >> 7;
-      const std::uint32_t low = p[pos + 1];
+      const std::uint32_t low = at[1];
       tick += two != 0 ? ((b0 & 0x7Fu) << 7) | low : b0;
-      pos += 1 + two;
+      at += 1 + two;
     } else {
-      tick += read_vlq_at(p, pos, end);
-      if (pos >= end) [[unlikely]]
+      tick += read_vlq(at, end);
+      if (at >= end) [[unlikely]]
         fail(msg::INCOMPLETE_EVENT);
     }
-    const std::uint8_t b = p[pos++];
+    const std::uint8_t b = *at++;
     // A data byte in status position continues the running status and is
     // itself the first data byte, read again below.
     const bool continued = b < 0x80;
     if (continued && running < 0) [[unlikely]]
       fail(msg::INVALID_RUNNING_STATUS);
     const int status = continued ? running : b;
-    pos -= continued ? 1 : 0;
+    at -= continued ? 1 : 0;
     if (status >= 0xF0) [[unlikely]] {
       running = -1;
       if (b == 0xFF) {
-        if (pos >= end) fail(msg::INCOMPLETE_META_EVENT);
-        const std::uint8_t type = p[pos++];
-        const std::uint32_t length = read_vlq_at(p, pos, end);
-        if (length > end - pos) fail(msg::INCOMPLETE_META_DATA);
-        const std::uint8_t* payload = p + pos;
-        pos += length;
+        if (at >= end) fail(msg::INCOMPLETE_META_EVENT);
+        const std::uint8_t type = *at++;
+        const std::uint32_t length = read_vlq(at, end);
+        if (length > static_cast<std::size_t>(end - at)) fail(msg::INCOMPLETE_META_DATA);
+        const std::uint8_t* payload = at;
+        at += length;
         s.stream.set_used(used);
         meta_event(s, type, payload, length, tick);
         used = s.stream.used();
-        next_feed = s.stream.next_feed();
         if (type == 0x2F) break;  // end of track: the rest up to the declared end is not read
         continue;
       }
       if (b == 0xF0 || b == 0xF7) {
-        const std::uint32_t length = read_vlq_at(p, pos, end);
-        if (length > end - pos) fail(msg::INCOMPLETE_SYSEX_DATA);
-        pos += length;
+        const std::uint32_t length = read_vlq(at, end);
+        if (length > static_cast<std::size_t>(end - at)) fail(msg::INCOMPLETE_SYSEX_DATA);
+        at += length;
         continue;
       }
       static constexpr char HEX[] = "0123456789ABCDEF";
@@ -305,31 +324,30 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
     const std::uint8_t channel = static_cast<std::uint8_t>(status & 0x0F);
     channels |= 1u << channel;
     // Data bytes are taken as they are, without testing their top bit.
-    if (pos >= end) [[unlikely]]
+    if (at >= end) [[unlikely]]
       fail(msg::INCOMPLETE_CHANNEL_EVENT);
-    const std::uint8_t first = p[pos++];
+    const std::uint8_t first = *at++;
     if (kind >= 0xC0 && kind < 0xE0) [[unlikely]] {
       if (kind == 0xC0) s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
       continue;  // program change and channel pressure stay out of the stream
     }
-    if (pos >= end) [[unlikely]]
+    if (at >= end) [[unlikely]]
       fail(msg::INCOMPLETE_CHANNEL_EVENT);
-    const std::uint8_t second = p[pos++];
-    const bool note = (kind == 0x90) & (second != 0);
-    notes += note ? (std::uint64_t{1} << 32) | second : 0;
+    const std::uint8_t second = *at++;
+    const std::uint64_t note_mask = 0 - static_cast<std::uint64_t>((kind == 0x90) & (second != 0));
+    notes += note_mask & ((std::uint64_t{1} << 32) | second);
+    const bool bank_select = (kind == 0xB0) & ((first & 0xDF) == 0);
     if (tick > MAX_STREAM_TICK) [[unlikely]] {
-      if (!(kind == 0xB0 && (first == 0 || first == 32))) fail(msg::TICK_TOO_LARGE);
+      if (!bank_select) fail(msg::TICK_TOO_LARGE);
     }
-    if (used >= next_feed) [[unlikely]] {
+    if (used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
       s.stream.set_used(used);
-      s.stream.feed();
-      used = s.stream.used();
-      next_feed = s.stream.next_feed();
+      s.stream.flush();
+      used = 0;
     }
     // The record is always written; a bank select does not advance the fill.
-    put_channel_record(buffer + used, tick, kind, channel, first, second);
-    const bool bank_select = (kind == 0xB0) & ((first & 0xDF) == 0);
-    used += bank_select ? 0 : 8;
+    put_channel_record(s.stream.buffer() + used, tick, kind, channel, first, second);
+    used += 8 - 8 * static_cast<std::size_t>(bank_select);
   }
   s.stream.set_used(used);
   s.events = events;
@@ -401,7 +419,7 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
     const std::uint64_t length = be32(p + position + 4);
     if (length > size - position - 8) fail(msg::INCOMPLETE_TRACK, n);
     const std::size_t end = position + 8 + static_cast<std::size_t>(length);
-    walk_track(s, p, position + 8, end);
+    walk_track(s, p + position + 8, p + end);
     position = end;
   }
 

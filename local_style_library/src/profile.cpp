@@ -205,15 +205,14 @@ Value _genre_profile(std::string_view filename, double tempo,
 void _append_profile_facts(Value& profile, std::string_view time_signature, double note_density,
                            Value program_families, std::string_view quality_status,
                            std::int64_t structure_score) {
-  Value facts[6] = {Value(time_signature),   round_to(note_density, 2),
-                    std::move(program_families), Value(quality_status),
-                    Value(structure_score),   Value(ANALYSIS_VERSION)};
+  Value facts[6] = {Value(time_signature), round_to(note_density, 2), std::move(program_families),
+                    Value(quality_status), Value(structure_score),    Value(ANALYSIS_VERSION)};
   static constexpr std::string_view KEYS[6] = {"time_signature",   "note_density",
                                                "program_families", "quality_status",
                                                "structure_score",  "analysis_version"};
   // A fresh profile lacks all six: append them without looking each up.
-  const bool fresh = profile.is_object() && !profile.contains(KEYS[0]) &&
-                     !profile.contains(KEYS[5]);
+  const bool fresh =
+      profile.is_object() && !profile.contains(KEYS[0]) && !profile.contains(KEYS[5]);
   for (int i = 0; i < 6; ++i) {
     if (fresh) {
       profile.as_object().append(KEYS[i], std::move(facts[i]));

@@ -27,6 +27,16 @@ class DualSha256 {
   // Appends `blocks` whole 64-byte blocks; quickest when everything fed so
   // far was whole blocks too.
   void update_blocks(const std::uint8_t* data, std::size_t blocks);
+  // Appends `size` bytes: the whole blocks through update_blocks when
+  // nothing is pending, the rest through update.
+  void update_blocks_or_bytes(const std::uint8_t* data, std::size_t size) {
+    if (tail_size_ == 0 && size >= 64) {
+      update_blocks(data, size / 64);
+      data += size / 64 * 64;
+      size %= 64;
+    }
+    update(data, size);
+  }
 
   // The digests of the whole message and of the fed message; the object is
   // spent afterwards.
