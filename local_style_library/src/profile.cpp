@@ -210,16 +210,8 @@ void _append_profile_facts(Value& profile, std::string_view time_signature, doub
   static constexpr std::string_view KEYS[6] = {"time_signature",   "note_density",
                                                "program_families", "quality_status",
                                                "structure_score",  "analysis_version"};
-  // A fresh profile lacks all six: append them without looking each up.
-  const bool fresh =
-      profile.is_object() && !profile.contains(KEYS[0]) && !profile.contains(KEYS[5]);
-  for (int i = 0; i < 6; ++i) {
-    if (fresh) {
-      profile.as_object().append(KEYS[i], std::move(facts[i]));
-    } else {
-      profile.set(KEYS[i], std::move(facts[i]));
-    }
-  }
+  // Held keys keep their places (a stored profile); new ones go last.
+  for (int i = 0; i < 6; ++i) profile.set(KEYS[i], std::move(facts[i]));
 }
 
 }  // namespace local_style_library

@@ -154,5 +154,26 @@ TEST(GenreProfile, NameStemAndSeparators) {
               ElementsAre("walzer", "rger", "drums", "waltz"));
 }
 
+TEST(ProfileFacts, AppendedLastOrSetInPlace) {
+  Value fresh = profile_of("x.sty");
+  _append_profile_facts(fresh, "3/4", 12.345, List{"bass"}, "beperkt", 64);
+  const std::vector<std::string_view> keys = fresh.as_object().keys();
+  EXPECT_THAT(std::vector<std::string_view>(keys.end() - 6, keys.end()),
+              ElementsAre("time_signature", "note_density", "program_families", "quality_status",
+                          "structure_score", "analysis_version"));
+  EXPECT_EQ(*fresh.find("note_density"), Value(12.35));
+  EXPECT_EQ(*fresh.find("analysis_version"), Value(2));
+
+  // A stored profile that holds some of the keys keeps their places.
+  Value stored = Value::object();
+  stored.set("quality_status", "volledig");
+  stored.set("genre", "rock");
+  _append_profile_facts(stored, "4/4", 1.0, Value::list(), "beperkt", 50);
+  EXPECT_THAT(stored.as_object().keys(),
+              ElementsAre("quality_status", "genre", "time_signature", "note_density",
+                          "program_families", "structure_score", "analysis_version"));
+  EXPECT_EQ(stored.text_or("quality_status"), "beperkt");
+}
+
 }  // namespace
 }  // namespace local_style_library

@@ -33,7 +33,12 @@ TEST(DualSha256, MatchesOpenSslForBothMessages) {
       std::size_t at = 0;
       for (std::size_t piece = 1; at < fed.size(); piece = piece * 3 + 1) {
         const std::size_t n = std::min(piece % 5000, fed.size() - at);
-        lanes.update(fed.data() + at, n);
+        // Whole blocks and loose bytes both, as the stream buffer sends them.
+        if (piece % 2 == 0) {
+          lanes.update_blocks_or_bytes(fed.data() + at, n);
+        } else {
+          lanes.update(fed.data() + at, n);
+        }
         at += n;
       }
       Sha256Digest whole_digest, fed_digest;
