@@ -33,36 +33,85 @@ struct Groups {
   const std::uint32_t* end(std::uint32_t g) const { return members.data() + offsets[g + 1]; }
 };
 
-// A digest joins a group only when it is a non-empty text.
-std::string_view digest_of(const Value& record, std::string_view key) {
-  const Value* value = record.find(key);
-  return value != nullptr && value->is_string() ? value->as_string() : std::string_view();
+// The three digests of a record, read in one walk over its members. Known
+// key names share one static text, so a member is recognised by the address
+// of its key text.
+struct Digests {
+  std::string_view sha, behaviour, musical;
+};
+
+struct KnownKeys {
+  const char* sha = Key("sha256").text().data();
+  const char* behaviour = Key("behavior_sha256").text().data();
+  const char* musical = Key("musical_sha256").text().data();
+};
+
+std::vector<Digests> read_digests(const List& styles) {
+  static const KnownKeys keys;
+  std::vector<Digests> digests(styles.size());
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    if (!styles[i].is_object()) continue;
+    Digests& d = digests[i];
+    for (const Object::Member& member : styles[i].as_object()) {
+      if (!member.value.is_string()) continue;
+      const char* name = member.key.text().data();
+      std::string_view* slot = name == keys.sha         ? &d.sha
+                               : name == keys.behaviour ? &d.behaviour
+                               : name == keys.musical   ? &d.musical
+                                                        : nullptr;
+      if (slot != nullptr && slot->data() == nullptr) *slot = member.value.as_string();
+    }
+  }
+  return digests;
 }
 
-// Groups the records by the text under `key`. The views into the records stay
+// Groups the records by one digest (a member pointer into Digests) with an
+// open-addressing table of group numbers. The views into the records stay
 // valid because nothing changes the records while this runs.
-Groups group_by(const List& styles, std::string_view key) {
+Groups group_by(const std::vector<Digests>& digests, std::string_view Digests::*digest) {
+  const std::size_t n = digests.size();
   Groups groups;
-  groups.group_of.assign(styles.size(), NO_GROUP);
-  std::unordered_map<std::string_view, std::uint32_t> lookup;
-  lookup.reserve(styles.size());
-  std::vector<std::uint32_t> sizes;
-  for (std::size_t i = 0; i < styles.size(); ++i) {
-    const std::string_view digest = digest_of(styles[i], key);
-    if (digest.empty()) continue;
-    auto [it, added] = lookup.try_emplace(digest, static_cast<std::uint32_t>(sizes.size()));
-    if (added) sizes.push_back(0);
-    groups.group_of[i] = it->second;
-    ++sizes[it->second];
+  groups.group_of.assign(n, NO_GROUP);
+  std::size_t capacity = 16;
+  while (capacity < 2 * n) capacity *= 2;
+  const std::size_t mask = capacity - 1;
+  // Each slot keeps the full hash beside the group number, so a probe reads
+  // the record's text only when the hashes agree.
+  struct Slot {
+    std::size_t hash;
+    std::uint32_t group;
+  };
+  std::vector<Slot> slots(capacity, Slot{0, NO_GROUP});
+  std::vector<std::string_view> texts;  // per group
+  std::vector<std::uint32_t> sizes;     // per group
+  const std::hash<std::string_view> hasher;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view text = digests[i].*digest;
+    if (text.empty()) continue;
+    const std::size_t hash = hasher(text);
+    std::size_t at = hash & mask;
+    while (slots[at].group != NO_GROUP &&
+           (slots[at].hash != hash || texts[slots[at].group] != text)) {
+      at = (at + 1) & mask;
+    }
+    if (slots[at].group == NO_GROUP) {
+      slots[at] = Slot{hash, static_cast<std::uint32_t>(texts.size())};
+      texts.push_back(text);
+      sizes.push_back(0);
+    }
+    groups.group_of[i] = slots[at].group;
+    ++sizes[slots[at].group];
   }
   groups.offsets.resize(sizes.size() + 1, 0);
-  for (std::size_t g = 0; g < sizes.size(); ++g)
+  for (std::size_t g = 0; g < sizes.size(); ++g) {
     groups.offsets[g + 1] = groups.offsets[g] + sizes[g];
+  }
   groups.members.resize(groups.offsets.back());
   std::vector<std::uint32_t> fill(groups.offsets.begin(), groups.offsets.end() - 1);
-  for (std::size_t i = 0; i < styles.size(); ++i) {
-    if (groups.group_of[i] != NO_GROUP)
+  for (std::size_t i = 0; i < n; ++i) {
+    if (groups.group_of[i] != NO_GROUP) {
       groups.members[fill[groups.group_of[i]]++] = static_cast<std::uint32_t>(i);
+    }
   }
   return groups;
 }
@@ -108,21 +157,50 @@ std::size_t code_points(std::string_view text) {
   }));
 }
 
+// Removes the keys of an exact copy and zeroes both counts, in one walk over
+// the members of each record that is not an exact copy.
+void reset_marks(List& styles) {
+  static const char* const duplicate_of = Key("duplicate_of").text().data();
+  static const char* const duplicate_kind = Key("duplicate_kind").text().data();
+  static const char* const primary_path = Key("duplicate_primary_path").text().data();
+  static const char* const duplicate_count = Key("duplicate_count").text().data();
+  static const char* const variant_count = Key("variant_count").text().data();
+  for (Value& record : styles) {
+    if (!record.is_object()) continue;
+    Object& members = record.as_object();
+    bool copy_keys = false;
+    Value* held_duplicates = nullptr;
+    Value* held_variants = nullptr;
+    for (Object::Member& member : members) {
+      const char* name = member.key.text().data();
+      if (name == duplicate_of || name == duplicate_kind || name == primary_path) copy_keys = true;
+      if (name == duplicate_count) held_duplicates = &member.value;
+      if (name == variant_count) held_variants = &member.value;
+    }
+    if (copy_keys) {
+      members.erase("duplicate_of");
+      members.erase("duplicate_kind");
+      members.erase("duplicate_primary_path");
+      members.set("duplicate_count", 0);
+      members.set("variant_count", 0);
+      continue;
+    }
+    if (held_duplicates != nullptr) *held_duplicates = 0;
+    if (held_variants != nullptr) *held_variants = 0;
+    if (held_duplicates == nullptr) members.append("duplicate_count", 0);
+    if (held_variants == nullptr) members.append("variant_count", 0);
+  }
+}
+
 }  // namespace
 
 Record mark_duplicates(List& styles) {
-  for (Value& record : styles) {
-    if (!record.is_object()) continue;
-    record.erase("duplicate_of");
-    record.erase("duplicate_kind");
-    record.erase("duplicate_primary_path");
-    record.set("duplicate_count", 0);
-    record.set("variant_count", 0);
-  }
+  reset_marks(styles);
 
-  const Groups exact = group_by(styles, "sha256");
-  const Groups behaviour = group_by(styles, "behavior_sha256");
-  const Groups musical = group_by(styles, "musical_sha256");
+  const std::vector<Digests> digests = read_digests(styles);
+  const Groups exact = group_by(digests, &Digests::sha);
+  const Groups behaviour = group_by(digests, &Digests::behaviour);
+  const Groups musical = group_by(digests, &Digests::musical);
   const std::vector<std::int64_t> sha_identity = value_identities(styles, "sha256", exact);
   const std::vector<std::int64_t> behaviour_identity =
       value_identities(styles, "behavior_sha256", behaviour);
@@ -189,44 +267,48 @@ Record mark_duplicates(List& styles) {
 }
 
 void mark_variant_paths(List& styles) {
-  // Owned copies: setting variant_paths may move a record's inline texts.
-  std::vector<std::string> paths(styles.size());
-  for (std::size_t i = 0; i < styles.size(); ++i) paths[i] = std::string(styles[i].text_or("path"));
-  const Groups behaviour = group_by(styles, "behavior_sha256");
-  const Groups musical = group_by(styles, "musical_sha256");
+  const std::vector<Digests> digests = read_digests(styles);
+  const Groups behaviour = group_by(digests, &Digests::behaviour);
+  const Groups musical = group_by(digests, &Digests::musical);
+  std::vector<std::string_view> paths(styles.size());
+  for (std::size_t i = 0; i < styles.size(); ++i) paths[i] = styles[i].text_or("path");
 
-  // Records in the same pair of groups share one sorted set of paths.
+  // All lists are made before any record changes, so the views into the
+  // records stay valid. Records in the same pair of groups share one sorted
+  // set of paths.
+  std::vector<List> results(styles.size());
   std::unordered_map<std::uint64_t, std::vector<std::string_view>> shared;
-  std::vector<std::string_view> peers;
   for (std::size_t i = 0; i < styles.size(); ++i) {
-    if (!styles[i].is_object()) continue;
     const std::uint32_t b = behaviour.group_of[i];
     const std::uint32_t m = musical.group_of[i];
     const bool alone =
         (b == NO_GROUP || behaviour.size(b) < 2) && (m == NO_GROUP || musical.size(m) < 2);
-    List result;
-    if (!alone) {
-      const std::uint64_t pair = (static_cast<std::uint64_t>(b) << 32) | m;
-      auto [it, added] = shared.try_emplace(pair);
-      std::vector<std::string_view>& all = it->second;
-      if (added) {
-        if (b != NO_GROUP) {
-          for (const std::uint32_t* j = behaviour.begin(b); j != behaviour.end(b); ++j)
-            all.push_back(paths[*j]);
+    if (alone || !styles[i].is_object()) continue;
+    const std::uint64_t pair = (static_cast<std::uint64_t>(b) << 32) | m;
+    auto [it, added] = shared.try_emplace(pair);
+    std::vector<std::string_view>& all = it->second;
+    if (added) {
+      if (b != NO_GROUP) {
+        for (const std::uint32_t* j = behaviour.begin(b); j != behaviour.end(b); ++j) {
+          all.push_back(paths[*j]);
         }
-        if (m != NO_GROUP) {
-          for (const std::uint32_t* j = musical.begin(m); j != musical.end(m); ++j)
-            all.push_back(paths[*j]);
+      }
+      if (m != NO_GROUP) {
+        for (const std::uint32_t* j = musical.begin(m); j != musical.end(m); ++j) {
+          all.push_back(paths[*j]);
         }
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
       }
-      result.reserve(all.size());
-      for (std::string_view path : all) {
-        if (path != paths[i]) result.emplace_back(path);
-      }
+      std::sort(all.begin(), all.end());
+      all.erase(std::unique(all.begin(), all.end()), all.end());
     }
-    styles[i].set("variant_paths", Value(std::move(result)));
+    List& result = results[i];
+    result.reserve(all.size());
+    for (std::string_view path : all) {
+      if (path != paths[i]) result.emplace_back(path);
+    }
+  }
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    if (styles[i].is_object()) styles[i].set("variant_paths", Value(std::move(results[i])));
   }
 }
 

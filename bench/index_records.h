@@ -1,0 +1,61 @@
+// 100,000 style records for the duplicate and index benchmarks, made from the
+// record of one analysed fixture style: every record has its own path and
+// SHA-256; every tenth is an exact copy of the record before it, every tenth
+// (offset five) a variant of the record before it with another CASM chunk.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "local_style_library/style_analysis.h"
+#include "local_style_library/value.h"
+#include "support/style_builder.h"
+
+namespace bench_records {
+
+namespace lsl = local_style_library;
+
+inline std::string digest(const char* kind, int n) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%s%058d", kind, n);
+  return text;
+}
+
+// One record as analyze_style_file gives it for a complete fixture style.
+inline lsl::Value analysed_template() {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("pelmora_bench_" + std::to_string(::getpid()) + ".sty");
+  fixtures::write_file(file, fixtures::complete_style());
+  lsl::Value record = lsl::analyze_style_file(file);
+  std::filesystem::remove(file);
+  return record;
+}
+
+inline lsl::List make_records(int count, const std::string& scan_root = "/media/usb/Styles") {
+  const lsl::Value model = analysed_template();
+  lsl::List records;
+  records.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    lsl::Value record = model;
+    const int music = i % 10 == 9 || i % 10 == 5 ? i - 1 : i;
+    const int bytes = i % 10 == 9 ? i - 1 : i;
+    const int behaviour = bytes;
+    const std::string name = "Style " + std::to_string(i);
+    const std::string sha = digest("a5a5a5", bytes);
+    record.set("id", "local:" + sha);
+    record.set("name", name);
+    record.set("filename", name + ".sty");
+    record.set("path", scan_root + "/Folder " + std::to_string(i / 100) + "/" + name + ".sty");
+    record.set("sha256", sha);
+    record.set("scan_root", scan_root);
+    record.set("musical_sha256", digest("b6b6b6", music));
+    record.set("behavior_sha256", digest("c7c7c7", behaviour));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+}  // namespace bench_records
