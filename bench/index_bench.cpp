@@ -51,7 +51,9 @@ void BM_LoadIndex(benchmark::State& state) {
   if (!fs::exists(index_path())) lsl::save_index(index_path(), make_index());
   const double file_bytes = static_cast<double>(fs::file_size(index_path()));
   for (auto _ : state) {
+    state.PauseTiming();
     malloc_trim(0);
+    state.ResumeTiming();
     const std::size_t before = mallinfo2().uordblks;
     lsl::Value index = lsl::load_index(index_path());
     const std::size_t after = mallinfo2().uordblks;

@@ -1,10 +1,10 @@
-// JSON writer with the system's exact text layout, and a reader that builds
-// record values straight from nlohmann-json's SAX events.
+// JSON writer with the system's exact text layout, and a strict reader that
+// builds record values straight from the text.
 #include "local_style_library/json_text.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "local_style_library/numbers.h"
@@ -41,10 +41,25 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
   return length;
 }
 
+// True for the bytes that a JSON text holds as they are: printable ASCII
+// other than the quotation mark and the backslash.
+constexpr bool plain_ascii(unsigned char c) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
 void write_text(std::string& out, std::string_view text) {
   static constexpr char HEX[] = "0123456789abcdef";
   out += '"';
-  for (std::size_t pos = 0; pos < text.size();) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    // Copy the longest run that needs nothing done in one piece.
+    std::size_t run = pos;
+    while (run < text.size() && plain_ascii(static_cast<unsigned char>(text[run]))) ++run;
+    if (run > pos) {
+      out.append(text.data() + pos, run - pos);
+      pos = run;
+      if (pos == text.size()) break;
+    }
     const auto c = static_cast<unsigned char>(text[pos]);
     if (c >= 0x80) {
       const std::size_t length = utf8_sequence_length(text, pos);
@@ -52,28 +67,38 @@ void write_text(std::string& out, std::string_view text) {
         out += "\xEF\xBF\xBD";
         ++pos;
       } else {
-        out.append(text, pos, length);
+        out.append(text.data() + pos, length);
         pos += length;
       }
       continue;
     }
     ++pos;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += HEX[c >> 4];
-          out += HEX[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xF]};
+        out.append(escape, 6);
+      }
     }
   }
   out += '"';
@@ -81,16 +106,38 @@ void write_text(std::string& out, std::string_view text) {
 
 class Writer {
  public:
-  explicit Writer(const JsonLayout& layout)
-      : newline_(layout.line_end == LineEnd::crlf ? "\r\n" : "\n") {}
+  explicit Writer(const JsonLayout& layout, const JsonSink* sink = nullptr)
+      : sink_(sink), newline_(layout.line_end == LineEnd::crlf ? "\r\n" : "\n"), pad_(newline_) {
+    if (sink_ != nullptr) out.reserve(2 * FLUSH_BYTES);
+  }
+
+  // Hands what is written so far to the sink, if there is one.
+  void flush() {
+    if (sink_ == nullptr || out.empty()) return;
+    (*sink_)(out);
+    out.clear();
+  }
 
   void write(const Value& value, int depth) {
     switch (value.kind()) {
-      case Kind::null: out += "null"; break;
-      case Kind::boolean: out += value.as_bool() ? "true" : "false"; break;
-      case Kind::integer: out += std::to_string(value.as_int()); break;
-      case Kind::floating: out += float_text(value.as_float()); break;
-      case Kind::string: write_text(out, value.as_string()); break;
+      case Kind::null:
+        out += "null";
+        break;
+      case Kind::boolean:
+        out += value.as_bool() ? "true" : "false";
+        break;
+      case Kind::integer: {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value.as_int());
+        out.append(digits, static_cast<std::size_t>(written.ptr - digits));
+        break;
+      }
+      case Kind::floating:
+        out += float_text(value.as_float());
+        break;
+      case Kind::string:
+        write_text(out, value.as_string());
+        break;
       case Kind::list: {
         const List& list = value.as_list();
         if (list.empty()) {
@@ -133,79 +180,299 @@ class Writer {
   std::string out;
 
  private:
+  // The line end and the indentation of `depth`, appended in one piece.
   void line(int depth) {
-    out += newline_;
-    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    if (out.size() >= FLUSH_BYTES) flush();
+    const std::size_t width = static_cast<std::size_t>(depth) * 2;
+    if (pad_.size() < newline_.size() + width) pad_.resize(newline_.size() + width + 64, ' ');
+    out.append(pad_.data(), newline_.size() + width);
   }
-  const char* newline_;
+  // A sink gets the text in pieces of about this size, from a buffer that stays in cache.
+  static constexpr std::size_t FLUSH_BYTES = 1 << 20;
+  const JsonSink* sink_;
+  std::string newline_;
+  std::string pad_;
 };
 
 constexpr std::size_t MAX_DEPTH = 512;
 
-// Builds a Value from SAX events with an explicit stack, so deep input cannot
-// exhaust the call stack.
-class Builder : public nlohmann::json_sax<nlohmann::ordered_json> {
+// A strict reader of one JSON document straight into record values. Texts
+// without escapes go from the input to the value in one copy. Nesting is
+// bounded by MAX_DEPTH, so the recursion stays shallow.
+class Reader {
  public:
-  bool null() override { return add(Value()); }
-  bool boolean(bool flag) override { return add(Value(flag)); }
-  bool number_integer(number_integer_t number) override { return add(Value(static_cast<long long>(number))); }
-  bool number_unsigned(number_unsigned_t number) override {
-    if (number > static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
-      return add(Value(static_cast<double>(number)));
-    }
-    return add(Value(static_cast<long long>(number)));
-  }
-  bool number_float(number_float_t number, const string_t&) override { return add(Value(static_cast<double>(number))); }
-  bool string(string_t& text) override { return add(Value(std::string_view(text))); }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return open(Value::object()); }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(Value::list()); }
-  bool end_array() override { return close(); }
-  bool key(string_t& name) override {
-    keys_.back() = name;
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    error_ = e.what();
-    return false;
-  }
+  explicit Reader(std::string_view text) : text_(text) {}
 
-  Value result;
-  std::string error_;
+  Value document() {
+    Value value = parse_value(0);
+    skip_space();
+    if (pos_ != text_.size()) fail("unexpected text after the JSON value");
+    return value;
+  }
 
  private:
-  bool add(Value value) {
-    if (stack_.empty()) {
-      result = std::move(value);
-      return true;
-    }
-    Value& parent = stack_.back();
-    if (parent.is_list()) {
-      parent.as_list().push_back(std::move(value));
-    } else {
-      parent.as_object().set(keys_.back(), std::move(value));
-    }
-    return true;
-  }
-  bool open(Value container) {
-    if (stack_.size() >= MAX_DEPTH) {
-      error_ = "JSON nested too deeply";
-      return false;
-    }
-    stack_.push_back(std::move(container));
-    keys_.emplace_back();
-    return true;
-  }
-  bool close() {
-    Value done = std::move(stack_.back());
-    stack_.pop_back();
-    keys_.pop_back();
-    return add(std::move(done));
+  [[noreturn]] void fail(const char* what) const {
+    throw JsonError(std::string(what) + " at byte " + std::to_string(pos_));
   }
 
-  std::vector<Value> stack_;
-  std::vector<std::string> keys_;
+  void skip_space() {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+      ++pos_;
+    }
+  }
+
+  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+
+  void expect_word(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) fail("invalid literal");
+    pos_ += word.size();
+  }
+
+  Value parse_value(std::size_t depth) {
+    skip_space();
+    if (pos_ >= text_.size()) fail("unexpected end of JSON text");
+    switch (text_[pos_]) {
+      case '{':
+        return parse_object(depth + 1);
+      case '[':
+        return parse_list(depth + 1);
+      case '"': {
+        const std::string_view text = parse_text();
+        return Value(text);
+      }
+      case 't':
+        expect_word("true");
+        return Value(true);
+      case 'f':
+        expect_word("false");
+        return Value(false);
+      case 'n':
+        expect_word("null");
+        return Value();
+      default:
+        return parse_number();
+    }
+  }
+
+  Value parse_object(std::size_t depth) {
+    if (depth > MAX_DEPTH) fail("JSON nested too deeply");
+    ++pos_;
+    Value value = Value::object();
+    Object& object = value.as_object();
+    skip_space();
+    if (peek() == '}') {
+      ++pos_;
+      return value;
+    }
+    std::string key;
+    while (true) {
+      skip_space();
+      if (peek() != '"') fail("expected a member name");
+      key.assign(parse_text());
+      skip_space();
+      if (peek() != ':') fail("expected ':'");
+      ++pos_;
+      Value member = parse_value(depth);
+      // A repeated name keeps its first place and takes the last value.
+      object.set(key, std::move(member));
+      skip_space();
+      const char next = peek();
+      ++pos_;
+      if (next == '}') return value;
+      if (next != ',') fail("expected ',' or '}'");
+    }
+  }
+
+  Value parse_list(std::size_t depth) {
+    if (depth > MAX_DEPTH) fail("JSON nested too deeply");
+    ++pos_;
+    Value value = Value::list();
+    List& list = value.as_list();
+    skip_space();
+    if (peek() == ']') {
+      ++pos_;
+      return value;
+    }
+    while (true) {
+      list.push_back(parse_value(depth));
+      skip_space();
+      const char next = peek();
+      ++pos_;
+      if (next == ']') return value;
+      if (next != ',') fail("expected ',' or ']'");
+    }
+  }
+
+  int hex_digit(char c) const {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  std::uint32_t parse_hex4() {
+    if (pos_ + 4 > text_.size()) fail("incomplete \\u escape");
+    std::uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hex_digit(text_[pos_ + i]);
+      if (digit < 0) fail("invalid \\u escape");
+      code = code * 16 + static_cast<std::uint32_t>(digit);
+    }
+    pos_ += 4;
+    return code;
+  }
+
+  void append_utf8(std::uint32_t code) {
+    if (code < 0x80) {
+      scratch_ += static_cast<char>(code);
+    } else if (code < 0x800) {
+      scratch_ += static_cast<char>(0xC0 | (code >> 6));
+      scratch_ += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      scratch_ += static_cast<char>(0xE0 | (code >> 12));
+      scratch_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      scratch_ += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      scratch_ += static_cast<char>(0xF0 | (code >> 18));
+      scratch_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      scratch_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      scratch_ += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  // The text of a string token, its escapes decoded. The view points into the
+  // input when the token has no escapes, else into scratch_, and is valid
+  // until the next call.
+  std::string_view parse_text() {
+    ++pos_;  // the opening quotation mark
+    const std::size_t start = pos_;
+    bool escaped = false;
+    scratch_.clear();
+    while (true) {
+      if (pos_ >= text_.size()) fail("unterminated string");
+      const auto c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') break;
+      if (c < 0x20) fail("control character in string");
+      if (c >= 0x80) {
+        const std::size_t length = utf8_sequence_length(text_, pos_);
+        if (length == 0) fail("invalid UTF-8 in string");
+        if (escaped) scratch_.append(text_.data() + pos_, length);
+        pos_ += length;
+        continue;
+      }
+      if (c != '\\') {
+        if (escaped) scratch_ += static_cast<char>(c);
+        ++pos_;
+        continue;
+      }
+      if (!escaped) {
+        scratch_.assign(text_.data() + start, pos_ - start);
+        escaped = true;
+      }
+      ++pos_;
+      if (pos_ >= text_.size()) fail("unterminated string");
+      const char e = text_[pos_++];
+      switch (e) {
+        case '"':
+          scratch_ += '"';
+          break;
+        case '\\':
+          scratch_ += '\\';
+          break;
+        case '/':
+          scratch_ += '/';
+          break;
+        case 'b':
+          scratch_ += '\b';
+          break;
+        case 'f':
+          scratch_ += '\f';
+          break;
+        case 'n':
+          scratch_ += '\n';
+          break;
+        case 'r':
+          scratch_ += '\r';
+          break;
+        case 't':
+          scratch_ += '\t';
+          break;
+        case 'u': {
+          std::uint32_t code = parse_hex4();
+          if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            if (text_.substr(pos_, 2) != "\\u") fail("high surrogate without low surrogate");
+            pos_ += 2;
+            const std::uint32_t low = parse_hex4();
+            if (low < 0xDC00 || low > 0xDFFF) fail("high surrogate without low surrogate");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          }
+          append_utf8(code);
+          break;
+        }
+        default:
+          fail("invalid escape");
+      }
+    }
+    const std::string_view result =
+        escaped ? std::string_view(scratch_) : text_.substr(start, pos_ - start);
+    ++pos_;  // the closing quotation mark
+    return result;
+  }
+
+  Value parse_number() {
+    const std::size_t start = pos_;
+    const auto digit = [&] {
+      return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+    };
+    if (peek() == '-') ++pos_;
+    if (peek() == '0') {
+      ++pos_;
+    } else if (digit()) {
+      while (digit()) ++pos_;
+    } else {
+      fail("invalid value");
+    }
+    bool whole = true;
+    bool negative_exponent = false;
+    if (peek() == '.') {
+      whole = false;
+      ++pos_;
+      if (!digit()) fail("invalid number");
+      while (digit()) ++pos_;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+      whole = false;
+      ++pos_;
+      if (peek() == '+' || peek() == '-') negative_exponent = text_[pos_++] == '-';
+      if (!digit()) fail("invalid number");
+      while (digit()) ++pos_;
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + pos_;
+    if (whole) {
+      std::int64_t number = 0;
+      const auto read = std::from_chars(first, last, number);
+      if (read.ec == std::errc() && read.ptr == last) return Value(static_cast<long long>(number));
+      // Integers beyond 64 bits become floats.
+    }
+    double number = 0;
+    const auto read = std::from_chars(first, last, number);
+    if (read.ec == std::errc::result_out_of_range) {
+      const bool negative = *first == '-';
+      if (negative_exponent) return Value(negative ? -0.0 : 0.0);
+      return Value(negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity());
+    }
+    if (read.ec != std::errc() || read.ptr != last) fail("invalid number");
+    return Value(number);
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string scratch_;
 };
 
 }  // namespace
@@ -217,16 +484,18 @@ std::string to_json_text(const Value& value, const JsonLayout& layout) {
   return std::move(writer.out);
 }
 
+void write_json_text(const Value& value, const JsonLayout& layout, const JsonSink& sink) {
+  Writer writer(layout, &sink);
+  writer.write(value, 0);
+  if (layout.final_line_feed) writer.out += layout.line_end == LineEnd::crlf ? "\r\n" : "\n";
+  writer.flush();
+}
+
 Value parse_json(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
     throw JsonError("JSON text begins with a byte-order mark");
   }
-  Builder builder;
-  const bool ok = nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &builder,
-                                                    nlohmann::ordered_json::input_format_t::json,
-                                                    /*strict=*/true);
-  if (!ok) throw JsonError(builder.error_.empty() ? "invalid JSON text" : builder.error_);
-  return std::move(builder.result);
+  return Reader(text).document();
 }
 
 }  // namespace local_style_library

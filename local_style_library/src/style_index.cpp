@@ -136,8 +136,11 @@ void save_index(const fs::path& index_path, const Record& payload) {
   if (!folder.empty()) fs::create_directories(folder);
   fs::path temporary = index_path;
   temporary += ".tmp";
-  const std::string text = to_json_text(payload, {platform_line_end(), false});
-  platform::replace_file_durably(index_path, temporary, text);
+  // The text goes to the file in pieces as it is made: an index of 100,000
+  // styles is some 300 MB of text.
+  platform::replace_file_durably(index_path, temporary, [&](const platform::ContentWriter& write) {
+    write_json_text(payload, {platform_line_end(), false}, write);
+  });
 }
 
 Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule rule) {

@@ -2,6 +2,7 @@
 // and the reader of JSON files (the style index, host catalogues).
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ struct JsonLayout {
 // shortest form of float_text. Bytes of a text that are not valid UTF-8 are
 // written as U+FFFD, so the output is always valid UTF-8.
 std::string to_json_text(const Value& value, const JsonLayout& layout = {});
+
+// Receives consecutive pieces of a JSON text.
+using JsonSink = std::function<void(std::string_view piece)>;
+
+// The same text as to_json_text, handed to `sink` in pieces of about 1 MiB as
+// it is made, so a large file never needs its whole text in memory. What the
+// sink throws passes to the caller.
+void write_json_text(const Value& value, const JsonLayout& layout, const JsonSink& sink);
 
 // The line end of text files on this platform (CR LF on Windows).
 LineEnd platform_line_end();

@@ -19,26 +19,27 @@ namespace {
 }  // namespace
 
 void replace_file_durably(const std::filesystem::path& target,
-                          const std::filesystem::path& temporary, std::string_view content) {
+                          const std::filesystem::path& temporary,
+                          const std::function<void(const ContentWriter& write)>& produce) {
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail("cannot create file", temporary, errno);
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ::ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      fail("cannot write file", temporary, error);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
+  try {
+    produce([&](std::string_view piece) {
+      std::size_t written = 0;
+      while (written < piece.size()) {
+        const ::ssize_t n = ::write(fd, piece.data() + written, piece.size() - written);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          fail("cannot write file", temporary, errno);
+        }
+        written += static_cast<std::size_t>(n);
+      }
+    });
+    if (::fsync(fd) != 0) fail("cannot sync file", temporary, errno);
+  } catch (...) {
     ::close(fd);
     ::unlink(temporary.c_str());
-    fail("cannot sync file", temporary, error);
+    throw;
   }
   if (::close(fd) != 0) {
     const int error = errno;

@@ -17,28 +17,29 @@ namespace {
 }  // namespace
 
 void replace_file_durably(const std::filesystem::path& target,
-                          const std::filesystem::path& temporary, std::string_view content) {
+                          const std::filesystem::path& temporary,
+                          const std::function<void(const ContentWriter& write)>& produce) {
   HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail("cannot create file", temporary, ::GetLastError());
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const std::size_t left = content.size() - written;
-    const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-    DWORD n = 0;
-    if (!::WriteFile(file, content.data() + written, chunk, &n, nullptr)) {
-      const DWORD error = ::GetLastError();
-      ::CloseHandle(file);
-      ::DeleteFileW(temporary.c_str());
-      fail("cannot write file", temporary, error);
-    }
-    written += n;
-  }
-  if (!::FlushFileBuffers(file)) {
-    const DWORD error = ::GetLastError();
+  try {
+    produce([&](std::string_view piece) {
+      std::size_t written = 0;
+      while (written < piece.size()) {
+        const std::size_t left = piece.size() - written;
+        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD n = 0;
+        if (!::WriteFile(file, piece.data() + written, chunk, &n, nullptr)) {
+          fail("cannot write file", temporary, ::GetLastError());
+        }
+        written += n;
+      }
+    });
+    if (!::FlushFileBuffers(file)) fail("cannot flush file", temporary, ::GetLastError());
+  } catch (...) {
     ::CloseHandle(file);
     ::DeleteFileW(temporary.c_str());
-    fail("cannot flush file", temporary, error);
+    throw;
   }
   ::CloseHandle(file);
   if (!::MoveFileExW(temporary.c_str(), target.c_str(),
