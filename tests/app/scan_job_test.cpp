@@ -218,6 +218,31 @@ TEST(ScanJob, SummaryOfAMixedTreeHoldsItsIdentities) {
   EXPECT_EQ(done.records[5].find("variant_paths"), nullptr);
 }
 
+TEST(ScanJob, ParallelScanOfRealFilesEqualsTheScanOnOneThread) {
+  TempFolder tree;
+  for (int i = 0; i < 60; ++i) {
+    const fs::path folder = tree.path() / ("set" + std::to_string(i % 4));
+    fixtures::StyleOptions options;
+    options.note_seed = i % 25;  // copies and variants among them
+    options.tempo_us = i < 50 ? 400000 : 500000;
+    if (i % 9 == 4) {
+      fixtures::write_file(folder / ("f" + two_digits(i) + ".sty"), fixtures::text_bytes("kapot"));
+    } else {
+      fixtures::write_file(folder / ("f" + two_digits(i) + ".sty"), fixtures::make_style(options));
+    }
+  }
+  Recorder one;
+  run_scan(tree.path(), one.post(), 1);
+  Recorder many;
+  run_scan(tree.path(), many.post(), 7);
+  EXPECT_EQ(many.lines(), one.lines());
+  EXPECT_TRUE(many.done().records == one.done().records);
+  EXPECT_TRUE(many.done().summary == one.done().summary);
+  EXPECT_GT(one.done().summary.int_or("duplicate_copies"), 0);
+  EXPECT_GT(one.done().summary.int_or("variant_groups"), 0);
+  EXPECT_GT(one.done().summary.int_or("failed"), 0);
+}
+
 TEST(ScanJob, SummaryRootHasNativeSeparatorsAndNoTrailingOne) {
   TempFolder tree;
   Recorder recorder;
