@@ -1,0 +1,91 @@
+// The whole road in the window: SCAN on a folder of fixture styles, the
+// results arriving through the poll, a CSV report, then a clean library whose
+// copy_done reaches the status line and the information box.
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/logic/app_constants.h"
+#include "app/logic/report.h"
+#include "app/window/dialogs.h"
+#include "app/window/style_scanner_app.h"
+#include "support/style_builder.h"
+
+using scanner_app::RecordingDialogs;
+using scanner_app::StyleScannerApp;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+class ScanToCleanLibraryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void scanReportAndCleanLibrary() {
+    const fs::path base =
+        fs::canonical(fs::temp_directory_path()) /
+        ("pelmora-road-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path source = base / "Styles";
+    fixtures::StyleOptions limited;
+    limited.mains = 2;
+    fixtures::write_file(source / "Complete.sty", fixtures::complete_style());
+    fixtures::write_file(source / "Backup" / "Complete copy.sty", fixtures::complete_style());
+    fixtures::write_file(source / "Latin" / "Limited.sty", fixtures::make_style(limited));
+    fixtures::write_file(source / "Broken.sty", fixtures::text_bytes("not a style file"));
+
+    auto owned = std::make_unique<RecordingDialogs>();
+    RecordingDialogs* dialogs = owned.get();
+    StyleScannerApp app(std::move(owned));
+    auto* status = app.root->findChild<QLabel*>("status_label");
+    app.scan_root = source.string();
+    app.start_scan();
+    QTRY_VERIFY_WITH_TIMEOUT(!app.scanning, 20000);
+    QCOMPARE(app.records.size(), std::size_t(4));
+
+    dialogs->save_answers.push_back((base / "report.csv").string());
+    app.root->findChild<QPushButton*>("csv_button")->click();
+    QCOMPARE(q(read(base / "report.csv")),
+             q(scanner_app::csv_report_text(scanner_app::report_rows(app.records, "nl"))));
+    QCOMPARE(status->text(), q("Rapport opgeslagen: " + (base / "report.csv").string()));
+
+    dialogs->folder_answers.push_back(base.string());
+    app.root->findChild<QPushButton*>("clean_button")->click();
+    QVERIFY(app.scanning);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.scanning, 20000);
+
+    // Complete + limited: the complete style (one of the exact pair) and the limited one.
+    const RecordingDialogs::Call& box = dialogs->calls.back();
+    QCOMPARE(q(box.kind), QString("information"));
+    QCOMPARE(q(box.title), QString(scanner_app::APP_NAME));
+    const QString prefix = "Opgeschoonde bibliotheek klaar: 2 styles gekopieerd, 0 kopieerfouten.";
+    QVERIFY2(q(box.text).startsWith(prefix + "\n\n"), box.text.c_str());
+    const fs::path library = box.text.substr(prefix.toUtf8().size() + 2);
+    QCOMPARE(status->text(), prefix + "  " + q(library.string()));
+    QCOMPARE(q(library.parent_path().string()), q(base.string()));
+    QVERIFY(fs::exists(library / "Latin" / "Limited.sty"));
+    QVERIFY(fs::exists(library / "Pelmora_Clean_Library_Manifest.json"));
+    QVERIFY(app.root->findChild<QPushButton*>("clean_button")->isEnabled());
+
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
+};
+
+QTEST_MAIN(ScanToCleanLibraryTest)
+#include "scan_to_clean_library_test.moc"
