@@ -38,6 +38,7 @@ struct Groups {
 // of its key text.
 struct Digests {
   std::string_view sha, behaviour, musical;
+  std::size_t sha_hash = 0, behaviour_hash = 0, musical_hash = 0;
 };
 
 struct KnownKeys {
@@ -61,6 +62,12 @@ std::vector<Digests> read_digests(const List& styles) {
                                                         : nullptr;
       if (slot != nullptr && slot->data() == nullptr) *slot = member.value.as_string();
     }
+    // Hashed while the texts are in cache; the grouping never reads them again
+    // unless two hashes agree.
+    const std::hash<std::string_view> hasher;
+    d.sha_hash = hasher(d.sha);
+    d.behaviour_hash = hasher(d.behaviour);
+    d.musical_hash = hasher(d.musical);
   }
   return digests;
 }
@@ -68,7 +75,8 @@ std::vector<Digests> read_digests(const List& styles) {
 // Groups the records by one digest (a member pointer into Digests) with an
 // open-addressing table of group numbers. The views into the records stay
 // valid because nothing changes the records while this runs.
-Groups group_by(const std::vector<Digests>& digests, std::string_view Digests::*digest) {
+Groups group_by(const std::vector<Digests>& digests, std::string_view Digests::*digest,
+                std::size_t Digests::*digest_hash) {
   const std::size_t n = digests.size();
   Groups groups;
   groups.group_of.assign(n, NO_GROUP);
@@ -84,11 +92,10 @@ Groups group_by(const std::vector<Digests>& digests, std::string_view Digests::*
   std::vector<Slot> slots(capacity, Slot{0, NO_GROUP});
   std::vector<std::string_view> texts;  // per group
   std::vector<std::uint32_t> sizes;     // per group
-  const std::hash<std::string_view> hasher;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view text = digests[i].*digest;
     if (text.empty()) continue;
-    const std::size_t hash = hasher(text);
+    const std::size_t hash = digests[i].*digest_hash;
     std::size_t at = hash & mask;
     while (slots[at].group != NO_GROUP &&
            (slots[at].hash != hash || texts[slots[at].group] != text)) {
@@ -198,9 +205,9 @@ Record mark_duplicates(List& styles) {
   reset_marks(styles);
 
   const std::vector<Digests> digests = read_digests(styles);
-  const Groups exact = group_by(digests, &Digests::sha);
-  const Groups behaviour = group_by(digests, &Digests::behaviour);
-  const Groups musical = group_by(digests, &Digests::musical);
+  const Groups exact = group_by(digests, &Digests::sha, &Digests::sha_hash);
+  const Groups behaviour = group_by(digests, &Digests::behaviour, &Digests::behaviour_hash);
+  const Groups musical = group_by(digests, &Digests::musical, &Digests::musical_hash);
   const std::vector<std::int64_t> sha_identity = value_identities(styles, "sha256", exact);
   const std::vector<std::int64_t> behaviour_identity =
       value_identities(styles, "behavior_sha256", behaviour);
@@ -268,8 +275,8 @@ Record mark_duplicates(List& styles) {
 
 void mark_variant_paths(List& styles) {
   const std::vector<Digests> digests = read_digests(styles);
-  const Groups behaviour = group_by(digests, &Digests::behaviour);
-  const Groups musical = group_by(digests, &Digests::musical);
+  const Groups behaviour = group_by(digests, &Digests::behaviour, &Digests::behaviour_hash);
+  const Groups musical = group_by(digests, &Digests::musical, &Digests::musical_hash);
   std::vector<std::string_view> paths(styles.size());
   for (std::size_t i = 0; i < styles.size(); ++i) paths[i] = styles[i].text_or("path");
 
@@ -307,8 +314,22 @@ void mark_variant_paths(List& styles) {
       if (path != paths[i]) result.emplace_back(path);
     }
   }
+  static const char* const variant_paths = Key("variant_paths").text().data();
   for (std::size_t i = 0; i < styles.size(); ++i) {
-    if (styles[i].is_object()) styles[i].set("variant_paths", Value(std::move(results[i])));
+    if (!styles[i].is_object()) continue;
+    Object& members = styles[i].as_object();
+    Value* held = nullptr;
+    for (Object::Member& member : members) {
+      if (member.key.text().data() == variant_paths) {
+        held = &member.value;
+        break;
+      }
+    }
+    if (held != nullptr) {
+      *held = Value(std::move(results[i]));
+    } else {
+      members.append("variant_paths", Value(std::move(results[i])));
+    }
   }
 }
 
