@@ -461,11 +461,15 @@ class MainWindowTest : public QObject {
   }
 
   void pollKeepsDrainingTheQueue() {
-    // The first poll runs 100 ms after start, and each poll schedules the next.
-    QTest::qWait(150);
-    app_->messages->post(scanner_app::PhaseMessage{"processing"});
+    // The first poll runs 100 ms after start, and each poll schedules the
+    // next: messages posted after several polls are still handled, in order.
+    auto* progress = widget<scanner_app::ActivityBar>("progress");
     app_->messages->post(scanner_app::CountMessage{3});
+    QTRY_COMPARE(progress->maximum(), 3);
     QTest::qWait(250);
+    app_->messages->post(scanner_app::CountMessage{4});
+    app_->messages->post(scanner_app::CountMessage{5});
+    QTRY_COMPARE(progress->maximum(), 5);
     QVERIFY(!app_->messages->take().has_value());
   }
 
