@@ -1,6 +1,7 @@
 // The main window: its start state, busy and idle states, progress modes,
 // folder actions through the dialog seam, and switching languages.
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -59,6 +61,7 @@ class MainWindowTest : public QObject {
  private:
   std::unique_ptr<StyleScannerApp> app_;
   RecordingDialogs* dialogs_ = nullptr;
+  QList<QUrl> opened_;
 
   template <typename T>
   T* widget(const char* name) {
@@ -66,6 +69,9 @@ class MainWindowTest : public QObject {
     if (found == nullptr) qFatal("no widget named %s", name);
     return found;
   }
+
+ public slots:
+  void capture_url(const QUrl& url) { opened_.append(url); }
 
  private slots:
   void init() {
@@ -339,6 +345,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->calls[0].title, std::string("MAP OF USB KIEZEN"));
     QCOMPARE(q(dialogs_->calls[0].text), QDir::homePath());
     QCOMPARE(dialogs_->calls[1].text, std::string("/first/folder"));
+  }
+
+  void websiteButtonOpensTheOfficialWebsite() {
+    opened_.clear();
+    QDesktopServices::setUrlHandler("https", this, "capture_url");
+    QTest::mouseClick(widget<QPushButton>("website_button"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(opened_, QList<QUrl>{QUrl(scanner_app::OFFICIAL_WEBSITE)});
+    QVERIFY(dialogs_->calls.empty());
   }
 
   void labelsShowMarkupAsPlainText() {
