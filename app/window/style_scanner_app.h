@@ -94,8 +94,9 @@ class StyleScannerApp : public QObject {
   // Fusion style, palette and style sheet of the dark-and-gold theme.
   void _configure_style();
 
-  // A standard push button: `text`, `command` on press, at least `width`
-  // average characters wide, gold on panel, hand pointer.
+  // A standard push button: `text`, `command` on press, `width` average
+  // characters wide (a longer caption widens it; a window too narrow for every
+  // control narrows it towards its caption), gold on panel, hand pointer.
   QPushButton* button(QWidget* parent, const QString& text = {}, std::function<void()> command = {},
                       int width = 18);
 
