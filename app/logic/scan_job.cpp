@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -36,6 +37,16 @@ bool is_separator(char c) {
   return c == '/' || c == static_cast<char>(fs::path::preferred_separator);
 }
 
+// What the analysis of `file` holds in memory: its size when it is read
+// whole, 0 when it is refused unread or its size cannot be had (the analysis
+// reports that).
+std::uintmax_t bytes_to_read(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error || size > local_style_library::MAX_STYLE_BYTES) return 0;
+  return size;
+}
+
 // One analysed file: its style record, or its error record.
 struct Outcome {
   Record record;
@@ -55,8 +66,9 @@ Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path
 // Analyses `files` on `threads` threads. take_next() hands the outcomes back
 // in file order, every one that is ready in one go; a thread claims a file
 // only while fewer than `window` outcomes wait ahead of the next one to be
-// taken, so memory stays bounded whatever the folder holds. The destructor
-// stops the threads and waits for them.
+// taken, and starts reading it only while the files being analysed stay
+// within MAX_BYTES_IN_FLIGHT (or none is), so memory stays bounded whatever
+// the folder holds. The destructor stops the threads and waits for them.
 class AnalysisPool {
  public:
   AnalysisPool(const ScanSteps& steps, const std::vector<fs::path>& files, const fs::path& root,
@@ -111,6 +123,16 @@ class AnalysisPool {
         if (stopping_ || next_claimed_ >= files_.size()) return;
         index = next_claimed_++;
       }
+      const std::uintmax_t bytes = bytes_to_read(files_[index]);
+      {
+        std::unique_lock lock(mutex_);
+        budget_.wait(lock, [&] {
+          return stopping_ || bytes_in_flight_ == 0 ||
+                 bytes_in_flight_ + bytes <= MAX_BYTES_IN_FLIGHT;
+        });
+        if (stopping_) return;
+        bytes_in_flight_ += bytes;
+      }
       std::optional<Outcome> outcome;
       std::exception_ptr failure;
       try {
@@ -128,7 +150,9 @@ class AnalysisPool {
         }
         // The taker waits only for the next file in order.
         wanted = failure != nullptr || index == next_taken_;
+        bytes_in_flight_ -= bytes;
       }
+      if (bytes != 0) budget_.notify_all();
       if (wanted) ready_.notify_one();
     }
   }
@@ -139,6 +163,7 @@ class AnalysisPool {
       stopping_ = true;
     }
     room_.notify_all();
+    budget_.notify_all();
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
@@ -150,11 +175,13 @@ class AnalysisPool {
   const std::size_t window_;
 
   std::mutex mutex_;
-  std::condition_variable room_;   // a file may be claimed, or the pool stops
-  std::condition_variable ready_;  // an outcome arrived, or a thread failed
+  std::condition_variable room_;    // a file may be claimed, or the pool stops
+  std::condition_variable ready_;   // an outcome arrived, or a thread failed
+  std::condition_variable budget_;  // bytes in flight went down, or the pool stops
   std::vector<std::optional<Outcome>> slots_;
   std::size_t next_claimed_ = 0;
   std::size_t next_taken_ = 0;
+  std::uintmax_t bytes_in_flight_ = 0;  // sizes of the files being analysed
   bool stopping_ = false;
   std::exception_ptr thread_failure_;
   std::vector<std::thread> threads_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/logic/worker_messages.h"
+#include "local_style_library/style_analysis.h"
 #include "local_style_library/value.h"
 
 namespace scanner_app {
@@ -51,6 +52,11 @@ struct ScanSteps {
 // thread. Enough that one slow file (a thread the system set aside, a large
 // file) rarely stops the others; at a few kilobytes a record, little memory.
 inline constexpr std::size_t PENDING_PER_THREAD = 32;
+
+// The most bytes of file content that the analysis threads hold at once (each
+// file is read whole): four files of the largest size that is read. A larger
+// file waits until no other is being analysed.
+inline constexpr std::uintmax_t MAX_BYTES_IN_FLIGHT = 4 * local_style_library::MAX_STYLE_BYTES;
 
 // The library's walk (_iter_style_files) and analysis (analyze_style_file).
 ScanSteps library_scan_steps();

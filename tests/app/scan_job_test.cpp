@@ -357,5 +357,40 @@ TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
   for (int n : ahead) EXPECT_LT(n, static_cast<int>(2 * JOBS * PENDING_PER_THREAD));
 }
 
+TEST(ScanJob, PoolHoldsFewLargeFilesAtOnce) {
+  // Sparse files: large to the pool, nothing on disk.
+  TempFolder tree;
+  constexpr std::uintmax_t LARGE = 60u << 20;
+  for (int i = 0; i < 12; ++i) {
+    const fs::path file = tree.path() / ("big" + two_digits(i) + ".sty");
+    fixtures::write_file(file, {});
+    fs::resize_file(file, LARGE);
+  }
+  std::mutex mutex;
+  std::uintmax_t in_flight = 0;
+  std::uintmax_t most = 0;
+  ScanSteps steps = library_scan_steps();
+  steps.analyze = [&](const fs::path& file, const fs::path&) -> Record {
+    {
+      std::lock_guard lock(mutex);
+      in_flight += fs::file_size(file);
+      most = std::max(most, in_flight);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+      std::lock_guard lock(mutex);
+      in_flight -= fs::file_size(file);
+    }
+    Object record;
+    record.append("path", file.string());
+    return Value(std::move(record));
+  };
+  Recorder recorder;
+  run_scan(tree.path(), recorder.post(), 8, steps);
+  EXPECT_EQ(recorder.done().records.size(), 12u);
+  EXPECT_LE(most, MAX_BYTES_IN_FLIGHT);
+  EXPECT_GE(most, 2 * LARGE);  // still several at once
+}
+
 }  // namespace
 }  // namespace scanner_app
