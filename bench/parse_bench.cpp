@@ -4,6 +4,7 @@
 // The counter `hashed` holds that byte count; bytes_per_second is over it.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "local_style_library/style_analysis.h"
 #include "parser.h"
 #include "sha256.h"
 #include "support/style_builder.h"
@@ -135,6 +137,23 @@ void BM_AnalysisSeparateFileHash(benchmark::State& state) {
   set_counters(state, bytes, hashed);
 }
 
+// The library's whole file analysis: status reads, the read itself, the file
+// SHA-256, the parse and the style record (the file sits in the page cache).
+void BM_AnalyzeStyleFile(benchmark::State& state) {
+  const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
+  const std::size_t hashed = hashed_bytes(bytes);
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("pelmora_parse_bench_" + std::to_string(state.range(0)) +
+                                      "_" + std::to_string(::getpid()) + ".sty");
+  fixtures::write_file(path, bytes);
+  for (auto _ : state) {
+    Record record = analyze_style_file(path);
+    benchmark::DoNotOptimize(record);
+  }
+  std::filesystem::remove(path);
+  set_counters(state, bytes, hashed);
+}
+
 // Plain OpenSSL SHA-256 over as many bytes as the analysis must hash.
 void BM_OpenSslSha256(benchmark::State& state) {
   const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
@@ -161,6 +180,11 @@ BENCHMARK(BM_ParseStyle)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_Analysis)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_AnalyzeStyleFile)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)

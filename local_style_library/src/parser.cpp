@@ -198,28 +198,38 @@ void meta_event(WalkState& s, std::uint8_t type, const std::uint8_t* payload, st
   }
 }
 
-// One channel record: the tick as a 32-bit big-endian number, the kind, the
-// channel from 0, and the two data bytes.
-inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8_t kind,
-                               std::uint8_t channel, std::uint8_t first, std::uint8_t second) {
+// One channel record: the tick as a 32-bit big-endian number, then the kind,
+// the channel from 0, and the two data bytes, given as `tail` with the kind
+// in its lowest byte.
+inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint32_t tail) {
+  const std::uint32_t t = static_cast<std::uint32_t>(tick);
   if constexpr (std::endian::native == std::endian::little) {
-    const std::uint32_t t = static_cast<std::uint32_t>(tick);
-    const std::uint64_t record =
-        std::uint64_t{(t >> 24) | ((t >> 8) & 0xFF00u) | ((t << 8) & 0xFF0000u) | (t << 24)} |
-        (std::uint64_t{kind} << 32) | (std::uint64_t{channel} << 40) |
-        (std::uint64_t{first} << 48) | (std::uint64_t{second} << 56);
+    const std::uint32_t t_be =
+        (t >> 24) | ((t >> 8) & 0xFF00u) | ((t << 8) & 0xFF0000u) | (t << 24);
+    const std::uint64_t record = std::uint64_t{t_be} | (std::uint64_t{tail} << 32);
     std::memcpy(out, &record, 8);
   } else {
-    out[0] = static_cast<std::uint8_t>(tick >> 24);
-    out[1] = static_cast<std::uint8_t>(tick >> 16);
-    out[2] = static_cast<std::uint8_t>(tick >> 8);
-    out[3] = static_cast<std::uint8_t>(tick);
-    out[4] = kind;
-    out[5] = channel;
-    out[6] = first;
-    out[7] = second;
+    out[0] = static_cast<std::uint8_t>(t >> 24);
+    out[1] = static_cast<std::uint8_t>(t >> 16);
+    out[2] = static_cast<std::uint8_t>(t >> 8);
+    out[3] = static_cast<std::uint8_t>(t);
+    out[4] = static_cast<std::uint8_t>(tail);
+    out[5] = static_cast<std::uint8_t>(tail >> 8);
+    out[6] = static_cast<std::uint8_t>(tail >> 16);
+    out[7] = static_cast<std::uint8_t>(tail >> 24);
   }
 }
+
+// Status bytes of channel events with two data bytes (note off, note on, key
+// pressure, controller, pitch bend). Indexed by the status AND 0x1FF, so that
+// "no running status" (-1) finds false too.
+constexpr auto TWO_DATA_BYTES = [] {
+  std::array<bool, 512> table{};
+  for (int status = 0x80; status < 0xF0; ++status) {
+    table[status] = status < 0xC0 || status >= 0xE0;
+  }
+  return table;
+}();
 
 // Walks the events of one track, [at, end). The counters that every event
 // touches live in locals here, so that the record writes cannot alias them.
@@ -243,31 +253,31 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
     if (end - at >= 4 && at[0] < 0x80) [[likely]] {
       const std::uint8_t b = at[1];
       const int status = b >= 0x80 ? b : running;
-      const bool two_data = status >= 0x80 && (status < 0xC0 || (status >= 0xE0 && status < 0xF0));
-      if (two_data) [[likely]] {
-        const std::size_t skip = b >= 0x80 ? 1 : 0;
+      if (TWO_DATA_BYTES[status & 0x1FF]) [[likely]] {
+        const std::size_t skip = b >> 7;
         const std::uint8_t first = at[1 + skip];
         const std::uint8_t second = at[2 + skip];
         tick += at[0];
         at += 3 + skip;
         running = status;
-        const std::uint8_t kind = static_cast<std::uint8_t>(status & 0xF0);
-        const std::uint8_t channel = static_cast<std::uint8_t>(status & 0x0F);
+        const std::uint32_t kind = static_cast<std::uint32_t>(status) & 0xF0u;
+        const std::uint32_t channel = static_cast<std::uint32_t>(status) & 0x0Fu;
         channels |= 1u << channel;
-        const std::uint64_t note_mask =
-            0 - static_cast<std::uint64_t>((kind == 0x90) & (second != 0));
-        notes += note_mask & ((std::uint64_t{1} << 32) | second);
-        const bool bank_select = (kind == 0xB0) & ((first & 0xDF) == 0);
-        if (tick > MAX_STREAM_TICK) [[unlikely]] {
-          if (!bank_select) fail(msg::TICK_TOO_LARGE);
-        }
+        // A note-on of velocity 0 adds 0 to the velocity total and no note.
+        notes += std::uint64_t{kind == 0x90} * ((std::uint64_t{second != 0} << 32) | second);
+        if (kind == 0xB0 && (first & 0xDF) == 0) [[unlikely]]
+          continue;  // bank select stays out of the stream
+        if (tick > MAX_STREAM_TICK) [[unlikely]]
+          fail(msg::TICK_TOO_LARGE);
         if (used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
           s.stream.set_used(used);
           s.stream.flush();
           used = 0;
         }
-        put_channel_record(s.stream.buffer() + used, tick, kind, channel, first, second);
-        used += 8 - 8 * static_cast<std::size_t>(bank_select);
+        put_channel_record(
+            s.stream.buffer() + used, tick,
+            kind | (channel << 8) | (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
+        used += 8;
         continue;
       }
     }
@@ -346,7 +356,9 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint8
       used = 0;
     }
     // The record is always written; a bank select does not advance the fill.
-    put_channel_record(s.stream.buffer() + used, tick, kind, channel, first, second);
+    put_channel_record(s.stream.buffer() + used, tick,
+                       std::uint32_t{kind} | (std::uint32_t{channel} << 8) |
+                           (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
     used += 8 - 8 * static_cast<std::size_t>(bank_select);
   }
   s.stream.set_used(used);
