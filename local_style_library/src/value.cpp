@@ -144,7 +144,8 @@ Value::Value(std::string_view text) {
   raw_[0] = static_cast<char>(Kind::string);
   if (text.size() <= INLINE_TEXT_MAX) {
     raw_[1] = static_cast<char>(text.size());
-    std::memcpy(raw_ + 2, text.data(), text.size());
+    // An empty view may hold a null pointer, which memcpy must never get.
+    if (!text.empty()) std::memcpy(raw_ + 2, text.data(), text.size());
     return;
   }
   void* memory = std::malloc(offsetof(HeapText, data) + text.size());
