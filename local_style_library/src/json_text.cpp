@@ -2,6 +2,7 @@
 // builds record values straight from the text.
 #include "local_style_library/json_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -201,7 +202,8 @@ constexpr std::size_t MAX_DEPTH = 512;
 // bounded by MAX_DEPTH, so the recursion stays shallow.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text)
+      : text_(text), members_(MAX_DEPTH + 2), elements_(MAX_DEPTH + 2) {}
 
   Value document() {
     Value value = parse_value(0);
@@ -256,53 +258,72 @@ class Reader {
     }
   }
 
+  // Members and elements gather in a buffer kept per nesting level, so each
+  // record and list is allocated once at its exact size.
   Value parse_object(std::size_t depth) {
     if (depth > MAX_DEPTH) fail("JSON nested too deeply");
     ++pos_;
-    Value value = Value::object();
-    Object& object = value.as_object();
     skip_space();
     if (peek() == '}') {
       ++pos_;
-      return value;
+      return Value::object();
     }
-    std::string key;
     while (true) {
       skip_space();
       if (peek() != '"') fail("expected a member name");
-      key.assign(parse_text());
+      Key key(parse_text());
       skip_space();
       if (peek() != ':') fail("expected ':'");
       ++pos_;
       Value member = parse_value(depth);
       // A repeated name keeps its first place and takes the last value.
-      object.set(key, std::move(member));
+      std::vector<Object::Member>& members = members_[depth];
+      auto held = std::find_if(members.begin(), members.end(),
+                               [&](const Object::Member& m) { return m.key.text() == key.text(); });
+      if (held != members.end()) {
+        held->value = std::move(member);
+      } else {
+        members.push_back(Object::Member{std::move(key), std::move(member)});
+      }
       skip_space();
       const char next = peek();
       ++pos_;
-      if (next == '}') return value;
+      if (next == '}') break;
       if (next != ',') fail("expected ',' or '}'");
     }
+    std::vector<Object::Member>& members = members_[depth];
+    Value value = Value::object();
+    Object& object = value.as_object();
+    object.reserve(members.size());
+    for (Object::Member& member : members)
+      object.append(std::move(member.key), std::move(member.value));
+    members.clear();
+    return value;
   }
 
   Value parse_list(std::size_t depth) {
     if (depth > MAX_DEPTH) fail("JSON nested too deeply");
     ++pos_;
-    Value value = Value::list();
-    List& list = value.as_list();
     skip_space();
     if (peek() == ']') {
       ++pos_;
-      return value;
+      return Value::list();
     }
     while (true) {
-      list.push_back(parse_value(depth));
+      Value element = parse_value(depth);
+      elements_[depth].push_back(std::move(element));
       skip_space();
       const char next = peek();
       ++pos_;
-      if (next == ']') return value;
+      if (next == ']') break;
       if (next != ',') fail("expected ',' or ']'");
     }
+    List& elements = elements_[depth];
+    List list;
+    list.reserve(elements.size());
+    for (Value& element : elements) list.push_back(std::move(element));
+    elements.clear();
+    return Value(std::move(list));
   }
 
   int hex_digit(char c) const {
@@ -473,6 +494,8 @@ class Reader {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string scratch_;
+  std::vector<std::vector<Object::Member>> members_;  // per nesting level
+  std::vector<List> elements_;                        // per nesting level
 };
 
 }  // namespace

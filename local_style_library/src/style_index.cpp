@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "local_style_library/text.h"
 #include "markers.h"
 #include "platform/durable_file.h"
+#include "platform/whole_file.h"
 #include "style_index_internal.h"
 
 namespace local_style_library {
@@ -45,16 +45,7 @@ ReadIndex read_index(const fs::path& index_path) {
   const fs::file_status status = fs::status(index_path, error);
   if (status.type() == fs::file_type::not_found) return {IndexFile::missing, empty_index()};
   try {
-    std::ifstream in(index_path, std::ios::binary);
-    if (!in) return {IndexFile::unusable, empty_index()};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return {IndexFile::unusable, empty_index()};
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return {IndexFile::unusable, empty_index()};
-    Value value = parse_json(text);
-    text = std::string();
+    Value value = parse_json(platform::read_whole_file(index_path)->text());
     const Value* styles = value.find("styles");
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
     return {IndexFile::index, std::move(value)};

@@ -157,6 +157,7 @@ class Object {
   bool erase(std::string_view key);
   // Appends without looking for the key; the caller knows it is new.
   Value& append(std::string_view key, Value value);
+  Value& append(Key key, Value value);
 
   std::vector<std::string_view> keys() const;
 
