@@ -12,19 +12,28 @@ namespace {
 constexpr std::string_view FILTERING_KEYS[] = {"complete",   "limited",  "bad",
                                                "duplicates", "variants", "usable"};
 
+// The members of the first record: a list assigned over another of the same
+// length keeps its buffer, but its records hold members of their own.
+const void* first_members(const List& records) {
+  if (records.empty() || !records.front().is_object()) return nullptr;
+  return &records.front().as_object();
+}
+
 }  // namespace
 
 void ResultRows::set_records(const List& records) {
   records_ = &records;
   data_ = records.data();
   size_ = records.size();
+  first_ = first_members(records);
   facts_.clear();
   search_texts_.clear();
   positions_.clear();
 }
 
 bool ResultRows::holds(const List& records) const {
-  return records_ == &records && data_ == records.data() && size_ == records.size();
+  return records_ == &records && data_ == records.data() && size_ == records.size() &&
+         first_ == first_members(records);
 }
 
 void ResultRows::refresh(std::string_view filter_key, std::string_view search) {

@@ -24,7 +24,8 @@ class ResultRows {
   // next refresh takes it in anew; records must not change in place. Shows no
   // row until the next refresh.
   void set_records(const List& records);
-  // Whether `records` is the list given last, unchanged in place and length.
+  // Whether `records` is the list given last, not replaced since (same place,
+  // length and first record).
   bool holds(const List& records) const;
 
   // Recomputes the shown positions, in record order: those that
@@ -52,6 +53,7 @@ class ResultRows {
   const List* records_ = nullptr;
   const Record* data_ = nullptr;
   std::size_t size_ = 0;
+  const void* first_ = nullptr;
   std::vector<RowFacts> facts_;
   std::vector<std::string> search_texts_;  // record_search_text of each record
   std::vector<std::size_t> positions_;

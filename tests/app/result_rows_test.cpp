@@ -1,0 +1,78 @@
+// The shown rows of the results table: positions under a filter and a search,
+// row identifiers, and new results taken in however the list was replaced.
+#include "app/logic/result_rows.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace scanner_app {
+namespace {
+
+using local_style_library::List;
+using local_style_library::Object;
+using local_style_library::Value;
+using ::testing::ElementsAre;
+
+Record style(const char* filename, const char* quality) {
+  return Value(Object{{"filename", Value(filename)},
+                      {"path", Value(std::string("/s/") + filename)},
+                      {"quality_status", Value(quality)}});
+}
+
+TEST(ResultRows, ShowsPositionsThatPassFilterAndSearch) {
+  List records = {style("Samba.sty", "volledig"), style("Rock.sty", "beperkt"),
+                  style("samba two.sty", "beperkt")};
+  ResultRows rows;
+  rows.set_records(records);
+  EXPECT_EQ(rows.row_count(), 0u);  // nothing before the first refresh
+  rows.refresh("all", "");
+  EXPECT_THAT(rows.positions(), ElementsAre(0, 1, 2));
+  rows.refresh("limited", "");
+  EXPECT_THAT(rows.positions(), ElementsAre(1, 2));
+  rows.refresh("limited", "samba");
+  EXPECT_THAT(rows.positions(), ElementsAre(2));
+  EXPECT_EQ(rows.record_at_row(0), &records[2]);
+  EXPECT_EQ(rows.record_at_row(1), nullptr);
+  EXPECT_EQ(rows.find("r2"), &records[2]);
+  EXPECT_EQ(rows.find("r1"), nullptr);  // a record, but not shown
+  rows.clear();
+  EXPECT_EQ(rows.find("r2"), nullptr);
+}
+
+TEST(ResultRows, TakesInAListReplacedInPlace) {
+  List records = {style("A.sty", "volledig"), style("B.sty", "volledig")};
+  ResultRows rows;
+  rows.set_records(records);
+  rows.refresh("complete", "a.sty");
+  EXPECT_THAT(rows.positions(), ElementsAre(0));
+  // Same length, same buffer: copied over the old list.
+  const List replacement = {style("A.sty", "beperkt"), style("C.sty", "volledig")};
+  const Record* buffer = records.data();
+  records = replacement;
+  ASSERT_EQ(records.data(), buffer);
+  EXPECT_EQ(rows.record_at_row(0), nullptr);  // no stale row is read
+  rows.refresh("complete", "");
+  EXPECT_THAT(rows.positions(), ElementsAre(1));
+  rows.refresh("all", "c.sty");
+  EXPECT_THAT(rows.positions(), ElementsAre(1));
+  records.push_back(style("D.sty", "volledig"));
+  rows.refresh("complete", "");
+  EXPECT_THAT(rows.positions(), ElementsAre(1, 2));
+}
+
+TEST(ResultRows, RowIdentifiersAreRAndThePosition) {
+  EXPECT_EQ(ResultRows::iid(0), "r0");
+  EXPECT_EQ(ResultRows::iid(123), "r123");
+  EXPECT_EQ(ResultRows::position_of("r0"), std::optional<std::size_t>(0));
+  EXPECT_EQ(ResultRows::position_of("r45"), std::optional<std::size_t>(45));
+  for (const char* bad : {"", "r", "x1", "r01", "r-1", "r+1", "r1a", "R1", " r1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(ResultRows::position_of(bad), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace scanner_app
