@@ -1,8 +1,6 @@
 // pelmora-scan clean FOLDER DEST_PARENT [--mode MODE] [--language CODE]: a scan
 // of FOLDER, then a clean library in DEST_PARENT, by the window's own rules
 // and code. FOLDER is only read.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -18,6 +16,7 @@
 #include "app/platform/path_rules.h"
 #include "commands.h"
 #include "local_style_library/errors.h"
+#include "platform/output.h"
 #include "scan_progress.h"
 
 namespace pelmora_cli {
@@ -78,7 +77,7 @@ std::string parse_clean_options(std::span<const std::string_view> args, CleanOpt
 class CopyLine {
  public:
   explicit CopyLine(std::string_view language)
-      : language_(language), live_(::isatty(STDERR_FILENO) == 1) {}
+      : language_(language), live_(platform::standard_error_is_terminal()) {}
   void draw(std::int64_t done, std::int64_t total) {
     if (!live_) return;
     constexpr std::int64_t width = 30;

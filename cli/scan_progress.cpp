@@ -1,8 +1,6 @@
 // Live scan progress on a terminal, and the summary lines.
 #include "scan_progress.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,6 +9,7 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
 #include "app/logic/scan_job.h"
+#include "platform/output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -23,7 +22,7 @@ constexpr int BAR_WIDTH = 30;
 class ProgressLine {
  public:
   explicit ProgressLine(std::string_view language)
-      : language_(language), live_(::isatty(STDERR_FILENO) == 1) {}
+      : language_(language), live_(platform::standard_error_is_terminal()) {}
 
   void counting() { draw(0, 0, tr(language_, "counting")); }
   void count(std::int64_t total) {

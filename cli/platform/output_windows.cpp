@@ -2,6 +2,7 @@
 // program writes into CR CR LF.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -12,6 +13,16 @@ namespace pelmora_cli::platform {
 void use_binary_output() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);
+}
+
+// A console draws the erase-line sequence only with virtual-terminal
+// processing on; where it cannot be turned on, no progress is drawn.
+bool standard_error_is_terminal() {
+  if (_isatty(_fileno(stderr)) == 0) return false;
+  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return false;
+  return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 }  // namespace pelmora_cli::platform
