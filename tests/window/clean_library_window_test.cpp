@@ -161,6 +161,26 @@ class CleanLibraryWindowTest : public QObject {
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QVERIFY(!app_->scanning);
   }
+
+  void folderDialogStartsBesideTheScannedFolder_data() {
+    QTest::addColumn<QString>("scan_root");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("a folder starts in its parent") << "/music/styles"
+                                                   << "/music";
+    QTest::newRow("a trailing separator changes nothing") << "/music/styles/"
+                                                          << "/music";
+    QTest::newRow("a file-system root starts in itself") << "/"
+                                                         << "/";
+  }
+  void folderDialogStartsBesideTheScannedFolder() {
+    QFETCH(QString, scan_root);
+    QFETCH(QString, start);
+    give_results();
+    app_->scan_root = scan_root.toStdString();
+    app_->root->findChild<QPushButton*>("clean_button")->click();  // cancelled
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(q(dialogs_->calls[0].text), start);
+  }
 };
 
 QTEST_MAIN(CleanLibraryWindowTest)
