@@ -4,10 +4,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -142,6 +144,32 @@ TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
   write_text(folder / "plain_file", "x");
   EXPECT_THROW(save_index(folder / "plain_file" / "styles.json", Value::object()),
                fs::filesystem_error);
+}
+
+// A disk that fills up part way through the new index: the write fails with
+// the file system's error, the old index stays whole and no temporary remains.
+TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
+  TempFolder folder;
+  const fs::path index = folder / "styles.json";
+  save_index(index, Value(Object{{"version", 2}, {"styles", Value::list()}}));
+  const std::string before = read_text(index);
+  List many;
+  for (int i = 0; i < 200000; ++i)
+    many.emplace_back("/a/fairly/long/path/to/a/style/" + std::to_string(i));
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 3 << 20;  // 3 MiB: the new index is larger
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(save_index(index, Value(Object{{"version", 2}, {"styles", many}})),
+               fs::filesystem_error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(read_text(index), before);
+  EXPECT_FALSE(fs::exists(folder / "styles.json.tmp"));
 }
 
 TEST(ScanFolder, RejectsARootThatIsNoFolder) {
