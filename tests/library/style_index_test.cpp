@@ -141,6 +141,12 @@ TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
   EXPECT_THROW(save_index(index, Value(Object{{"version", 3}})), fs::filesystem_error);
   EXPECT_EQ(read_text(index), before);
 
+  // The index path names a folder: the rename fails and takes the temporary file along.
+  fs::create_directories(folder / "a_folder" / "inside");
+  EXPECT_THROW(save_index(folder / "a_folder", Value::object()), fs::filesystem_error);
+  EXPECT_TRUE(fs::is_directory(folder / "a_folder" / "inside"));
+  EXPECT_FALSE(fs::exists(folder / "a_folder.tmp"));
+
   write_text(folder / "plain_file", "x");
   EXPECT_THROW(save_index(folder / "plain_file" / "styles.json", Value::object()),
                fs::filesystem_error);

@@ -46,7 +46,11 @@ void replace_file_durably(const std::filesystem::path& target,
     ::unlink(temporary.c_str());
     fail("cannot close file", temporary, error);
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) fail("cannot replace file", target, errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    fail("cannot replace file", target, error);
+  }
 
   // The rename itself lives in the folder's entries. Some file systems cannot
   // sync a folder; the new index is in place either way.

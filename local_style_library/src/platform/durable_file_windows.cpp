@@ -44,7 +44,9 @@ void replace_file_durably(const std::filesystem::path& target,
   ::CloseHandle(file);
   if (!::MoveFileExW(temporary.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail("cannot replace file", target, ::GetLastError());
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    fail("cannot replace file", target, error);
   }
 }
 
