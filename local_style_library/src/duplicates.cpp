@@ -47,7 +47,7 @@ struct KnownKeys {
   const char* musical = Key("musical_sha256").text().data();
 };
 
-std::vector<Digests> read_digests(const List& styles) {
+std::vector<Digests> read_digests(const List& styles, bool with_sha = true) {
   static const KnownKeys keys;
   std::vector<Digests> digests(styles.size());
   for (std::size_t i = 0; i < styles.size(); ++i) {
@@ -65,7 +65,7 @@ std::vector<Digests> read_digests(const List& styles) {
     // Hashed while the texts are in cache; the grouping never reads them again
     // unless two hashes agree.
     const std::hash<std::string_view> hasher;
-    d.sha_hash = hasher(d.sha);
+    if (with_sha) d.sha_hash = hasher(d.sha);
     d.behaviour_hash = hasher(d.behaviour);
     d.musical_hash = hasher(d.musical);
   }
@@ -83,31 +83,31 @@ Groups group_by(const std::vector<Digests>& digests, std::string_view Digests::*
   std::size_t capacity = 16;
   while (capacity < 2 * n) capacity *= 2;
   const std::size_t mask = capacity - 1;
-  // Each slot keeps the full hash beside the group number, so a probe reads
-  // the record's text only when the hashes agree.
-  struct Slot {
-    std::size_t hash;
-    std::uint32_t group;
-  };
-  std::vector<Slot> slots(capacity, Slot{0, NO_GROUP});
+  // Slots hold group numbers; each group keeps its hash, so a probe reads the
+  // record's text only when the hashes agree.
+  std::vector<std::uint32_t> slots(capacity, NO_GROUP);
   std::vector<std::string_view> texts;  // per group
+  std::vector<std::size_t> hashes;      // per group
   std::vector<std::uint32_t> sizes;     // per group
+  texts.reserve(n);
+  hashes.reserve(n);
+  sizes.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view text = digests[i].*digest;
     if (text.empty()) continue;
     const std::size_t hash = digests[i].*digest_hash;
     std::size_t at = hash & mask;
-    while (slots[at].group != NO_GROUP &&
-           (slots[at].hash != hash || texts[slots[at].group] != text)) {
+    while (slots[at] != NO_GROUP && (hashes[slots[at]] != hash || texts[slots[at]] != text)) {
       at = (at + 1) & mask;
     }
-    if (slots[at].group == NO_GROUP) {
-      slots[at] = Slot{hash, static_cast<std::uint32_t>(texts.size())};
+    if (slots[at] == NO_GROUP) {
+      slots[at] = static_cast<std::uint32_t>(texts.size());
       texts.push_back(text);
+      hashes.push_back(hash);
       sizes.push_back(0);
     }
-    groups.group_of[i] = slots[at].group;
-    ++sizes[slots[at].group];
+    groups.group_of[i] = slots[at];
+    ++sizes[slots[at]];
   }
   groups.offsets.resize(sizes.size() + 1, 0);
   for (std::size_t g = 0; g < sizes.size(); ++g) {
@@ -274,7 +274,7 @@ Record mark_duplicates(List& styles) {
 }
 
 void mark_variant_paths(List& styles) {
-  const std::vector<Digests> digests = read_digests(styles);
+  const std::vector<Digests> digests = read_digests(styles, /*with_sha=*/false);
   const Groups behaviour = group_by(digests, &Digests::behaviour, &Digests::behaviour_hash);
   const Groups musical = group_by(digests, &Digests::musical, &Digests::musical_hash);
   std::vector<std::string_view> paths(styles.size());
