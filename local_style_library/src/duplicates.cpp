@@ -194,6 +194,9 @@ void reset_marks(List& styles) {
     }
     if (held_duplicates != nullptr) *held_duplicates = 0;
     if (held_variants != nullptr) *held_variants = 0;
+    // Room for every mark at once (two counts, three copy keys, variant_kind,
+    // variant_paths) instead of doubling: a record grows once and by little.
+    if (held_duplicates == nullptr || held_variants == nullptr) members.reserve(members.size() + 7);
     if (held_duplicates == nullptr) members.append("duplicate_count", 0);
     if (held_variants == nullptr) members.append("variant_count", 0);
   }
