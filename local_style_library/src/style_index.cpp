@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -14,9 +15,9 @@
 #include "local_style_library/numbers.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/text.h"
+#include "file_content.h"
 #include "markers.h"
 #include "platform/durable_file.h"
-#include "platform/whole_file.h"
 #include "style_index_internal.h"
 
 namespace local_style_library {
@@ -45,7 +46,13 @@ ReadIndex read_index(const fs::path& index_path) {
   const fs::file_status status = fs::status(index_path, error);
   if (status.type() == fs::file_type::not_found) return {IndexFile::missing, empty_index()};
   try {
-    Value value = parse_json(platform::read_whole_file(index_path)->text());
+    // Read into memory rather than mapped: a host truncating the file while it
+    // is read must give an unreadable index, not a SIGBUS.
+    const std::vector<std::uint8_t> content = platform::read_file_content(
+        index_path, status.type() == fs::file_type::regular ? fs::file_size(index_path, error) : 0,
+        std::numeric_limits<std::uintmax_t>::max() - 1);
+    Value value = parse_json(std::string_view(reinterpret_cast<const char*>(content.data()),
+                                              content.size()));
     const Value* styles = value.find("styles");
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
     return {IndexFile::index, std::move(value)};
