@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 namespace scanner_app {
 namespace {
@@ -17,6 +19,25 @@ constexpr std::string_view FILTERING_KEYS[] = {"complete",   "limited",  "bad",
 const void* first_members(const List& records) {
   if (records.empty() || !records.front().is_object()) return nullptr;
   return &records.front().as_object();
+}
+
+// `make(record)` of every record, in order. Large lists are split over the
+// cores: taking in 100,000 new results must not stall the window.
+template <class T, class Make>
+std::vector<T> for_every_record(const List& records, Make make) {
+  std::vector<T> out(records.size());
+  constexpr std::size_t PER_THREAD_MIN = 8192;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min(cores, records.size() / PER_THREAD_MIN + 1);
+  const std::size_t chunk = (records.size() + threads - 1) / threads;
+  auto fill = [&](std::size_t begin) {
+    const std::size_t end = std::min(records.size(), begin + chunk);
+    for (std::size_t i = begin; i < end; ++i) out[i] = make(records[i]);
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(fill, t * chunk);
+  fill(0);
+  return out;
 }
 
 }  // namespace
@@ -45,14 +66,10 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   const bool filtered = std::find(std::begin(FILTERING_KEYS), std::end(FILTERING_KEYS),
                                   filter_key) != std::end(FILTERING_KEYS);
   if (filtered && facts_.size() != size_) {
-    facts_.clear();
-    facts_.reserve(size_);
-    for (const Record& record : *records_) facts_.push_back(row_facts(record));
+    facts_ = for_every_record<RowFacts>(*records_, row_facts);
   }
   if (!search.empty() && search_texts_.size() != size_) {
-    search_texts_.clear();
-    search_texts_.reserve(size_);
-    for (const Record& record : *records_) search_texts_.push_back(record_search_text(record));
+    search_texts_ = for_every_record<std::string>(*records_, record_search_text);
   }
   positions_.reserve(size_);
   for (std::size_t i = 0; i < size_; ++i) {
