@@ -79,7 +79,8 @@ echo "collection: $count style files, $((bytes / 1000000)) MB, in $dir"
 echo "machine: $cores cores; hyperfine runs per command: $runs"
 
 # Every command once, to check that it works and to warm the page cache.
-xargs -0 cat <"$work/styles" >/dev/null
+# jdupes reads the other files of the tree too.
+find "$dir" -type f -print0 | xargs -0 cat >/dev/null
 status=0
 "$scan" scan "$dir" >"$work/scan-out" 2>"$work/scan-err" || status=$?
 if [ "$status" -gt 1 ]; then
