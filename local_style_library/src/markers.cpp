@@ -5,27 +5,10 @@
 #include <array>
 
 #include "local_style_library/text.h"
+#include "utf8.h"
 
 namespace local_style_library {
 namespace {
-
-// Length of the valid UTF-8 sequence at `i`, or 0 when it is invalid (stray
-// continuation, truncation, overlong form, surrogate, above U+10FFFF).
-std::size_t utf8_sequence(const std::uint8_t* p, std::size_t i, std::size_t n) {
-  const std::uint8_t b = p[i];
-  if (b < 0x80) return 1;
-  auto cont = [&](std::size_t k, std::uint8_t lo = 0x80, std::uint8_t hi = 0xBF) {
-    return i + k < n && p[i + k] >= lo && p[i + k] <= hi;
-  };
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (b == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-  if (b == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (b >= 0xF1 && b <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (b == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-  return 0;
-}
 
 bool valid_utf8(const std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n;) {
@@ -33,7 +16,8 @@ bool valid_utf8(const std::uint8_t* p, std::size_t n) {
       ++i;
       continue;
     }
-    const std::size_t len = utf8_sequence(p, i, n);
+    const std::size_t len =
+        utf8_sequence_length(std::string_view(reinterpret_cast<const char*>(p), n), i);
     if (len == 0) return false;
     i += len;
   }
