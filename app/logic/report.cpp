@@ -25,35 +25,6 @@ Value set_or(const Record& record, std::string_view key, Value fallback) {
   return value && value->is_set() ? *value : fallback;
 }
 
-// The CSV text of one value, before quoting.
-std::string field_text(const Value& value) {
-  switch (value.kind()) {
-    case Kind::null:
-      return {};
-    case Kind::boolean:
-      return value.as_bool() ? "True" : "False";
-    case Kind::integer:
-      return std::to_string(value.as_int());
-    case Kind::floating:
-      return local_style_library::float_text(value.as_float());
-    case Kind::string:
-      return std::string(value.as_string());
-    case Kind::list: {
-      std::string joined;
-      bool first = true;
-      for (const Value& item : value.as_list()) {
-        if (!first) joined += " | ";
-        joined += field_text(item);
-        first = false;
-      }
-      return joined;
-    }
-    case Kind::object:
-      return local_style_library::to_json_text(value);
-  }
-  return {};
-}
-
 // A field as it stands in the file: valid UTF-8 (a file name that is not
 // becomes readable text with U+FFFD, as in the JSON report), quoted when needed.
 void append_field(std::string& line, const std::string& raw) {
@@ -133,7 +104,7 @@ std::string csv_report_text(const List& rows) {
     for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
       if (i > 0) text += ';';
       const Value* value = row.find(REPORT_COLUMNS[i]);
-      append_field(text, value ? field_text(*value) : std::string());
+      append_field(text, value ? value_text(*value) : std::string());
     }
     text += "\r\n";
   }

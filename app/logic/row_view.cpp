@@ -5,6 +5,7 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/structure.h"
+#include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
 
@@ -25,27 +26,6 @@ bool is_bad(const Record& record) {
 }
 
 bool is_exact_copy(const Record& record) { return record.text_or("duplicate_kind") == "exact"; }
-
-// A value as a cell shows it: texts unchanged, integers in decimal, floats in
-// their shortest round-trip form, null as empty text.
-std::string value_text(const Value& value) {
-  switch (value.kind()) {
-    case Kind::null:
-      return {};
-    case Kind::boolean:
-      return value.as_bool() ? "True" : "False";
-    case Kind::integer:
-      return std::to_string(value.as_int());
-    case Kind::floating:
-      return local_style_library::float_text(value.as_float());
-    case Kind::string:
-      return std::string(value.as_string());
-    case Kind::list:
-    case Kind::object:
-      break;
-  }
-  return {};
-}
 
 std::string present_or_absent(const Record& record, std::string_view key) {
   const Value* value = record.find(key);
@@ -95,6 +75,33 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 }
 
 }  // namespace
+
+std::string value_text(const Value& value) {
+  switch (value.kind()) {
+    case Kind::null:
+      return {};
+    case Kind::boolean:
+      return value.as_bool() ? "True" : "False";
+    case Kind::integer:
+      return std::to_string(value.as_int());
+    case Kind::floating:
+      return local_style_library::float_text(value.as_float());
+    case Kind::string:
+      return std::string(value.as_string());
+    case Kind::list: {
+      const List& items = value.as_list();
+      std::string joined;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) joined += " | ";
+        joined += value_text(items[i]);
+      }
+      return joined;
+    }
+    case Kind::object:
+      return local_style_library::to_json_text(value);
+  }
+  return {};
+}
 
 StatusAndAdvice status_and_advice(const Record& record, std::string_view language) {
   using catalogue::tr;

@@ -20,6 +20,11 @@ struct StatusAndAdvice {
   std::string tag;     // "bad", "duplicate", "complete" or "limited"
 };
 
+// The plain text of a value, as cells and CSV fields show it: texts unchanged,
+// integers in decimal, floats in their shortest round-trip form, True/False,
+// null as empty text, lists joined by " | ", records as JSON text.
+std::string value_text(const local_style_library::Value& value);
+
 // Status text, advice text and row tag of a style or error record.
 StatusAndAdvice status_and_advice(const Record& record, std::string_view language);
 
