@@ -9,7 +9,6 @@
 
 namespace scanner_app {
 
-using local_style_library::Kind;
 using local_style_library::Object;
 using local_style_library::Value;
 
