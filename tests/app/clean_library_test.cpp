@@ -20,6 +20,7 @@
 #endif
 
 #include "local_style_library/json_text.h"
+#include "support/files.h"
 
 namespace scanner_app {
 namespace {
@@ -58,11 +59,6 @@ void write(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 Record style(const fs::path& path, std::string_view status, std::string_view duplicate_kind = "") {
   Record record(Object{{"filename", path.filename().string()},
                        {"path", path.string()},
@@ -99,7 +95,7 @@ CopyRun run_copy(const fs::path& root, const fs::path& destination, const List& 
       [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); }, fixed_time,
       PathRule::exact);
   const fs::path manifest = destination / std::string(MANIFEST_NAME);
-  if (fs::exists(manifest)) run.manifest = local_style_library::parse_json(read(manifest));
+  if (fs::exists(manifest)) run.manifest = local_style_library::parse_json(fixtures::read_file(manifest));
   return run;
 }
 
@@ -185,7 +181,7 @@ TEST(CleanLibrary, EachModeCopiesItsStatusesAndListsWhyTheRestStayedOut) {
       copied_names.push_back(fs::path(target).filename().string());
     EXPECT_EQ(copied_names, c.copied);
     for (const std::string& name : c.copied)
-      EXPECT_EQ(read(destination / name), read(scan.root / name)) << name;
+      EXPECT_EQ(fixtures::read_file(destination / name), fixtures::read_file(scan.root / name)) << name;
     std::vector<std::string> excluded_names;
     for (const std::string& source : texts_of(run.manifest, "excluded", "source"))
       excluded_names.push_back(fs::path(source).filename().string());
@@ -230,7 +226,7 @@ TEST(CleanLibrary, ManifestMembersInOrderWithRecordFields) {
   EXPECT_THAT(run.manifest.find("copy_failures")->as_list(), IsEmpty());
   EXPECT_THAT(run.manifest.find("excluded")->as_list(), IsEmpty());
   // The manifest text ends with one line feed after the closing brace.
-  const std::string text = read(destination / std::string(MANIFEST_NAME));
+  const std::string text = fixtures::read_file(destination / std::string(MANIFEST_NAME));
   EXPECT_EQ(text.substr(text.size() - 2), "}\n");
   EXPECT_EQ(text.find("\\u2014"), std::string::npos);
 }
@@ -289,7 +285,7 @@ TEST(CleanLibrary, SubFolderKeptWithPermissionBitsAndTimes) {
 
   const fs::path copy = destination / "Latin" / "Samba.sty";
   ASSERT_TRUE(fs::exists(copy));
-  EXPECT_EQ(read(copy), "samba bytes");
+  EXPECT_EQ(fixtures::read_file(copy), "samba bytes");
   EXPECT_EQ(fs::last_write_time(copy), old_time);
   EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(texts_of(run.manifest, "copied_styles", "copied_to"),
@@ -315,7 +311,7 @@ TEST(CleanLibrary, StyleRemovedAfterTheScanIsACopyFailure) {
   EXPECT_THAT(errors[0], ::testing::HasSubstr(
                              std::make_error_code(std::errc::no_such_file_or_directory).message()));
   EXPECT_FALSE(fs::exists(destination / "Gone.sty"));
-  EXPECT_EQ(read(destination / "Kept.sty"), "kept");
+  EXPECT_EQ(fixtures::read_file(destination / "Kept.sty"), "kept");
 }
 
 TEST(CleanLibrary, StylesOutsideTheRootWithOneNameNeverOverwriteEachOther) {
@@ -335,9 +331,9 @@ TEST(CleanLibrary, StylesOutsideTheRootWithOneNameNeverOverwriteEachOther) {
             (std::vector<std::string>{(destination / "Pop.sty").string(),
                                       (destination / "Pop (2).sty").string(),
                                       (destination / "Pop (3).sty").string()}));
-  EXPECT_EQ(read(destination / "Pop.sty"), "first");
-  EXPECT_EQ(read(destination / "Pop (2).sty"), "second");
-  EXPECT_EQ(read(destination / "Pop (3).sty"), "third");
+  EXPECT_EQ(fixtures::read_file(destination / "Pop.sty"), "first");
+  EXPECT_EQ(fixtures::read_file(destination / "Pop (2).sty"), "second");
+  EXPECT_EQ(fixtures::read_file(destination / "Pop (3).sty"), "third");
   EXPECT_EQ(done_of(run).result.int_or("copied"), 3);
 }
 
@@ -366,7 +362,7 @@ TEST(CleanLibrary, CopyFailingHalfWayLeavesNoPartialFile) {
   EXPECT_EQ(texts_of(run.manifest, "copy_failures", "source"),
             std::vector<std::string>{(root / "Big.sty").string()});
   EXPECT_FALSE(fs::exists(destination / "Big.sty"));
-  EXPECT_EQ(read(destination / "Small.sty"), "small");
+  EXPECT_EQ(fixtures::read_file(destination / "Small.sty"), "small");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(destination))
     names.push_back(entry.path().filename().string());

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/logic/scan_job.h"
 #include "app/logic/time_stamps.h"
 #include "support/style_builder.h"
+#include "support/files.h"
 
 namespace scanner_app {
 namespace {
@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 using local_style_library::Object;
 using local_style_library::Value;
 using ::testing::ElementsAreArray;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t pos = text.find(from); pos != std::string::npos;
@@ -87,7 +82,7 @@ struct FixtureScan {
 void expect_matches_file(const std::string& actual, const std::string& expected_name,
                          const fs::path& root) {
   const std::string expected =
-      replace_all(read(fs::path(PELMORA_TEST_DATA_DIR) / "reports" / expected_name), "@ROOT@",
+      replace_all(fixtures::read_file(fs::path(PELMORA_TEST_DATA_DIR) / "reports" / expected_name), "@ROOT@",
                   root.string());
   EXPECT_EQ(actual, expected);
   if (actual != expected)

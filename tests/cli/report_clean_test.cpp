@@ -16,6 +16,7 @@
 #include "support/process.h"
 #include "support/style_builder.h"
 #include "support/temp_folder.h"
+#include "support/files.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ using local_style_library::List;
 using local_style_library::Record;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class CliTest : public ::testing::Test {
  protected:
@@ -69,8 +65,8 @@ TEST_F(CliTest, ScanWritesBothReportsAsTheWindowDoes) {
     }
   });
   const List rows = scanner_app::report_rows(records, "en");
-  EXPECT_EQ(read(base_ / "report.json"), scanner_app::csv_report_text(rows));
-  const std::string json = read(base_ / "report.csv");
+  EXPECT_EQ(fixtures::read_file(base_ / "report.json"), scanner_app::csv_report_text(rows));
+  const std::string json = fixtures::read_file(base_ / "report.csv");
   const std::regex created_at(
       "\"created_at\": \"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?\\+00:00)\"");
   std::smatch match;
@@ -98,10 +94,10 @@ TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {
   const fs::path library = match[1].str();
   EXPECT_EQ(library.parent_path(), base_);
   EXPECT_THAT(library.filename().string(), StartsWith("Pelmora_Clean_Library_Complete_"));
-  EXPECT_EQ(read(library / "Complete.sty"), read(root_ / "Complete.sty"));
+  EXPECT_EQ(fixtures::read_file(library / "Complete.sty"), fixtures::read_file(root_ / "Complete.sty"));
   EXPECT_FALSE(fs::exists(library / "Latin"));
   const Record manifest =
-      local_style_library::parse_json(read(library / "Pelmora_Clean_Library_Manifest.json"));
+      local_style_library::parse_json(fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
   EXPECT_EQ(manifest.text_or("selection_mode"), "complete");
   EXPECT_EQ(manifest.find("excluded")->as_list().size(), 2u);
 }

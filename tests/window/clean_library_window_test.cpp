@@ -16,6 +16,7 @@
 #include "app/logic/catalogue.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "support/files.h"
 #include "local_style_library/json_text.h"
 
 using local_style_library::List;
@@ -28,11 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
@@ -134,10 +130,10 @@ class CleanLibraryWindowTest : public QObject {
     const fs::path library(std::string(result.text_or("path")));
     QCOMPARE(q(library.parent_path().string()), q(base_.string()));
     QVERIFY(q(library.filename().string()).startsWith("Pelmora_Clean_Library_Complete_"));
-    QCOMPARE(q(read(library / "Complete.sty")), QString("complete bytes"));
+    QCOMPARE(q(fixtures::read_file(library / "Complete.sty")), QString("complete bytes"));
     QVERIFY(!fs::exists(library / "Latin"));
     const Record manifest =
-        local_style_library::parse_json(read(library / "Pelmora_Clean_Library_Manifest.json"));
+        local_style_library::parse_json(fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
     QCOMPARE(q(std::string(manifest.find("excluded")->as_list()[0].text_or("reason"))),
              QString("beperkt - gebruiker koos alleen volledig"));
   }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "app/logic/app_constants.h"
@@ -16,6 +15,7 @@
 #include "app/logic/report.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "support/files.h"
 #include "local_style_library/json_text.h"
 
 using local_style_library::List;
@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
@@ -134,7 +129,7 @@ class ReportWindowTest : public QObject {
     QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(),
              q("Rapport opgeslagen: " + target.string()));
 
-    const std::string written = read(target);
+    const std::string written = fixtures::read_file(target);
     const List rows = scanner_app::report_rows(app_->records, "nl");
     if (button == "csv_button") {
       QCOMPARE(q(written), q(scanner_app::csv_report_text(rows)));

@@ -8,13 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/report.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "support/files.h"
 #include "support/style_builder.h"
 
 using scanner_app::RecordingDialogs;
@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ class ScanToCleanLibraryTest : public QObject {
 
     dialogs->save_answers.push_back((base / "report.csv").string());
     app.root->findChild<QPushButton*>("csv_button")->click();
-    QCOMPARE(q(read(base / "report.csv")),
+    QCOMPARE(q(fixtures::read_file(base / "report.csv")),
              q(scanner_app::csv_report_text(scanner_app::report_rows(app.records, "nl"))));
     QCOMPARE(status->text(), q("Rapport opgeslagen: " + (base / "report.csv").string()));
 
