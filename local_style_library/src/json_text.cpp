@@ -225,6 +225,21 @@ class Reader {
       case 'n':
         expect_word("null");
         return Value();
+      // The writer spells floats that JSON cannot hold as these words, so a
+      // file holding them (an index that stored an overflowing number) must
+      // read back rather than become unreadable.
+      case 'N':
+        expect_word("NaN");
+        return Value(std::numeric_limits<double>::quiet_NaN());
+      case 'I':
+        expect_word("Infinity");
+        return Value(std::numeric_limits<double>::infinity());
+      case '-':
+        if (text_.substr(pos_, 2) == "-I") {
+          expect_word("-Infinity");
+          return Value(-std::numeric_limits<double>::infinity());
+        }
+        return parse_number();
       default:
         return parse_number();
     }

@@ -2,6 +2,7 @@
 #include "local_style_library/value.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -428,8 +429,11 @@ bool operator==(const Value& a, const Value& b) {
     case Kind::boolean:
     case Kind::integer:
       return a.payload<std::int64_t>() == b.payload<std::int64_t>();
-    case Kind::floating:
-      return a.payload<double>() == b.payload<double>();
+    case Kind::floating: {
+      // Not-a-number equals itself here: a record read back equals what was written.
+      const double x = a.payload<double>(), y = b.payload<double>();
+      return x == y || (std::isnan(x) && std::isnan(y));
+    }
     case Kind::string:
       return a.as_string() == b.as_string();
     case Kind::list:

@@ -34,6 +34,8 @@ TEST(JsonReader, DecodesEscapesAndNumbers) {
       {"exponent makes a float", "1E2", "100.0"},
       {"negative exponent", "25e-6", "2.5e-05"},
       {"overflow", "1e400", "Infinity"},
+      {"the writer's words for floats JSON cannot hold", "[Infinity, -Infinity, NaN]",
+       "[\n  Infinity,\n  -Infinity,\n  NaN\n]"},
       {"underflow", "-1e-400", "-0.0"},
       {"white space everywhere", " \t\r\n[ 1 ,\n2 ] \n", "[\n  1,\n  2\n]"},
   };
@@ -66,7 +68,8 @@ TEST(JsonReader, RefusesBrokenTexts) {
       "tru",
       "nulll",
       "[",
-      "NaN",
+      "Nan",
+      "-Inf",
       "\"\xC3\x28\"",
       "\"\xED\xA0\x80\"",
   };

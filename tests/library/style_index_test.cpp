@@ -116,6 +116,18 @@ TEST(LoadIndex, KeepsTheFileAsItIs) {
   EXPECT_EQ(text_of(load_index(folder / "index.json")), text);
 }
 
+// A number beyond the range of a double is stored as Infinity; the index that
+// holds it must stay readable, or scan_folder would refuse it from then on.
+TEST(LoadIndex, ReadsBackWhatItSavedOfAnOverflowingNumber) {
+  TempFolder folder;
+  write_text(folder / "index.json", "{\"styles\": [{\"bars\": 1e705}]}");
+  const Value loaded = load_index(folder / "index.json");
+  save_index(folder / "index.json", loaded);
+  EXPECT_EQ(read_text(folder / "index.json"),
+            "{\n  \"styles\": [\n    {\n      \"bars\": Infinity\n    }\n  ]\n}");
+  EXPECT_EQ(text_of(load_index(folder / "index.json")), text_of(loaded));
+}
+
 TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   TempFolder folder;
   const fs::path index = folder / "deep" / "er" / "styles.json";

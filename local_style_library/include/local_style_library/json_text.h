@@ -43,7 +43,9 @@ class JsonError : public std::runtime_error {
 
 // Parses one JSON document of UTF-8 text. Member order is kept; a repeated key
 // keeps its first place and takes the last value. Integers beyond 64 bits
-// become floats. Throws JsonError for text that is not JSON or not UTF-8, for a
+// become floats, and numbers beyond the range of a double become infinities.
+// The words NaN, Infinity and -Infinity, which the writer gives for such
+// floats, read back as them. Throws JsonError for text that is not JSON or not UTF-8, for a
 // leading byte-order mark and for nesting deeper than 512 levels.
 Value parse_json(std::string_view text);
 
