@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a style index file for load_index. It never
 // throws; it gives an object with a `styles` list, which is the input's own
 // object whenever the input is one; and the JSON text of what it gives reads
-// back as the same value. Anything else aborts.
+// back as the same value (numbers beyond a double included). Anything else aborts.
 #include <unistd.h>
 
 #include <cstddef>
@@ -63,17 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     is_index = own_styles != nullptr && own_styles->is_list();
   } catch (const JsonError&) {
   }
+  // Values compare by their JSON text, in which a NaN equals itself.
+  const std::string text = to_json_text(index);
   if (is_index) {
-    require(index == parsed);
+    require(text == to_json_text(parsed));
   } else {
     require(index.as_object().size() == 3 && styles->as_list().empty());
   }
 
   // Whatever was read can be written and read back unchanged.
   for (const LineEnd line_end : {LineEnd::lf, LineEnd::crlf}) {
-    const std::string text = to_json_text(index, {line_end, false});
     try {
-      require(parse_json(text) == index);
+      require(to_json_text(parse_json(to_json_text(index, {line_end, false}))) == text);
     } catch (const JsonError&) {
       std::abort();
     }

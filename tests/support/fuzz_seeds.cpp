@@ -115,6 +115,7 @@ std::vector<Seed> load_index_seeds() {
   add("odd_values.json",
       R"({"styles": [{"path": "/m/\u00e9\ud83c\udfb5.sty", "size": 18446744073709551616,)"
       R"( "bars": 1e-05, "x": [[], {}], "n": null, "b": true}], "version": "2", "styles": []})");
+  add("beyond_double.json", R"({"styles": [{"bars": 1e705, "tempo": -1e400, "x": NaN}]})");
   add("bom.json", "\xEF\xBB\xBF{\"styles\": []}");
   add("bad_utf8.json", "{\"styles\": [\"\xC3\x28\"]}");
   return seeds;
