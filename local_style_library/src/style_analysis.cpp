@@ -64,7 +64,10 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
 
   Record record = Value::object();
   Object& members = record.as_object();
-  members.reserve(10 + parsed.as_object().size());
+  // Room for the seven marks that duplicate marking adds (two counts, three
+  // copy keys, variant_kind, variant_paths): a record of a scan is allocated
+  // once instead of leaving a freed block behind when marking grows it.
+  members.reserve(10 + parsed.as_object().size() + 7);
   members.append("id", "local:" + sha256);
   members.append("name", name_without_extension(filename));
   members.append("filename", filename);
