@@ -1,4 +1,4 @@
-// Other desktops compare paths exactly.
+// Other desktops and macOS compare paths exactly.
 #include "app/platform/path_rules.h"
 
 namespace scanner_app::platform {
