@@ -15,6 +15,7 @@
 #include "app/logic/report.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "window/results_window.h"
 #include "support/files.h"
 #include "local_style_library/json_text.h"
 
@@ -25,62 +26,14 @@ using scanner_app::RecordingDialogs;
 using scanner_app::StyleScannerApp;
 namespace fs = std::filesystem;
 
-namespace {
+using namespace window_tests;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void write(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-Record style(const fs::path& path, const char* status) {
-  return Record(Object{{"filename", path.filename().string()},
-                       {"path", path.string()},
-                       {"format", "SFF2"},
-                       {"tempo", 120.0},
-                       {"quality_status", status},
-                       {"sha256", "ab"}});
-}
-
-}  // namespace
-
-class ReportWindowTest : public QObject {
+class ReportWindowTest : public QObject, private ResultsWindow {
   Q_OBJECT
 
- private:
-  std::unique_ptr<StyleScannerApp> app_;
-  RecordingDialogs* dialogs_ = nullptr;
-  fs::path base_;
-  fs::path source_;
-
-  // Results of a scan of `source_`, as the scan job would hand them over.
-  void give_results() {
-    write(source_ / "Complete.sty", "complete bytes");
-    write(source_ / "Latin" / "Limited.sty", "limited bytes");
-    app_->scan_root = source_.string();
-    app_->records = {style(source_ / "Complete.sty", "volledig"),
-                     style(source_ / "Latin" / "Limited.sty", "beperkt")};
-    app_->summary = Record(Object{{"root", source_.string()}, {"found", 2}});
-    app_->set_scanning(false);
-  }
-
  private slots:
-  void init() {
-    auto dialogs = std::make_unique<RecordingDialogs>();
-    dialogs_ = dialogs.get();
-    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
-    base_ = fs::canonical(fs::temp_directory_path()) /
-            ("pelmora-window-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    source_ = base_ / "Styles";
-    fs::create_directories(source_);
-  }
-  void cleanup() {
-    app_.reset();
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
+  void init() { open_window(); }
+  void cleanup() { close_window(); }
 
   void buttonsBeforeAnyScanShowScanFirst_data() {
     QTest::addColumn<QString>("button");

@@ -1,0 +1,76 @@
+// A window on a recording dialog seam, given the results of a small scan of
+// two styles, for the tests of the buttons that act on results.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/window/dialogs.h"
+#include "app/window/style_scanner_app.h"
+#include "local_style_library/value.h"
+
+namespace window_tests {
+
+namespace fs = std::filesystem;
+using local_style_library::Object;
+using local_style_library::Record;
+
+inline QString q(const std::string& text) { return QString::fromStdString(text); }
+
+inline void write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline Record style(const fs::path& path, const char* status) {
+  return Record(Object{{"filename", path.filename().string()},
+                       {"path", path.string()},
+                       {"format", "SFF2"},
+                       {"tempo", 120.0},
+                       {"quality_status", status},
+                       {"sha256", "ab"}});
+}
+
+class ResultsWindow {
+ protected:
+  std::unique_ptr<scanner_app::StyleScannerApp> app_;
+  scanner_app::RecordingDialogs* dialogs_ = nullptr;
+  fs::path base_;
+  fs::path source_;
+
+  // A new window and an empty folder `source_` to scan, below `base_`.
+  void open_window() {
+    auto dialogs = std::make_unique<scanner_app::RecordingDialogs>();
+    dialogs_ = dialogs.get();
+    app_ = std::make_unique<scanner_app::StyleScannerApp>(std::move(dialogs));
+    base_ = fs::canonical(fs::temp_directory_path()) /
+            ("pelmora-window-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    source_ = base_ / "Styles";
+    fs::create_directories(source_);
+  }
+
+  void close_window() {
+    app_.reset();
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  // Results of a scan of `source_`, as the scan job would hand them over.
+  void give_results() {
+    write(source_ / "Complete.sty", "complete bytes");
+    write(source_ / "Latin" / "Limited.sty", "limited bytes");
+    app_->scan_root = source_.string();
+    app_->records = {style(source_ / "Complete.sty", "volledig"),
+                     style(source_ / "Latin" / "Limited.sty", "beperkt")};
+    app_->summary = Record(Object{{"root", source_.string()}, {"found", 2}});
+    app_->set_scanning(false);
+  }
+};
+
+}  // namespace window_tests
