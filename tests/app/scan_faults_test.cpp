@@ -21,6 +21,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
 #include "support/collection.h"
+#include "support/deep_tree.h"
 #include "support/style_builder.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -183,59 +184,11 @@ TEST(ScanFaults, FileOneByteOverTheLimitIsRefusedWithoutARead) {
                   "found 3 failed 2"));
 }
 
-// A chain of `depth` folders named "d" below `root` with a style at its end,
-// made and removed relative to each other: its full path outgrows what the
-// system takes in one call.
-class DeepTree {
- public:
-  DeepTree(const fs::path& root, int depth, const fixtures::Bytes& style)
-      : root_(root), depth_(depth) {
-    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth && folder >= 0; ++i) {
-      ::mkdirat(folder, "d", 0755);
-      const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
-      ::close(folder);
-      folder = inner;
-    }
-    if (folder < 0) return;
-    const int file = ::openat(folder, "deep.sty", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (file >= 0) {
-      made_ = ::write(file, style.data(), style.size()) == static_cast<ssize_t>(style.size());
-      ::close(file);
-    }
-    ::close(folder);
-  }
-  ~DeepTree() {
-    int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth_ && folder >= 0; ++i) {
-      const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
-      ::close(folder);
-      folder = inner;
-    }
-    if (folder < 0) return;
-    ::unlinkat(folder, "deep.sty", 0);
-    for (int i = 0; i < depth_; ++i) {
-      const int parent = ::openat(folder, "..", O_RDONLY | O_DIRECTORY);
-      ::close(folder);
-      if (parent < 0) return;
-      ::unlinkat(parent, "d", AT_REMOVEDIR);
-      folder = parent;
-    }
-    ::close(folder);
-  }
-  bool made() const { return made_; }
-
- private:
-  fs::path root_;
-  int depth_;
-  bool made_ = false;
-};
-
 TEST(ScanFaults, TreeFiveThousandFoldersDeepEndsInDone) {
   const fixtures::TempFolder root("scan_deep", fixtures::memory_folder_base());
   fixtures::write_file(root / "top.sty", style_bytes(1));
   fixtures::write_file(root / "z/after.sty", style_bytes(2));
-  const DeepTree tree(root.path(), 5000, style_bytes(3));
+  const fixtures::DeepTree tree(root.path(), 5000, style_bytes(3));
   ASSERT_TRUE(tree.made());
   const std::vector<std::string> got = lines(scan_text(root.path(), 0));
   // The deepest file's path (10,000 bytes) is longer than the system opens in

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "local_style_library/style_analysis.h"
+#include "support/deep_tree.h"
 #include "support/style_builder.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -162,53 +163,13 @@ TEST(StyleFileWalk, ListsEachFolderOnlyWhenTheWalkGetsThere) {
   EXPECT_EQ(files.next(), std::nullopt);
 }
 
-// A chain of `depth` folders named "d" below `root`, made and removed relative
-// to each other because its full path outgrows what the system takes at once.
-class DeepChain {
- public:
-  DeepChain(const fs::path& root, int depth) : root_(root), depth_(depth) {
-    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth && folder >= 0; ++i) {
-      ::mkdirat(folder, "d", 0755);
-      const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
-      ::close(folder);
-      folder = inner;
-    }
-    if (folder >= 0) {
-      ::close(::openat(folder, "deep.sty", O_WRONLY | O_CREAT, 0644));
-      ::close(folder);
-    }
-  }
-  ~DeepChain() {
-    int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth_ && folder >= 0; ++i) {
-      const int inner = ::openat(folder, "d", O_RDONLY | O_DIRECTORY);
-      ::close(folder);
-      folder = inner;
-    }
-    if (folder < 0) return;
-    ::unlinkat(folder, "deep.sty", 0);
-    for (int i = 0; i < depth_; ++i) {
-      const int parent = ::openat(folder, "..", O_RDONLY | O_DIRECTORY);
-      ::close(folder);
-      if (parent < 0) return;
-      ::unlinkat(parent, "d", AT_REMOVEDIR);
-      folder = parent;
-    }
-    ::close(folder);
-  }
-
- private:
-  fs::path root_;
-  int depth_;
-};
-
 TEST(StyleFileWalk, WalksATreeFiveThousandFoldersDeep) {
   const fixtures::TempFolder root("walk_deep", fixtures::memory_folder_base());
   touch(root / "top.sty");
   touch(root / "e/after.sty");
   const int depth = 5000;
-  const DeepChain chain(root.path(), depth);
+  const fixtures::DeepTree chain(root.path(), depth);
+  ASSERT_TRUE(chain.made());
   std::string deep;
   for (int i = 0; i < depth; ++i) deep += "d/";
   deep += "deep.sty";
