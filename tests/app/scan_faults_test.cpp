@@ -131,7 +131,9 @@ TEST(ScanFaults, FilesThatVanishOrLockAfterTheWalkBecomeErrorRecords) {
       fixtures::write_file(root / ("Style " + std::to_string(10 + i) + ".sty"), style_bytes(i));
     }
     const fs::path locked = root / "Style 13.sty";
-    if (::geteuid() == 0) ASSERT_EQ(::chown(locked.c_str(), fixtures::UNPRIVILEGED_ID, 0), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(locked.c_str(), fixtures::UNPRIVILEGED_ID, 0), 0);
+    }
     const std::string text = fixtures::run_unprivileged([&] {
       return scan_text(root.path(), jobs, [&] {
         fs::remove(root / "Style 11.sty");

@@ -51,9 +51,9 @@ TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned
   fixtures::write_file(base / "lib/B/two.sty", fixtures::limited_style());
   fixtures::write_file(base / "lib/B/C/three.sty", fixtures::limited_style());
   fixtures::write_file(base / "lib/D/four.sty", fixtures::limited_style());
-  for (const fs::path& sub : {"lib", "lib/A", "lib/B/C", "lib/D"})
+  for (const char* sub : {"lib", "lib/A", "lib/B/C", "lib/D"})
     fs::permissions(base / sub, readable);
-  for (const fs::path& file :
+  for (const char* file :
        {"lib/A/one.sty", "lib/B/two.sty", "lib/B/C/three.sty", "lib/D/four.sty"}) {
     fs::permissions(base / file, fs::perms::owner_read | fs::perms::owner_write |
                                      fs::perms::group_read | fs::perms::others_read);
