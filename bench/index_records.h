@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/value.h"
-#include "support/style_builder.h"
 
 namespace bench_records {
 

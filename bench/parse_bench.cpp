@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "parser.h"
 #include "sha256.h"
-#include "support/style_builder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // fuzz-seeds TARGET FOLDER: writes the seed inputs of a fuzz target, made by
 // the fixture builders, into FOLDER (created when missing).
-#include "support/fuzz_seeds.h"
+#include "fixtures/fuzz_seeds.h"
 
 #include <filesystem>
 #include <iostream>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/collection.h"
+#include "fixtures/collection.h"
 
 namespace {
 

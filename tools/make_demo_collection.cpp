@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/demo_collection.h"
+#include "fixtures/demo_collection.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/logic/clean_library.h"
+#include "fixtures/collection.h"
 #include "local_style_library/json_text.h"
-#include "support/collection.h"
 
 namespace scanner_app {
 namespace {

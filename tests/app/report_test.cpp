@@ -13,7 +13,7 @@
 
 #include "app/logic/scan_job.h"
 #include "app/logic/time_stamps.h"
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 #include "support/files.h"
 
 namespace scanner_app {

@@ -18,11 +18,11 @@
 
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
+#include "fixtures/collection.h"
+#include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
-#include "support/collection.h"
 #include "support/deep_tree.h"
-#include "support/style_builder.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 
 namespace scanner_app {
 namespace {

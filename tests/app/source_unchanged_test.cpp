@@ -14,7 +14,7 @@
 #include "app/logic/file_output.h"
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 
 namespace scanner_app {
 namespace {

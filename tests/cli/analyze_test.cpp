@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "support/process.h"
-#include "support/style_builder.h"
 #include "support/temp_folder.h"
 
 namespace {

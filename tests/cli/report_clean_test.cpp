@@ -12,11 +12,11 @@
 
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
+#include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
-#include "support/process.h"
-#include "support/style_builder.h"
-#include "support/temp_folder.h"
 #include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/style_builder.h"
 #include "support/process.h"
-#include "support/style_builder.h"
 #include "support/temp_folder.h"
 
 namespace {

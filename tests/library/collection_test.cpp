@@ -2,7 +2,7 @@
 // gives the same tree whatever the thread count, the style walk finds exactly
 // the style files it claims, and the analysis sees its copies, variants and
 // damaged files for what they are.
-#include "support/collection.h"
+#include "fixtures/collection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The demo collection shows what it says it shows: the walk finds its style
 // files, and each analyses to the result it stands for.
-#include "support/demo_collection.h"
+#include "fixtures/demo_collection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
-#include "support/style_builder.h"
 
 namespace local_style_library {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "sha256.h"
-#include "support/style_builder.h"
 
 namespace local_style_library {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/style_index.h"
-#include "support/style_builder.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "support/deep_tree.h"
-#include "support/style_builder.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 

@@ -16,9 +16,9 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
-#include "support/style_builder.h"
 
 namespace local_style_library {
 namespace {

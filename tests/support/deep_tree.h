@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 
 namespace fixtures {
 

@@ -15,7 +15,7 @@
 
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/logic/report.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "fixtures/style_builder.h"
 #include "support/files.h"
-#include "support/style_builder.h"
 
 using scanner_app::RecordingDialogs;
 using scanner_app::StyleScannerApp;

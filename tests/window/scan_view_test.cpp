@@ -21,7 +21,7 @@
 #include "app/window/dialogs.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
-#include "support/style_builder.h"
+#include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 
 using local_style_library::Object;
