@@ -14,7 +14,8 @@
 
 namespace scanner_app {
 
-struct ColumnSpec {
+// One column of the results table: its heading key, starting width and alignment.
+struct TableColumn {
   std::string_view key;  // also the catalogue key of its heading
   int width;
   Qt::Alignment alignment;
@@ -23,7 +24,7 @@ struct ColumnSpec {
 inline constexpr int COLUMN_COUNT = 12;
 inline constexpr int COLUMN_MIN_WIDTH = 45;
 
-inline constexpr std::array<ColumnSpec, COLUMN_COUNT> COLUMNS{{
+inline constexpr std::array<TableColumn, COLUMN_COUNT> COLUMNS{{
     {"status", 160, Qt::AlignLeft | Qt::AlignVCenter},
     {"name", 250, Qt::AlignLeft | Qt::AlignVCenter},
     {"format", 65, Qt::AlignCenter},
