@@ -21,38 +21,18 @@
 
 #include "local_style_library/json_text.h"
 #include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace scanner_app {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::TempFolder;
 using local_style_library::Object;
 using local_style_library::Value;
 using platform::PathRule;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// A fresh, empty folder for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            (std::string("pelmora-clean-") + info->test_suite_name() + "-" + info->name() + "-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    path_ = fs::canonical(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());

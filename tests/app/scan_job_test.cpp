@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,34 +16,17 @@
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "support/temp_folder.h"
 
 namespace scanner_app {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::TempFolder;
 using local_style_library::Object;
 using local_style_library::Value;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("pelmora-scan-job-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Everything a scan posted, each message also as one line of text.
 struct Recorder {

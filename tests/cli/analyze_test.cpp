@@ -8,13 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -28,11 +27,6 @@ using ::testing::StartsWith;
 
 fixtures::ProcessResult scan(const std::vector<std::string>& args) {
   return fixtures::run_process(PELMORA_SCAN_BINARY, args);
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Three tracks in 3/4 at 100 BPM with four section markers (one of them
@@ -104,7 +98,7 @@ TEST(AnalyzeCommand, PrintsTheExpectedRecordByteForByte) {
   const fixtures::ProcessResult result = scan({"analyze", file.string(), "--scan-root", "/tmp"});
   fs::remove_all(folder);
 
-  EXPECT_EQ(result.out, read_text(PELMORA_TEST_DATA_DIR "/analyze_expected.json"));
+  EXPECT_EQ(result.out, fixtures::read_file(PELMORA_TEST_DATA_DIR "/analyze_expected.json"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
 }

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -24,11 +24,6 @@ using ::testing::IsEmpty;
 
 fixtures::ProcessResult run(const std::vector<std::string>& args) {
   return fixtures::run_process(PELMORA_SCAN_BINARY, args);
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void write_text(const fs::path& path, std::string_view text) {
@@ -151,7 +146,7 @@ TEST(IndexCommand, FailuresAndUsageErrors) {
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_THAT(result.err, HasSubstr(c.message));
   }
-  EXPECT_EQ(read_text(folder / "bom.json"), "\xEF\xBB\xBF{\"styles\": []}");
+  EXPECT_EQ(fixtures::read_file(folder / "bom.json"), "\xEF\xBB\xBF{\"styles\": []}");
   EXPECT_FALSE(fs::exists(folder / "i.json"));
 }
 

@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -34,11 +33,6 @@ fixtures::ProcessResult run_unprivileged(const fs::path& folder, std::vector<std
   if (::geteuid() != 0) return fixtures::run_process(program.string(), args);
   args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
   return fixtures::run_process("/usr/bin/setpriv", args);
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned) {
@@ -69,7 +63,7 @@ TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned
   EXPECT_EQ(result.int_or("failed"), 0);
 
   std::vector<std::string> paths;
-  const lsl::Value stored = lsl::parse_json(read_text(index));
+  const lsl::Value stored = lsl::parse_json(fixtures::read_file(index));
   for (const lsl::Value& style : stored.find("styles")->as_list()) {
     paths.emplace_back(style.text_or("path"));
   }

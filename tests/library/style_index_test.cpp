@@ -5,59 +5,31 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace local_style_library {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::read_file;
+using fixtures::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-// A fresh folder for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("pelmora_index_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    path_ = fs::canonical(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void write_text(const fs::path& path, std::string_view text) {
   fs::create_directories(path.parent_path());
@@ -123,7 +95,7 @@ TEST(LoadIndex, ReadsBackWhatItSavedOfAnOverflowingNumber) {
   write_text(folder / "index.json", "{\"styles\": [{\"bars\": 1e705}]}");
   const Value loaded = load_index(folder / "index.json");
   save_index(folder / "index.json", loaded);
-  EXPECT_EQ(read_text(folder / "index.json"),
+  EXPECT_EQ(read_file(folder / "index.json"),
             "{\n  \"styles\": [\n    {\n      \"bars\": Infinity\n    }\n  ]\n}");
   EXPECT_EQ(text_of(load_index(folder / "index.json")), text_of(loaded));
 }
@@ -133,14 +105,14 @@ TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   const fs::path index = folder / "deep" / "er" / "styles.json";
   Value payload = Value(Object{{"version", 2}, {"roots", List{"/m", "/\xC3\xA9"}}});
   save_index(index, payload);
-  EXPECT_EQ(read_text(index),
+  EXPECT_EQ(read_file(index),
             "{\n  \"version\": 2,\n  \"roots\": [\n    \"/m\",\n    \"/\xC3\xA9\"\n  ]\n}");
   EXPECT_FALSE(fs::exists(folder / "deep" / "er" / "styles.json.tmp"));
 
   // A stale temporary file is overwritten, the old index replaced whole.
   write_text(folder / "deep" / "er" / "styles.json.tmp", std::string(10000, 'x'));
   save_index(index, Value(Object{{"version", 3}}));
-  EXPECT_EQ(read_text(index), "{\n  \"version\": 3\n}");
+  EXPECT_EQ(read_file(index), "{\n  \"version\": 3\n}");
   EXPECT_FALSE(fs::exists(folder / "deep" / "er" / "styles.json.tmp"));
 }
 
@@ -148,10 +120,10 @@ TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
   TempFolder folder;
   const fs::path index = folder / "styles.json";
   save_index(index, Value(Object{{"version", 2}}));
-  const std::string before = read_text(index);
+  const std::string before = read_file(index);
   fs::create_directories(folder / "styles.json.tmp");  // the temporary file cannot be created
   EXPECT_THROW(save_index(index, Value(Object{{"version", 3}})), fs::filesystem_error);
-  EXPECT_EQ(read_text(index), before);
+  EXPECT_EQ(read_file(index), before);
 
   // The index path names a folder: the rename fails and takes the temporary file along.
   fs::create_directories(folder / "a_folder" / "inside");
@@ -170,7 +142,7 @@ TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
   TempFolder folder;
   const fs::path index = folder / "styles.json";
   save_index(index, Value(Object{{"version", 2}, {"styles", Value::list()}}));
-  const std::string before = read_text(index);
+  const std::string before = read_file(index);
   List many;
   for (int i = 0; i < 200000; ++i)
     many.emplace_back("/a/fairly/long/path/to/a/style/" + std::to_string(i));
@@ -186,7 +158,7 @@ TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
 
-  EXPECT_EQ(read_text(index), before);
+  EXPECT_EQ(read_file(index), before);
   EXPECT_FALSE(fs::exists(folder / "styles.json.tmp"));
 }
 
@@ -248,7 +220,7 @@ TEST(ScanFolder, CountsFailuresAndCopiesWithBoundedLists) {
   EXPECT_EQ(result.int_or("total_indexed"), 62);
   EXPECT_EQ(text_of(*result.find("roots")), text_of(Value(List{Value(root.string())})));
 
-  const std::string file = read_text(index);
+  const std::string file = read_file(index);
   EXPECT_NE(file.back(), '\n');
   const Value stored = parse_json(file);
   EXPECT_THAT(stored.as_object().keys(), ElementsAre("version", "roots", "styles", "last_scan"));
@@ -269,13 +241,13 @@ TEST(ScanFolder, WritesTheIndexKeysInTheirOrder) {
   fixtures::write_file(root / "broken.sst", fixtures::text_bytes("MThd but nothing else"));
   scan_folder(root, folder / "index.json");
 
-  std::string text = read_text(folder / "index.json");
+  std::string text = read_file(folder / "index.json");
   text = std::regex_replace(text, std::regex("\"mtime_ns\": [0-9]+"), "\"mtime_ns\": 0");
   for (std::size_t at; (at = text.find(root.string())) != std::string::npos;) {
     text.replace(at, root.string().size(), "ROOT");
   }
   EXPECT_EQ(text,
-            read_text(fs::path(PELMORA_TEST_DATA_DIR) / "index" / "two_copies_and_a_failure.json"));
+            read_file(fs::path(PELMORA_TEST_DATA_DIR) / "index" / "two_copies_and_a_failure.json"));
 }
 
 TEST(ScanFolder, ReplacesTheSameRootAndKeepsOthers) {
@@ -391,7 +363,7 @@ TEST(ScanFolder, NeverWritesOverAnUnreadableIndex) {
     EXPECT_THAT([&] { scan_folder(folder / "lib", folder / "index.json"); },
                 ThrowsMessage<StyleScanError>(
                     StrEq("het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd")));
-    EXPECT_EQ(read_text(folder / "index.json"), c.content);
+    EXPECT_EQ(read_file(folder / "index.json"), c.content);
     EXPECT_FALSE(fs::exists(folder / "index.json.tmp"));
   }
 }

@@ -1,6 +1,7 @@
 // A fresh folder under the system's temporary folder (or another base) for
 // one test, removed with everything in it when the test ends. Names hold the process id, so
-// suites running side by side never share a folder.
+// suites running side by side never share a folder. The path is canonical, so
+// it compares equal to the paths a scan of the folder reports.
 #pragma once
 
 #include <unistd.h>
@@ -21,6 +22,7 @@ class TempFolder {
                     std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
+    path_ = std::filesystem::canonical(path_);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
