@@ -2,9 +2,9 @@
 // builds record values straight from the text.
 #include "local_style_library/json_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -169,6 +169,80 @@ class Writer {
 
 constexpr std::size_t MAX_DEPTH = 512;
 
+// The members of one record being read. A repeated name keeps its first
+// place and takes the last value. Up to INDEX_FROM members the names are
+// compared in turn; from then on a hash index of member positions finds a
+// held name in constant time, so a record of any width reads in linear time.
+class MemberBuffer {
+ public:
+  void add(Key key, Value value) {
+    if (Object::Member* held = find(key.text())) {
+      held->value = std::move(value);
+      return;
+    }
+    members_.push_back(Object::Member{std::move(key), std::move(value)});
+    if (!slots_.empty()) {
+      if (2 * members_.size() > slots_.size()) {
+        rebuild_index(2 * slots_.size());
+      } else {
+        insert_slot(members_.size() - 1);
+      }
+    } else if (members_.size() == INDEX_FROM) {
+      rebuild_index(4 * INDEX_FROM);
+    }
+  }
+
+  // Moves the members, in order, into a record of their exact size, and
+  // empties the buffer for the next record at this level.
+  Value take() {
+    Value value = Value::object();
+    Object& object = value.as_object();
+    object.reserve(members_.size());
+    for (Object::Member& member : members_) {
+      object.append(std::move(member.key), std::move(member.value));
+    }
+    members_.clear();
+    slots_.clear();
+    return value;
+  }
+
+ private:
+  static constexpr std::size_t INDEX_FROM = 16;
+  static constexpr std::size_t FREE = 0;  // slots hold member position + 1
+
+  Object::Member* find(std::string_view name) {
+    if (slots_.empty()) {
+      for (Object::Member& member : members_) {
+        if (member.key.text() == name) return &member;
+      }
+      return nullptr;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::hash<std::string_view>{}(name)&mask; slots_[i] != FREE;
+         i = (i + 1) & mask) {
+      Object::Member& member = members_[slots_[i] - 1];
+      if (member.key.text() == name) return &member;
+    }
+    return nullptr;
+  }
+
+  // `size` is a power of two above twice the member count, so probes end.
+  void rebuild_index(std::size_t size) {
+    slots_.assign(size, FREE);
+    for (std::size_t position = 0; position < members_.size(); ++position) insert_slot(position);
+  }
+
+  void insert_slot(std::size_t position) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::hash<std::string_view>{}(members_[position].key.text()) & mask;
+    while (slots_[i] != FREE) i = (i + 1) & mask;
+    slots_[i] = position + 1;
+  }
+
+  std::vector<Object::Member> members_;
+  std::vector<std::size_t> slots_;  // empty below INDEX_FROM members
+};
+
 // A strict reader of one JSON document straight into record values. Texts
 // without escapes go from the input to the value in one copy. Nesting is
 // bounded by MAX_DEPTH, so the recursion stays shallow.
@@ -263,29 +337,14 @@ class Reader {
       if (peek() != ':') fail("expected ':'");
       ++pos_;
       Value member = parse_value(depth);
-      // A repeated name keeps its first place and takes the last value.
-      std::vector<Object::Member>& members = members_[depth];
-      auto held = std::find_if(members.begin(), members.end(),
-                               [&](const Object::Member& m) { return m.key.text() == key.text(); });
-      if (held != members.end()) {
-        held->value = std::move(member);
-      } else {
-        members.push_back(Object::Member{std::move(key), std::move(member)});
-      }
+      members_[depth].add(std::move(key), std::move(member));
       skip_space();
       const char next = peek();
       ++pos_;
       if (next == '}') break;
       if (next != ',') fail("expected ',' or '}'");
     }
-    std::vector<Object::Member>& members = members_[depth];
-    Value value = Value::object();
-    Object& object = value.as_object();
-    object.reserve(members.size());
-    for (Object::Member& member : members)
-      object.append(std::move(member.key), std::move(member.value));
-    members.clear();
-    return value;
+    return members_[depth].take();
   }
 
   Value parse_list(std::size_t depth) {
@@ -481,8 +540,8 @@ class Reader {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string scratch_;
-  std::vector<std::vector<Object::Member>> members_;  // per nesting level
-  std::vector<List> elements_;                        // per nesting level
+  std::vector<MemberBuffer> members_;  // per nesting level
+  std::vector<List> elements_;         // per nesting level
 };
 
 }  // namespace

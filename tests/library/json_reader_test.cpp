@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "local_style_library/json_text.h"
 
@@ -76,6 +78,38 @@ TEST(JsonReader, RefusesBrokenTexts) {
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     EXPECT_THROW(parse_json(text), JsonError);
+  }
+}
+
+// A repeated name keeps its first place and takes the last value, in narrow
+// records and in wide ones (read in linear time, so 80,000 members are quick).
+TEST(JsonReader, RepeatedNamesInRecordsOfAnyWidth) {
+  for (const int width : {1, 15, 16, 17, 32, 33, 80000}) {
+    SCOPED_TRACE(std::to_string(width) + " members");
+    std::string json = "{";
+    for (int i = 0; i < width; ++i)
+      json += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    const std::string middle = "k" + std::to_string(width / 2);
+    const std::string last = "k" + std::to_string(width - 1);
+    json += "\"" + middle + "\": \"middle again\", \"" + last + "\": \"last again\", ";
+    json += "\"k0\": \"first again\", \"after\": true}";
+
+    const Value record = parse_json(json);
+    const std::vector<std::string_view> keys = record.as_object().keys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(width) + 1);
+    for (int i = 0; i < width; ++i) {
+      if (keys[i] != "k" + std::to_string(i)) {
+        ADD_FAILURE() << "member " << i << " is " << keys[i];
+        break;
+      }
+    }
+    EXPECT_EQ(keys.back(), "after");
+    EXPECT_EQ(record.text_or("k0"), "first again");
+    if (width > 2) {
+      EXPECT_EQ(record.text_or(middle), "middle again");
+      EXPECT_EQ(record.text_or(last), "last again");
+      EXPECT_EQ(record.int_or("k1"), 1);
+    }
   }
 }
 
