@@ -10,7 +10,6 @@
 namespace pelmora_cli {
 
 inline constexpr std::string_view PROGRAM = "pelmora-scan";
-inline constexpr std::string_view VERSION_TEXT = "pelmora-scan v0.1.5 — 20260831";
 
 inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/app_constants.h"
 #include "commands.h"
 #include "platform/output.h"
 
@@ -74,7 +75,7 @@ int run_main(std::span<const std::string_view> args) {
     return EXIT_OK;
   }
   if (first == "--version") {
-    std::fputs((std::string(VERSION_TEXT) + "\n").c_str(), stdout);
+    std::fputs((std::string(PROGRAM) + " " + scanner_app::APP_VERSION + "\n").c_str(), stdout);
     return EXIT_OK;
   }
   for (const Command& command : COMMANDS) {

@@ -3,11 +3,11 @@
 // the command line use the same name and version.
 #pragma once
 
+#include "app/logic/version.h"  // APP_VERSION
+
 namespace scanner_app {
 
 inline constexpr const char* APP_NAME = "Pelmora Style Scanner";
-inline constexpr const char* APP_VERSION =
-    "v0.1.5 \u2014 20260831";  // em dash, one space each side
 
 // The official website (a setting) and the caption of its button, which is the
 // domain in capitals; the caption is never translated nor derived at run time.
