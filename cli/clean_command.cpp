@@ -131,34 +131,30 @@ int run_clean(std::span<const std::string_view> args) {
   const local_style_library::List& records = scan.done->records;
   if (records.empty()) return fail(tr(language, "nothing"));
 
-  scanner_app::CleanLibraryPlan plan;
+  scanner_app::CleanLibraryJob job;
   try {
-    plan = scanner_app::plan_clean_library(
-        scanner_app::platform::path_from_text(scan.done->summary.text_or("root")), parent,
-        options.mode, scanner_app::local_time_stamp(scanner_app::system_now()));
+    job = scanner_app::prepare_clean_library(
+        records, scan.done->summary, parent, options.mode,
+        scanner_app::local_time_stamp(scanner_app::system_now()));
   } catch (const scanner_app::DestinationInsideSource&) {
     return fail(tr(language, "destination_inside_source"));
   } catch (const std::exception& e) {
     return fail(e.what());
   }
 
-  const local_style_library::List candidates =
-      scanner_app::clean_library_candidates(records, options.mode);
   CopyLine line(language);
-  line.draw(0, static_cast<std::int64_t>(candidates.size()));
+  line.draw(0, static_cast<std::int64_t>(job.candidates.size()));
   std::optional<local_style_library::Record> result;
   std::string fatal;
-  scanner_app::copy_clean_library_worker(
-      plan.source_root, plan.destination, candidates, records, options.mode,
-      [&](scanner_app::WorkerMessage message) {
-        if (auto* progress = std::get_if<scanner_app::CopyProgressMessage>(&message)) {
-          line.draw(progress->done, progress->total);
-        } else if (auto* done = std::get_if<scanner_app::CopyDoneMessage>(&message)) {
-          result = std::move(done->result);
-        } else if (auto* failure = std::get_if<scanner_app::CopyFatalMessage>(&message)) {
-          fatal = failure->message;
-        }
-      });
+  scanner_app::copy_clean_library_worker(job, [&](scanner_app::WorkerMessage message) {
+    if (auto* progress = std::get_if<scanner_app::CopyProgressMessage>(&message)) {
+      line.draw(progress->done, progress->total);
+    } else if (auto* done = std::get_if<scanner_app::CopyDoneMessage>(&message)) {
+      result = std::move(done->result);
+    } else if (auto* failure = std::get_if<scanner_app::CopyFatalMessage>(&message)) {
+      fatal = failure->message;
+    }
+  });
   line.finish();
   if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
   const std::string text = tr(language, "copy_done",

@@ -174,6 +174,23 @@ CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
   return plan;
 }
 
+CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
+                                      const fs::path& destination_parent, std::string_view mode,
+                                      std::string_view time_stamp, platform::PathRule rule) {
+  const CleanLibraryPlan plan = plan_clean_library(path_from_text(summary.text_or("root")),
+                                                   destination_parent, mode, time_stamp, rule);
+  CleanLibraryJob job{plan.source_root, plan.destination, std::string(mode), {}, {}};
+  job.records.reserve(records.size());
+  for (const Record& record : records) {
+    Value slim = Value::object();
+    for (std::string_view key : COPY_JOB_KEYS)
+      if (const Value* value = record.find(key)) slim.set(key, *value);
+    job.records.push_back(std::move(slim));
+  }
+  job.candidates = clean_library_candidates(job.records, mode);
+  return job;
+}
+
 void copy_clean_library_worker(const fs::path& source_root, const fs::path& destination,
                                const List& eligible, const List& records,
                                std::string_view selection_mode, const PostMessage& post,
@@ -249,6 +266,12 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
   } catch (const std::exception& e) {
     post(CopyFatalMessage{e.what()});
   }
+}
+
+void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
+                               const Clock& clock, platform::PathRule rule) {
+  copy_clean_library_worker(job.source_root, job.destination, job.candidates, job.records, job.mode,
+                            post, clock, rule);
 }
 
 }  // namespace scanner_app

@@ -84,6 +84,34 @@ CleanLibraryPlan plan_clean_library(const std::filesystem::path& scanned_root,
                                     std::string_view mode, std::string_view time_stamp,
                                     platform::PathRule rule = platform::platform_path_rule());
 
+// A clean-library job ready for the copy worker: everything it reads, fixed
+// before it starts and owned by it, so that it never reads the window's state.
+struct CleanLibraryJob {
+  std::filesystem::path source_root;  // resolved
+  std::filesystem::path destination;  // the new library folder, not created yet
+  std::string mode;
+  List candidates;  // clean_library_candidates of `records`, in order
+  // Every record of the scan with only the keys that the copy worker reads
+  // (COPY_JOB_KEYS), in order: what decides a candidate or an exclusion, and
+  // what the manifest names.
+  List records;
+};
+
+// The record keys that the copy worker and the manifest read; a job's records
+// keep these and no others.
+inline constexpr std::string_view COPY_JOB_KEYS[] = {"record_type", "path", "quality_status",
+                                                     "duplicate_kind", "sha256"};
+
+// The one preparation of a clean library that the window and the command line
+// share: plan_clean_library for the scanned folder (the summary's `root`) and
+// `destination_parent`, then the candidates and slim copies of `records`.
+// Throws as plan_clean_library does (DestinationInsideSource, file-system
+// failures). Touches nothing; window thread or any caller.
+CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
+                                      const std::filesystem::path& destination_parent,
+                                      std::string_view mode, std::string_view time_stamp,
+                                      platform::PathRule rule = platform::platform_path_rule());
+
 // The copy worker's body: creates `destination` (failing when it exists),
 // copies every record of `eligible` to its path relative to `source_root`
 // (a style outside the source root goes directly into the folder under its
@@ -93,11 +121,17 @@ CleanLibraryPlan plan_clean_library(const std::filesystem::path& scanned_root,
 // manifest, with the excluded records of `records`, and `created_at` from
 // `clock`. Posts copy_progress after every tenth candidate and the last, then
 // copy_done, or copy_fatal for a failure outside the single copies. Never
-// throws. Reads the record lists only; may run on any thread.
+// throws. Reads the record lists only, and of each record only the keys
+// COPY_JOB_KEYS; may run on any thread.
 void copy_clean_library_worker(const std::filesystem::path& source_root,
                                const std::filesystem::path& destination, const List& eligible,
                                const List& records, std::string_view selection_mode,
                                const PostMessage& post, const Clock& clock = system_now,
+                               platform::PathRule rule = platform::platform_path_rule());
+
+// The copy worker's body for a prepared job.
+void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
+                               const Clock& clock = system_now,
                                platform::PathRule rule = platform::platform_path_rule());
 
 }  // namespace scanner_app

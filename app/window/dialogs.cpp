@@ -5,17 +5,10 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "app/window/qt_text.h"
+
 namespace scanner_app {
 namespace {
-
-QString q(const std::string& text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
 
 // Texts are shown as plain text: a path or a failure message holding "<" must
 // not be taken for markup.

@@ -1,63 +1,57 @@
 // The results view: summary cards, filter and search, the table rows and the
 // detail text.
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMainWindow>
+#include <QLineEdit>
 #include <QTableView>
 
+#include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
+#include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_widgets.h"
 
 namespace scanner_app {
 
-const ResultRows& StyleScannerApp::record_by_iid() const { return results_model->rows(); }
-
 void StyleScannerApp::update_summary() {
-  for (std::string_view key : SUMMARY_KEYS) {
-    const auto card = summary_labels.find(key);
-    if (card != summary_labels.end())
-      card->second.first->setText(q(summary_card_text(summary, key)));
-  }
+  for (const auto& [key, card] : ui_->summary_labels)
+    card.value->setText(q(summary_card_text(state_.summary, key)));
 }
 
 std::string StyleScannerApp::selected_filter_key() {
-  const std::string shown = filter_var.get();
-  std::string key = "all";
-  for (const std::string& candidate : filter_keys) {
-    if (tr(candidate) == shown) {
-      key = candidate;
-      break;
-    }
-  }
-  current_filter_key = key;
-  return key;
-}
-
-bool StyleScannerApp::record_matches(const Record& record, std::string_view filter_key,
-                                     std::string_view search) const {
-  return scanner_app::record_matches(record, filter_key, search);
-}
-
-StatusAndAdvice StyleScannerApp::status_and_advice(const Record& record) const {
-  return scanner_app::status_and_advice(record, language);
+  const int index = ui_->filter_combo->currentIndex();
+  state_.current_filter_key = index >= 0 && index < int(catalogue::FILTER_KEYS.size())
+                                  ? std::string(catalogue::FILTER_KEYS[std::size_t(index)])
+                                  : std::string("all");
+  return state_.current_filter_key;
 }
 
 void StyleScannerApp::refresh_table() {
-  if (tree == nullptr || results_model == nullptr) return;
-  const std::string filter_key = filter_keys.empty() ? std::string("all") : selected_filter_key();
-  const std::string search =
-      search_entry == nullptr ? std::string() : normalized_search(search_var.get());
+  // The language is applied once while the window is still being built.
+  if (ui_->tree == nullptr || ui_->results_model == nullptr) return;
+  const std::string filter_key = selected_filter_key();
+  const std::string search = normalized_search(utf8(ui_->search_entry->text()));
   // The rows follow `records`; new results are taken in before the first refresh.
-  if (!results_model->shows(records)) results_model->show_records(records);
-  results_model->refresh(filter_key, search, language);
+  if (!ui_->results_model->shows(state_.records)) ui_->results_model->show_records(state_.records);
+  ui_->results_model->refresh(filter_key, search, state_.language);
 }
 
 void StyleScannerApp::show_details() {
   const std::string iid = selected_iid();
   if (iid.empty()) return;
-  const Record* record = record_by_iid().find(iid);
-  detail_var.set(detail_text(record != nullptr ? *record : Record::object(), language));
+  const Record* record = ui_->results_model->rows().find(iid);
+  ui_->detail_label->setText(
+      q(detail_text(record != nullptr ? *record : Record::object(), state_.language)));
+}
+
+std::string StyleScannerApp::selected_iid() const {
+  const QItemSelectionModel* selection = ui_->tree->selectionModel();
+  if (selection == nullptr) return {};
+  const QModelIndexList rows = selection->selectedRows();
+  if (rows.isEmpty()) return {};
+  return ui_->results_model->iid(rows.front().row());
 }
 
 }  // namespace scanner_app

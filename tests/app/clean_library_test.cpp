@@ -75,7 +75,8 @@ CopyRun run_copy(const fs::path& root, const fs::path& destination, const List& 
       [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); }, fixed_time,
       PathRule::exact);
   const fs::path manifest = destination / std::string(MANIFEST_NAME);
-  if (fs::exists(manifest)) run.manifest = local_style_library::parse_json(fixtures::read_file(manifest));
+  if (fs::exists(manifest))
+    run.manifest = local_style_library::parse_json(fixtures::read_file(manifest));
   return run;
 }
 
@@ -161,7 +162,8 @@ TEST(CleanLibrary, EachModeCopiesItsStatusesAndListsWhyTheRestStayedOut) {
       copied_names.push_back(fs::path(target).filename().string());
     EXPECT_EQ(copied_names, c.copied);
     for (const std::string& name : c.copied)
-      EXPECT_EQ(fixtures::read_file(destination / name), fixtures::read_file(scan.root / name)) << name;
+      EXPECT_EQ(fixtures::read_file(destination / name), fixtures::read_file(scan.root / name))
+          << name;
     std::vector<std::string> excluded_names;
     for (const std::string& source : texts_of(run.manifest, "excluded", "source"))
       excluded_names.push_back(fs::path(source).filename().string());
@@ -447,6 +449,52 @@ TEST(CleanLibraryDestination, RequestsWithinOneSecondGetACounter) {
   EXPECT_THAT(names, ElementsAre("Pelmora_Clean_Library_Complete_20260301_142530",
                                  "Pelmora_Clean_Library_Complete_20260301_142530_2",
                                  "Pelmora_Clean_Library_Complete_20260301_142530_3"));
+}
+
+// The job that the window and the command line prepare holds slim copies of
+// the records; the copy worker must make the same library and manifest from
+// them as from the whole records of a scan.
+TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
+  for (const std::string_view mode : {"complete", "complete_limited", "limited"}) {
+    SCOPED_TRACE(mode);
+    TempFolder temp;
+    const MixedScan scan(temp.path() / "Styles");
+    List records = scan.records;
+    for (Record& record : records) {
+      record.set("tempo", 120.0);
+      record.set("format", "SFF2");
+      record.set("variant_paths", Value(List{Value("/elsewhere/Other.sty")}));
+    }
+    const Record summary(Object{{"root", scan.root.string()}, {"found", 8}});
+    const fs::path parent = temp.path() / "Out";
+    fs::create_directories(parent);
+
+    const CleanLibraryJob job =
+        prepare_clean_library(records, summary, parent, mode, "20260301_142530", PathRule::exact);
+    EXPECT_EQ(job.source_root, scan.root);
+    EXPECT_EQ(job.destination.parent_path(), parent);
+    EXPECT_EQ(job.destination.filename().string(),
+              std::string(clean_mode_prefix(mode)) + "_20260301_142530");
+    EXPECT_EQ(job.mode, mode);
+    EXPECT_EQ(job.records.size(), records.size());
+
+    std::vector<WorkerMessage> messages;
+    copy_clean_library_worker(
+        job, [&messages](WorkerMessage message) { messages.push_back(std::move(message)); },
+        fixed_time, PathRule::exact);
+    const Record from_job = local_style_library::parse_json(
+        fixtures::read_file(job.destination / std::string(MANIFEST_NAME)));
+    const CopyRun whole = run_copy(scan.root, temp.path() / "Whole", records, mode);
+    for (std::string_view list : {"copy_failures", "excluded"})
+      EXPECT_EQ(*from_job.find(list), *whole.manifest.find(list)) << list;
+    EXPECT_EQ(texts_of(from_job, "copied_styles", "source"),
+              texts_of(whole.manifest, "copied_styles", "source"));
+    EXPECT_EQ(texts_of(from_job, "copied_styles", "sha256"),
+              texts_of(whole.manifest, "copied_styles", "sha256"));
+    EXPECT_EQ(texts_of(from_job, "copied_styles", "quality_status"),
+              texts_of(whole.manifest, "copied_styles", "quality_status"));
+    EXPECT_EQ(from_job.int_or("copied"), whole.manifest.int_or("copied"));
+  }
 }
 
 TEST(CleanModes, UnknownModeActsLikeCompleteAndLimited) {

@@ -8,17 +8,20 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
+#include "app/window/activity_bar.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
-#include "window/results_window.h"
-#include "support/files.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
+#include "window/results_window.h"
 
 using local_style_library::List;
 using local_style_library::Object;
@@ -33,11 +36,10 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
   Q_OBJECT
 
  private:
-
   // Takes worker messages from the queue until the copy job ends.
   scanner_app::WorkerMessage wait_for_copy_end() {
     for (int i = 0; i < 1000; ++i) {
-      while (auto message = app_->messages->take()) {
+      while (auto message = probe().messages()->take()) {
         if (std::holds_alternative<scanner_app::CopyDoneMessage>(*message) ||
             std::holds_alternative<scanner_app::CopyFatalMessage>(*message))
           return *message;
@@ -52,7 +54,7 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
   void cleanup() { close_window(); }
 
   void cleanLibraryBeforeAnyScanShowsScanFirst() {
-    app_->create_clean_library();
+    probe().create_clean_library();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
     QCOMPARE(q(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
@@ -61,21 +63,21 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
   void cleanLibraryButtonStartsTheCopyJob() {
     give_results();
     // "Alleen volledig": complete styles only.
-    auto* combo = app_->root->findChild<QComboBox*>("clean_mode_combo");
+    auto* combo = probe().root()->findChild<QComboBox*>("clean_mode_combo");
     combo->setCurrentIndex(combo->findText("Alleen volledig"));
     emit combo->activated(combo->currentIndex());
-    QCOMPARE(q(app_->clean_mode), QString("complete"));
+    QCOMPARE(q(probe().state().clean_mode), QString("complete"));
     dialogs_->folder_answers.push_back(base_.string());
-    app_->root->findChild<QPushButton*>("clean_button")->click();
+    probe().root()->findChild<QPushButton*>("clean_button")->click();
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(q(dialogs_->calls[0].kind), QString("folder"));
-    QCOMPARE(q(dialogs_->calls[0].title), q(app_->tr("clean_location")));
+    QCOMPARE(q(dialogs_->calls[0].title), q(probe().tr("clean_location")));
     QCOMPARE(q(dialogs_->calls[0].text), q(base_.string()));  // the folder holding the scan root
-    QVERIFY(app_->scanning);
-    QVERIFY(!app_->root->findChild<QPushButton*>("clean_button")->isEnabled());
-    QVERIFY(!app_->root->findChild<QPushButton*>("csv_button")->isEnabled());
-    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(),
+    QVERIFY(probe().state().scanning);
+    QVERIFY(!probe().root()->findChild<QPushButton*>("clean_button")->isEnabled());
+    QVERIFY(!probe().root()->findChild<QPushButton*>("csv_button")->isEnabled());
+    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
              QString("Opgeschoonde bibliotheek maken: 0/1"));
 
     const scanner_app::WorkerMessage end = wait_for_copy_end();
@@ -87,8 +89,8 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     QVERIFY(q(library.filename().string()).startsWith("Pelmora_Clean_Library_Complete_"));
     QCOMPARE(q(fixtures::read_file(library / "Complete.sty")), QString("complete bytes"));
     QVERIFY(!fs::exists(library / "Latin"));
-    const Record manifest =
-        local_style_library::parse_json(fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
+    const Record manifest = local_style_library::parse_json(
+        fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
     QCOMPARE(q(std::string(manifest.find("excluded")->as_list()[0].text_or("reason"))),
              QString("beperkt - gebruiker koos alleen volledig"));
   }
@@ -96,21 +98,46 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
   void cleanLibraryInsideTheSourceIsRefused() {
     give_results();
     dialogs_->folder_answers.push_back((source_ / "Latin").string());
-    app_->root->findChild<QPushButton*>("clean_button")->click();
+    probe().root()->findChild<QPushButton*>("clean_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
     QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
     QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
     QCOMPARE(q(dialogs_->calls[1].text), QString("Kies een plaats buiten de gescande bronmap."));
-    QVERIFY(!app_->scanning);
+    QVERIFY(!probe().state().scanning);
     QCOMPARE(std::distance(fs::directory_iterator(source_ / "Latin"), fs::directory_iterator()),
              std::ptrdiff_t(1));
   }
 
+  // Neither worker thread may fail to start without a word: the job ends as a
+  // failed job of its kind does.
+  void workersThatCannotStartEndAsFailedJobs() {
+    give_results();
+    probe().set_start_thread(
+        [](std::function<void()>) { throw std::runtime_error("geen thread"); });
+    dialogs_->folder_answers.push_back(base_.string());
+    probe().root()->findChild<QPushButton*>("clean_button")->click();
+    QTRY_VERIFY(!probe().state().scanning);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    QCOMPARE(q(dialogs_->calls[1].kind + ":" + dialogs_->calls[1].text),
+             QString("error:De opgeschoonde bibliotheek kon niet worden gemaakt: geen thread"));
+    QVERIFY(probe().root()->findChild<QPushButton*>("clean_button")->isEnabled());
+
+    probe().root()->findChild<QPushButton*>("scan_button")->click();
+    QVERIFY(probe().state().scanning);
+    QTRY_VERIFY(!probe().state().scanning);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(3));
+    QCOMPARE(q(dialogs_->calls[2].kind + ":" + dialogs_->calls[2].text),
+             QString("error:geen thread"));
+    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
+             QString("Fout: geen thread"));
+    QVERIFY(!probe().root()->findChild<scanner_app::ActivityBar*>("progress")->pulsing());
+  }
+
   void cancelledFolderDialogDoesNothing() {
     give_results();
-    app_->root->findChild<QPushButton*>("clean_button")->click();
+    probe().root()->findChild<QPushButton*>("clean_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QVERIFY(!app_->scanning);
+    QVERIFY(!probe().state().scanning);
   }
 
   void folderDialogStartsBesideTheScannedFolder_data() {
@@ -127,8 +154,8 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     QFETCH(QString, scan_root);
     QFETCH(QString, start);
     give_results();
-    app_->scan_root = scan_root.toStdString();
-    app_->root->findChild<QPushButton*>("clean_button")->click();  // cancelled
+    probe().state().scan_root = scan_root.toStdString();
+    probe().root()->findChild<QPushButton*>("clean_button")->click();  // cancelled
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(q(dialogs_->calls[0].text), start);
   }

@@ -15,6 +15,7 @@
 
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 #include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 
@@ -30,14 +31,15 @@ constexpr int FILES = 3000;
     auto dialogs = std::make_unique<scanner_app::RecordingDialogs>();
     dialogs->folder_answers.push_back(root);
     scanner_app::StyleScannerApp app(std::move(dialogs));
-    app.choose_folder();
-    QTimer::singleShot(0, app.root, [&app] {
-      app.start_scan();
-      std::printf("scanning=%d\n", app.scanning ? 1 : 0);
+    scanner_app::WindowProbe probe(app);
+    probe.choose_folder();
+    QTimer::singleShot(0, probe.root(), [&probe] {
+      probe.start_scan();
+      std::printf("scanning=%d\n", probe.state().scanning ? 1 : 0);
       // Closed as soon as the event loop runs again: the walk has barely begun.
-      QTimer::singleShot(0, app.root, [&app] {
-        std::printf("records=%zu\n", app.records.size());
-        app.root->close();
+      QTimer::singleShot(0, probe.root(), [&probe] {
+        std::printf("records=%zu\n", probe.state().records.size());
+        probe.root()->close();
       });
     });
     code = app.run();

@@ -20,10 +20,12 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
+#include "app/logic/row_view.h"
 #include "app/window/activity_bar.h"
 #include "app/window/dialogs.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 
 using scanner_app::RecordingDialogs;
 using scanner_app::StyleScannerApp;
@@ -63,11 +65,10 @@ class MainWindowTest : public QObject {
   RecordingDialogs* dialogs_ = nullptr;
   QList<QUrl> opened_;
 
+  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
   template <typename T>
   T* widget(const char* name) {
-    T* found = app_->root->findChild<T*>(name);
-    if (found == nullptr) qFatal("no widget named %s", name);
-    return found;
+    return probe().widget<T>(name);
   }
 
  public slots:
@@ -82,17 +83,17 @@ class MainWindowTest : public QObject {
   void cleanup() { app_.reset(); }
 
   void startState() {
-    QCOMPARE(app_->root->windowTitle(), QString("Pelmora Style Scanner v0.1.5 \u2014 20260831"));
-    QVERIFY(app_->root->windowState() & Qt::WindowMaximized);
-    QCOMPARE(app_->root->minimumSize(), QSize(1120, 700));
+    QCOMPARE(probe().root()->windowTitle(),
+             QString("Pelmora Style Scanner v0.1.5 \u2014 20260831"));
+    QVERIFY(probe().root()->windowState() & Qt::WindowMaximized);
+    QCOMPARE(probe().root()->minimumSize(), QSize(1120, 700));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Kies een map of USB-stick om te beginnen."));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
     QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
-    for (std::string_view key : scanner_app::SUMMARY_KEYS) {
+    for (std::string_view key : scanner_app::SUMMARY_CARD_KEYS) {
       const std::string name = "summary_value_" + std::string(key);
       QCOMPARE(widget<QLabel>(name.c_str())->text(), QString("0"));
-      QCOMPARE(app_->summary_labels.at(std::string(key)).first->text(), QString("0"));
     }
     QCOMPARE(widget<QComboBox>("language_combo")->currentText(), QString("Nederlands"));
     QCOMPARE(widget<QComboBox>("language_combo")->count(), 7);
@@ -113,11 +114,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(progress->maximum(), 100);
     QCOMPARE(progress->value(), 0);
     QVERIFY(!progress->pulsing());
-    QCOMPARE(app_->language, std::string("nl"));
-    QCOMPARE(app_->clean_mode, std::string("complete_limited"));
-    QVERIFY(app_->scan_root.empty());
-    QVERIFY(app_->records.empty());
-    QVERIFY(!app_->scanning);
+    QCOMPARE(probe().state().language, std::string("nl"));
+    QCOMPARE(probe().state().clean_mode, std::string("complete_limited"));
+    QVERIFY(probe().state().scan_root.empty());
+    QVERIFY(probe().state().records.empty());
+    QVERIFY(!probe().state().scanning);
     QVERIFY(dialogs_->calls.empty());
   }
 
@@ -138,9 +139,9 @@ class MainWindowTest : public QObject {
       if (exact_copy) record.set("duplicate_kind", "exact");
       return record;
     };
-    app_->records = {some_record(), status("volledig", false), status("volledig", true),
-                     status("beperkt", false)};
-    app_->refresh_table();
+    probe().state().records = {some_record(), status("volledig", false), status("volledig", true),
+                               status("beperkt", false)};
+    probe().refresh_table();
     const char* colours[] = {scanner_app::RED, scanner_app::GREEN, scanner_app::DUPLICATE,
                              scanner_app::WHITE};
     for (int row = 0; row < 4; ++row) {
@@ -162,9 +163,9 @@ class MainWindowTest : public QObject {
   void busyAndIdle() {
     QFETCH(bool, active);
     QFETCH(bool, with_records);
-    if (with_records) app_->records.push_back(some_record());
-    app_->set_scanning(active);
-    QCOMPARE(app_->scanning, active);
+    if (with_records) probe().state().records.push_back(some_record());
+    probe().set_scanning(active);
+    QCOMPARE(probe().state().scanning, active);
     QCOMPARE(widget<QPushButton>("choose_button")->isEnabled(), !active);
     QCOMPARE(widget<QPushButton>("scan_button")->isEnabled(), !active);
     QCOMPARE(widget<QComboBox>("clean_mode_combo")->isEnabled(), !active);
@@ -206,11 +207,11 @@ class MainWindowTest : public QObject {
     QFETCH(int, shown_maximum);
     QFETCH(int, shown_value);
     auto* progress = widget<scanner_app::ActivityBar>("progress");
-    app_->start_activity_pulse();
+    probe().start_activity_pulse();
     QVERIFY(progress->pulsing());
     QCOMPARE(progress->maximum(), 100);
     QCOMPARE(progress->value(), 0);
-    app_->show_determinate_progress(maximum, value);
+    probe().show_determinate_progress(maximum, value);
     QVERIFY(!progress->pulsing());
     QCOMPARE(progress->maximum(), shown_maximum);
     QCOMPARE(progress->value(), shown_value);
@@ -218,11 +219,11 @@ class MainWindowTest : public QObject {
 
   void pulseRuns() {
     auto* progress = widget<scanner_app::ActivityBar>("progress");
-    app_->start_activity_pulse();
+    probe().start_activity_pulse();
     QTRY_VERIFY(progress->pulse_position() > 0);
-    app_->start_activity_pulse();  // restarting stops the old animation first
+    probe().start_activity_pulse();  // restarting stops the old animation first
     QCOMPARE(progress->pulse_position(), 0);
-    app_->show_determinate_progress(10);
+    probe().show_determinate_progress(10);
     const int stopped_at = progress->pulse_position();
     QTest::qWait(50);
     QCOMPARE(progress->pulse_position(), stopped_at);
@@ -255,16 +256,16 @@ class MainWindowTest : public QObject {
     QVERIFY(style.open(QIODevice::WriteOnly));
     style.close();
     std::vector<std::pair<std::string, std::string>> started;
-    app_->start_detached = [&](const std::string& program, const std::string& folder) {
+    probe().set_start_detached([&](const std::string& program, const std::string& folder) {
       started.emplace_back(program, folder);
       return std::string();
-    };
-    app_->scan_root = "/scan/root";
+    });
+    probe().state().scan_root = "/scan/root";
     if (!row_path.isEmpty()) {
       local_style_library::Record record = local_style_library::Record::object();
       record.set("path", row_path.toStdString());
-      app_->records = {some_record(), some_record(), some_record(), record};
-      app_->refresh_table();
+      probe().state().records = {some_record(), some_record(), some_record(), record};
+      probe().refresh_table();
       widget<QTableView>("tree")->selectRow(3);
     }
     QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
@@ -276,10 +277,10 @@ class MainWindowTest : public QObject {
   }
 
   void openReportsAFileManagerThatCannotStart() {
-    app_->scan_root = "/scan/root";
-    app_->start_detached = [](const std::string&, const std::string&) {
+    probe().state().scan_root = "/scan/root";
+    probe().set_start_detached([](const std::string&, const std::string&) {
       return std::string("No such file or directory");
-    };
+    });
     QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(dialogs_->calls[0].kind, std::string("error"));
@@ -289,15 +290,15 @@ class MainWindowTest : public QObject {
 
   void runReturnsWhenTheWindowCloses() {
     // A worker that never ends must not keep the window's loop alive.
-    std::thread([queue = app_->messages] {
+    std::thread([queue = probe().messages()] {
       for (;;) {
         queue->post(scanner_app::ProgressMessage{1, 2});
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }).detach();
-    QTimer::singleShot(200, app_->root, [this] { app_->root->close(); });
+    QTimer::singleShot(200, probe().root(), [this] { probe().root()->close(); });
     QCOMPARE(app_->run(), 0);
-    QVERIFY(!app_->root->isVisible());
+    QVERIFY(!probe().root()->isVisible());
   }
 
   void scanWithoutUsableFolderShowsSelectFirst_data() {
@@ -307,12 +308,12 @@ class MainWindowTest : public QObject {
   }
   void scanWithoutUsableFolderShowsSelectFirst() {
     QFETCH(QString, folder);
-    app_->scan_root = folder.toStdString();
+    probe().state().scan_root = folder.toStdString();
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(dialogs_->calls[0].kind, std::string("information"));
     QCOMPARE(dialogs_->calls[0].text, std::string("Kies eerst een map."));
-    QVERIFY(!app_->scanning);
+    QVERIFY(!probe().state().scanning);
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Kies een map of USB-stick om te beginnen."));
   }
@@ -328,18 +329,18 @@ class MainWindowTest : public QObject {
   }
 
   void chooseFolderKeepsOrReplacesTheRoot() {
-    app_->records.push_back(some_record());
+    probe().state().records.push_back(some_record());
     dialogs_->folder_answers = {"/first/folder", "", "/second/folder"};
     auto* choose_button = widget<QPushButton>("choose_button");
     QTest::mouseClick(choose_button, Qt::LeftButton);
-    QCOMPARE(app_->scan_root, std::string("/first/folder"));
+    QCOMPARE(probe().state().scan_root, std::string("/first/folder"));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("/first/folder"));
     QTest::mouseClick(choose_button, Qt::LeftButton);  // cancelled
-    QCOMPARE(app_->scan_root, std::string("/first/folder"));
+    QCOMPARE(probe().state().scan_root, std::string("/first/folder"));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("/first/folder"));
     QTest::mouseClick(choose_button, Qt::LeftButton);
-    QCOMPARE(app_->scan_root, std::string("/second/folder"));
-    QCOMPARE(app_->records.size(), std::size_t(1));  // results stay
+    QCOMPARE(probe().state().scan_root, std::string("/second/folder"));
+    QCOMPARE(probe().state().records.size(), std::size_t(1));  // results stay
     QCOMPARE(dialogs_->calls.size(), std::size_t(3));
     QCOMPARE(dialogs_->calls[0].kind, std::string("folder"));
     QCOMPARE(dialogs_->calls[0].title, std::string("MAP OF USB KIEZEN"));
@@ -358,19 +359,19 @@ class MainWindowTest : public QObject {
 
   void labelsShowMarkupAsPlainText() {
     // A folder or file name such as "<b>Pop</b>" must appear as written.
-    for (QLabel* label : app_->root->findChildren<QLabel*>()) {
+    for (QLabel* label : probe().root()->findChildren<QLabel*>()) {
       QCOMPARE(label->textFormat(), Qt::PlainText);
     }
   }
 
   void trFollowsTheLanguage() {
-    QCOMPARE(app_->tr("scanning", {{"done", 10}, {"total", 25}}),
+    QCOMPARE(probe().tr("scanning", {{"done", 10}, {"total", 25}}),
              std::string("Bezig met controleren: 10/25"));
-    QCOMPARE(app_->tr("scanning"), std::string("Bezig met controleren: {done}/{total}"));
-    QCOMPARE(app_->tr("no_such_key"), std::string("no_such_key"));
-    QCOMPARE(app_->tr("saved", {{"path", "/a/{b}"}}), std::string("Rapport opgeslagen: /a/{b}"));
+    QCOMPARE(probe().tr("scanning"), std::string("Bezig met controleren: {done}/{total}"));
+    QCOMPARE(probe().tr("no_such_key"), std::string("no_such_key"));
+    QCOMPARE(probe().tr("saved", {{"path", "/a/{b}"}}), std::string("Rapport opgeslagen: /a/{b}"));
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
-    QCOMPARE(app_->tr("scanning", {{"done", 10}, {"total", 25}}), std::string("Checking: 10/25"));
+    QCOMPARE(probe().tr("scanning", {{"done", 10}, {"total", 25}}), std::string("Checking: 10/25"));
   }
 
   void switchingRecaptionsEveryWidget_data() {
@@ -386,7 +387,7 @@ class MainWindowTest : public QObject {
     // Start from another language so that every caption has to change.
     choose(widget<QComboBox>("language_combo"), index_of_language(language == "en" ? "de" : "en"));
     choose(widget<QComboBox>("language_combo"), index_of_language(language));
-    QCOMPARE(app_->language, language);
+    QCOMPARE(probe().state().language, language);
     auto t = [&](std::string_view key) { return q(catalogue::tr(language, key)); };
     QCOMPARE(widget<QLabel>("subtitle_label")->text(), t("subtitle"));
     QCOMPARE(widget<QPushButton>("choose_button")->text(), t("choose"));
@@ -414,8 +415,9 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < 7; ++i) {
       QCOMPARE(filters->itemText(i), t(catalogue::FILTER_KEYS[std::size_t(i)]));
     }
-    for (std::string_view key : scanner_app::SUMMARY_KEYS) {
-      QCOMPARE(app_->summary_labels.at(std::string(key)).second->text(), t(key));
+    for (std::string_view key : scanner_app::SUMMARY_CARD_KEYS) {
+      const std::string name = "summary_caption_" + std::string(key);
+      QCOMPARE(widget<QLabel>(name.c_str())->text(), t(key));
     }
     const QAbstractItemModel* model = widget<QTableView>("tree")->model();
     for (int column = 0; column < 12; ++column) {
@@ -432,12 +434,12 @@ class MainWindowTest : public QObject {
     choose(widget<QComboBox>("filter_combo"), 4);  // duplicates
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exacte dubbels"));
     choose(widget<QComboBox>("clean_mode_combo"), 0);  // complete only
-    QCOMPARE(app_->clean_mode, std::string("complete"));
+    QCOMPARE(probe().state().clean_mode, std::string("complete"));
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exact duplicates"));
-    QCOMPARE(app_->current_filter_key, std::string("duplicates"));
+    QCOMPARE(probe().state().current_filter_key, std::string("duplicates"));
     QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Complete only"));
-    QCOMPARE(app_->clean_mode, std::string("complete"));
+    QCOMPARE(probe().state().clean_mode, std::string("complete"));
     choose(widget<QComboBox>("language_combo"), index_of_language("fr"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Doublons exacts"));
     QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Complets uniquement"));
@@ -445,21 +447,21 @@ class MainWindowTest : public QObject {
 
   void switchingWhileIdleRestoresTheIdleStatus() {
     auto* status = widget<QLabel>("status_label");
-    app_->status_var.set("Rapport opgeslagen: /x.csv");
+    widget<QLabel>("status_label")->setText(q("Rapport opgeslagen: /x.csv"));
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(status->text(), QString("Choose a folder or USB drive to begin."));
-    app_->records.push_back(some_record());
-    app_->summary.set("found", 12);
+    probe().state().records.push_back(some_record());
+    probe().state().summary.set("found", 12);
     choose(widget<QComboBox>("language_combo"), index_of_language("nl"));
     QCOMPARE(status->text(), QString("Klaar: 12 bestanden gecontroleerd. Niets werd gewijzigd."));
-    app_->summary = local_style_library::Record::object();
+    probe().state().summary = local_style_library::Record::object();
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(status->text(), QString("Done: 0 files checked. Nothing was changed."));
   }
 
   void switchingWhileBusyLeavesTheStatusAlone() {
-    app_->set_scanning(true);
-    app_->status_var.set("Bezig met controleren: 10/25");
+    probe().set_scanning(true);
+    widget<QLabel>("status_label")->setText(q("Bezig met controleren: 10/25"));
     choose(widget<QComboBox>("language_combo"), index_of_language("de"));
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("Bezig met controleren: 10/25"));
     QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("SCANNEN"));
@@ -471,7 +473,7 @@ class MainWindowTest : public QObject {
     auto* languages = widget<QComboBox>("language_combo");
     languages->addItem("Klingon");
     choose(languages, languages->count() - 1);
-    QCOMPARE(app_->language, std::string("en"));
+    QCOMPARE(probe().state().language, std::string("en"));
     QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("SCAN"));
   }
 
@@ -479,13 +481,13 @@ class MainWindowTest : public QObject {
     // The first poll runs 100 ms after start, and each poll schedules the
     // next: messages posted after several polls are still handled, in order.
     auto* progress = widget<scanner_app::ActivityBar>("progress");
-    app_->messages->post(scanner_app::CountMessage{3});
+    probe().messages()->post(scanner_app::CountMessage{3});
     QTRY_COMPARE(progress->maximum(), 3);
     QTest::qWait(250);
-    app_->messages->post(scanner_app::CountMessage{4});
-    app_->messages->post(scanner_app::CountMessage{5});
+    probe().messages()->post(scanner_app::CountMessage{4});
+    probe().messages()->post(scanner_app::CountMessage{5});
     QTRY_COMPARE(progress->maximum(), 5);
-    QVERIFY(!app_->messages->take().has_value());
+    QVERIFY(!probe().messages()->take().has_value());
   }
 
   void assetLookupPrefersTheAppFolder() {

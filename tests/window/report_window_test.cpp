@@ -15,9 +15,9 @@
 #include "app/logic/report.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
-#include "window/results_window.h"
-#include "support/files.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
+#include "window/results_window.h"
 
 using local_style_library::List;
 using local_style_library::Object;
@@ -42,7 +42,7 @@ class ReportWindowTest : public QObject, private ResultsWindow {
   }
   void buttonsBeforeAnyScanShowScanFirst() {
     QFETCH(QString, button);
-    app_->root->findChild<QPushButton*>(button)->click();
+    probe().root()->findChild<QPushButton*>(button)->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
     QCOMPARE(q(dialogs_->calls[0].title), QString(scanner_app::APP_NAME));
@@ -67,23 +67,23 @@ class ReportWindowTest : public QObject, private ResultsWindow {
     give_results();
     const fs::path target = base_ / file_name.toStdString();
     dialogs_->save_answers.push_back(target.string());
-    app_->root->findChild<QPushButton*>(button)->click();
+    probe().root()->findChild<QPushButton*>(button)->click();
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     const RecordingDialogs::Call& call = dialogs_->calls[0];
     QCOMPARE(q(call.kind), QString("save"));
-    QCOMPARE(q(call.title), q(app_->tr(button == "csv_button" ? "export_csv" : "export_json")));
+    QCOMPARE(q(call.title), q(probe().tr(button == "csv_button" ? "export_csv" : "export_json")));
     QCOMPARE(q(call.detail), detail);
     const QString extension = button == "csv_button" ? "csv" : "json";
     QVERIFY2(QRegularExpression("^Pelmora_Style_Scan_\\d{8}_\\d{6}\\." + extension + "$")
                  .match(q(call.text))
                  .hasMatch(),
              call.text.c_str());
-    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(),
+    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
              q("Rapport opgeslagen: " + target.string()));
 
     const std::string written = fixtures::read_file(target);
-    const List rows = scanner_app::report_rows(app_->records, "nl");
+    const List rows = scanner_app::report_rows(probe().state().records, "nl");
     if (button == "csv_button") {
       QCOMPARE(q(written), q(scanner_app::csv_report_text(rows)));
     } else {
@@ -97,23 +97,23 @@ class ReportWindowTest : public QObject, private ResultsWindow {
 
   void cancelledSaveDialogDoesNothing() {
     give_results();
-    const QString before = app_->root->findChild<QLabel*>("status_label")->text();
-    app_->root->findChild<QPushButton*>("csv_button")->click();
+    const QString before = probe().root()->findChild<QLabel*>("status_label")->text();
+    probe().root()->findChild<QPushButton*>("csv_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(), before);
+    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), before);
   }
 
   void reportThatCannotBeSavedShowsSaveError() {
     give_results();
-    const QString before = app_->root->findChild<QLabel*>("status_label")->text();
+    const QString before = probe().root()->findChild<QLabel*>("status_label")->text();
     dialogs_->save_answers.push_back((base_ / "missing" / "r.json").string());
-    app_->root->findChild<QPushButton*>("json_button")->click();
+    probe().root()->findChild<QPushButton*>("json_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
     QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
     QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
     QVERIFY(q(dialogs_->calls[1].text).startsWith("Rapport kon niet worden opgeslagen: "));
     QVERIFY(q(dialogs_->calls[1].text).contains(q((base_ / "missing" / "r.json").string())));
-    QCOMPARE(app_->root->findChild<QLabel*>("status_label")->text(), before);
+    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), before);
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 #include "local_style_library/value.h"
 
 namespace window_tests {
@@ -43,6 +44,8 @@ class ResultsWindow {
   fs::path base_;
   fs::path source_;
 
+  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
+
   // A new window and an empty folder `source_` to scan, below `base_`.
   void open_window() {
     auto dialogs = std::make_unique<scanner_app::RecordingDialogs>();
@@ -65,11 +68,11 @@ class ResultsWindow {
   void give_results() {
     write(source_ / "Complete.sty", "complete bytes");
     write(source_ / "Latin" / "Limited.sty", "limited bytes");
-    app_->scan_root = source_.string();
-    app_->records = {style(source_ / "Complete.sty", "volledig"),
-                     style(source_ / "Latin" / "Limited.sty", "beperkt")};
-    app_->summary = Record(Object{{"root", source_.string()}, {"found", 2}});
-    app_->set_scanning(false);
+    probe().state().scan_root = source_.string();
+    probe().state().records = {style(source_ / "Complete.sty", "volledig"),
+                               style(source_ / "Latin" / "Limited.sty", "beperkt")};
+    probe().state().summary = Record(Object{{"root", source_.string()}, {"found", 2}});
+    probe().set_scanning(false);
   }
 };
 

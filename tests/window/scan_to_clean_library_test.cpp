@@ -14,6 +14,7 @@
 #include "app/logic/report.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 #include "fixtures/style_builder.h"
 #include "support/files.h"
 
@@ -47,22 +48,24 @@ class ScanToCleanLibraryTest : public QObject {
     auto owned = std::make_unique<RecordingDialogs>();
     RecordingDialogs* dialogs = owned.get();
     StyleScannerApp app(std::move(owned));
-    auto* status = app.root->findChild<QLabel*>("status_label");
-    app.scan_root = source.string();
-    app.start_scan();
-    QTRY_VERIFY_WITH_TIMEOUT(!app.scanning, 20000);
-    QCOMPARE(app.records.size(), std::size_t(4));
+    scanner_app::WindowProbe probe(app);
+    auto* status = probe.root()->findChild<QLabel*>("status_label");
+    probe.state().scan_root = source.string();
+    probe.start_scan();
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.state().scanning, 20000);
+    QCOMPARE(probe.state().records.size(), std::size_t(4));
 
     dialogs->save_answers.push_back((base / "report.csv").string());
-    app.root->findChild<QPushButton*>("csv_button")->click();
-    QCOMPARE(q(fixtures::read_file(base / "report.csv")),
-             q(scanner_app::csv_report_text(scanner_app::report_rows(app.records, "nl"))));
+    probe.root()->findChild<QPushButton*>("csv_button")->click();
+    QCOMPARE(
+        q(fixtures::read_file(base / "report.csv")),
+        q(scanner_app::csv_report_text(scanner_app::report_rows(probe.state().records, "nl"))));
     QCOMPARE(status->text(), q("Rapport opgeslagen: " + (base / "report.csv").string()));
 
     dialogs->folder_answers.push_back(base.string());
-    app.root->findChild<QPushButton*>("clean_button")->click();
-    QVERIFY(app.scanning);
-    QTRY_VERIFY_WITH_TIMEOUT(!app.scanning, 20000);
+    probe.root()->findChild<QPushButton*>("clean_button")->click();
+    QVERIFY(probe.state().scanning);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.state().scanning, 20000);
 
     // Complete + limited: the complete style (one of the exact pair) and the limited one.
     const RecordingDialogs::Call& box = dialogs->calls.back();
@@ -75,7 +78,7 @@ class ScanToCleanLibraryTest : public QObject {
     QCOMPARE(q(library.parent_path().string()), q(base.string()));
     QVERIFY(fs::exists(library / "Latin" / "Limited.sty"));
     QVERIFY(fs::exists(library / "Pelmora_Clean_Library_Manifest.json"));
-    QVERIFY(app.root->findChild<QPushButton*>("clean_button")->isEnabled());
+    QVERIFY(probe.root()->findChild<QPushButton*>("clean_button")->isEnabled());
 
     std::error_code ignored;
     fs::remove_all(base, ignored);

@@ -21,6 +21,7 @@
 #include "app/window/dialogs.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 #include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 
@@ -74,11 +75,13 @@ class ScanViewTest : public QObject {
   RecordingDialogs* dialogs_ = nullptr;
   std::unique_ptr<Tree> tree_;
 
+  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
   template <typename T>
   T* widget(const char* name) {
-    T* found = app_->root->findChild<T*>(name);
-    if (found == nullptr) qFatal("no widget named %s", name);
-    return found;
+    return probe().widget<T>(name);
+  }
+  QString card_value(const std::string& key) {
+    return widget<QLabel>(("summary_value_" + key).c_str())->text();
   }
   QAbstractItemModel* model() { return widget<QTableView>("tree")->model(); }
   QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
@@ -87,8 +90,7 @@ class ScanViewTest : public QObject {
   }
   std::vector<std::string> iids() {
     std::vector<std::string> out;
-    for (int row = 0; row < model()->rowCount(); ++row)
-      out.push_back(app_->results_model->iid(row));
+    for (int row = 0; row < model()->rowCount(); ++row) out.push_back(probe().iid(row));
     return out;
   }
   void choose(const char* combo_name, int index) {
@@ -106,7 +108,7 @@ class ScanViewTest : public QObject {
     dialogs_->folder_answers.push_back(tree_->folder.path().string());
     QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!app_->scanning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
   }
   QString detail_of_row(int row) {
     widget<QTableView>("tree")->selectRow(row);
@@ -128,21 +130,21 @@ class ScanViewTest : public QObject {
   void scanRunsThroughTheWorkerAndThePoll() {
     dialogs_->folder_answers.push_back(tree_->folder.path().string());
     QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
-    app_->detail_var.set("old details");
+    widget<QLabel>("detail_label")->setText(q("old details"));
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
-    QVERIFY(app_->scanning);
+    QVERIFY(probe().state().scanning);
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("Stylebestanden zoeken\u2026"));
     QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
     QVERIFY(widget<scanner_app::ActivityBar>("progress")->pulsing());
     QVERIFY(!widget<QPushButton>("scan_button")->isEnabled());
 
     // A second SCAN while busy changes nothing.
-    app_->status_var.set("unchanged");
+    widget<QLabel>("status_label")->setText(q("unchanged"));
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
-    app_->start_scan();
+    probe().start_scan();
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("unchanged"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!app_->scanning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Klaar: 6 bestanden gecontroleerd. Niets werd gewijzigd."));
     auto* progress = widget<scanner_app::ActivityBar>("progress");
@@ -153,9 +155,9 @@ class ScanViewTest : public QObject {
         {"found", "6"}, {"readable", "5"},         {"complete", "4"},       {"limited", "1"},
         {"bad", "1"},   {"duplicate_copies", "1"}, {"variant_groups", "1"}, {"usable", "4"}};
     for (const auto& [key, value] : cards) {
-      QCOMPARE(app_->summary_labels.at(key).first->text(), QString(value));
+      QCOMPARE(card_value(key), QString(value));
     }
-    QCOMPARE(app_->records.size(), std::size_t(6));
+    QCOMPARE(probe().state().records.size(), std::size_t(6));
     QCOMPARE(iids(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5"}));
     for (const char* name : {"clean_button", "csv_button", "json_button", "scan_button"}) {
       QVERIFY(widget<QPushButton>(name)->isEnabled());
@@ -217,25 +219,23 @@ class ScanViewTest : public QObject {
     QFETCH(QStringList, rows);
     scan_tree();
     choose_filter(filter.toStdString());
-    QCOMPARE(app_->current_filter_key, filter.toStdString());
+    QCOMPARE(probe().state().current_filter_key, filter.toStdString());
     QStringList shown;
     for (const std::string& iid : iids()) shown << q(iid);
     QCOMPARE(shown, rows);
     if (filter == "complete" || filter == "limited" || filter == "bad" || filter == "usable") {
-      QCOMPARE(QString::number(model()->rowCount()),
-               app_->summary_labels.at(filter.toStdString()).first->text());
+      QCOMPARE(QString::number(model()->rowCount()), card_value(filter.toStdString()));
     }
-    for (const std::string& iid : iids()) QVERIFY(app_->record_by_iid().find(iid) != nullptr);
-    QVERIFY(app_->record_by_iid().find("r99") == nullptr);
+    for (const std::string& iid : iids()) QVERIFY(probe().record_for_iid(iid) != nullptr);
+    QVERIFY(probe().record_for_iid("r99") == nullptr);
   }
 
-  void unknownFilterTextShowsAll() {
+  void filterWithoutAnEntryShowsAll() {
     scan_tree();
     choose_filter("bad");
-    widget<QComboBox>("filter_combo")->setEditable(true);
-    widget<QComboBox>("filter_combo")->setEditText("no such filter");
-    app_->refresh_table();
-    QCOMPARE(app_->current_filter_key, std::string("all"));
+    widget<QComboBox>("filter_combo")->setCurrentIndex(-1);
+    probe().refresh_table();
+    QCOMPARE(probe().state().current_filter_key, std::string("all"));
     QCOMPARE(model()->rowCount(), 6);
   }
 
@@ -288,7 +288,7 @@ class ScanViewTest : public QObject {
     dialogs_->folder_answers.push_back(empty.path().string());
     QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!app_->scanning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Klaar: 0 bestanden gecontroleerd. Niets werd gewijzigd."));
     QCOMPARE(widget<scanner_app::ActivityBar>("progress")->maximum(), 1);
@@ -296,7 +296,7 @@ class ScanViewTest : public QObject {
     for (const char* name : {"clean_button", "csv_button", "json_button"}) {
       QVERIFY(!widget<QPushButton>(name)->isEnabled());
     }
-    QCOMPARE(app_->summary_labels.at("found").first->text(), QString("0"));
+    QCOMPARE(card_value("found"), QString("0"));
   }
 
   void pollHandlesEveryMessageKind_data() {
@@ -342,9 +342,9 @@ class ScanViewTest : public QObject {
     QFETCH(bool, busy);
     QFETCH(QString, box);
     using namespace scanner_app;
-    app_->status_var.set(app_->tr("counting"));
-    app_->set_scanning(true);
-    app_->start_activity_pulse();
+    widget<QLabel>("status_label")->setText(q(probe().tr("counting")));
+    probe().set_scanning(true);
+    probe().start_activity_pulse();
     std::vector<WorkerMessage> messages;
     if (kind == "count0") messages = {CountMessage{0}};
     if (kind == "count") messages = {CountMessage{40}};
@@ -360,13 +360,13 @@ class ScanViewTest : public QObject {
     Record result = Value(Object{{"copied", Value(3)}, {"failed", Value(0)}, {"path", Value("F")}});
     if (kind == "copy_done") messages.push_back(CopyDoneMessage{result});
     if (kind == "copy_fatal") messages.push_back(CopyFatalMessage{"schijf vol"});
-    for (WorkerMessage& message : messages) app_->messages->post(std::move(message));
+    for (WorkerMessage& message : messages) probe().messages()->post(std::move(message));
 
     auto* progress = widget<ActivityBar>("progress");
     // Every case ends with the bar standing still.
     QTRY_VERIFY_WITH_TIMEOUT(!progress->pulsing(), 5000);
     QCOMPARE(widget<QLabel>("status_label")->text(), status);
-    QCOMPARE(app_->scanning, busy);
+    QCOMPARE(probe().state().scanning, busy);
     QCOMPARE(progress->maximum(), maximum);
     QCOMPARE(progress->value(), value);
     if (box.isEmpty()) {
@@ -377,7 +377,7 @@ class ScanViewTest : public QObject {
       QCOMPARE(dialogs_->calls[0].title, std::string(APP_NAME));
     }
     if (!busy) {
-      QVERIFY(app_->records.empty());
+      QVERIFY(probe().state().records.empty());
       QVERIFY(!widget<QPushButton>("csv_button")->isEnabled());
     }
   }

@@ -22,35 +22,41 @@
 #include <utility>
 
 #include "app/logic/catalogue.h"
+#include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 
 namespace {
 
 using scanner_app::StyleScannerApp;
+using scanner_app::WindowProbe;
 
-void choose_language(StyleScannerApp& app, const QString& code) {
+// Chooses the language as a user does in the language selector.
+void choose_language(WindowProbe& app, const QString& code) {
+  auto* combo = app.widget<QComboBox>("language_combo");
   for (int i = 0; i < int(scanner_app::catalogue::LANGUAGE_NAMES.size()); ++i) {
     if (code == scanner_app::q(scanner_app::catalogue::LANGUAGE_NAMES[std::size_t(i)].code)) {
-      app.language_combo->setCurrentIndex(i);
-      app.change_language();
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
       return;
     }
   }
 }
 
 // The busy state as a scan shows it while its worker walks the folder.
-void enter_busy(StyleScannerApp& app) {
-  app.scan_root = "/media/usb/Styles";
-  app.folder_var.set(app.scan_root);
-  app.status_var.set(app.tr("scanning", {{"done", 40}, {"total", 125}}));
+void enter_busy(WindowProbe& app) {
+  app.state().scan_root = "/media/usb/Styles";
+  app.widget<QLabel>("folder_label")->setText(scanner_app::q(app.state().scan_root));
+  app.widget<QLabel>("status_label")
+      ->setText(scanner_app::q(app.tr("scanning", {{"done", 40}, {"total", 125}})));
   app.set_scanning(true);
   app.show_determinate_progress(125, 40);
 }
 
 // Rows of every tag, one of them selected, as the table shows them after a
 // scan: records as a scan gives them, shown by the results view.
-void show_rows(StyleScannerApp& app) {
+void show_rows(WindowProbe& app) {
   using local_style_library::List;
   using local_style_library::Object;
   using local_style_library::Value;
@@ -86,7 +92,7 @@ void show_rows(StyleScannerApp& app) {
                               {"path", Value("/media/usb/Styles/Pop/Broken.sty")},
                               {"error", Value("ongeldige MIDI-header")},
                               {"quality_status", Value("beschadigd/onbruikbaar")}});
-  app.records = {
+  app.state().records = {
       style("Samba Pop.sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
             flags({1, 1, 1, 1}), flags({1, 1, 1}), true, "volledig"),
       style("Ballad 8Beat.prs", "SFF1", 76.0, flags({1, 0, 0}), flags({1, 0, 0, 1}),
@@ -95,30 +101,28 @@ void show_rows(StyleScannerApp& app) {
       std::move(broken),
   };
   app.refresh_table();
-  const std::pair<std::string_view, const char*> values[] = {
-      {"found", "4"}, {"readable", "3"},         {"complete", "2"},       {"limited", "1"},
-      {"bad", "1"},   {"duplicate_copies", "1"}, {"variant_groups", "0"}, {"usable", "2"}};
-  for (const auto& [key, value] : values)
-    app.summary_labels.at(std::string(key)).first->setText(value);
-  app.tree->selectRow(1);
-  app.detail_var.set("/media/usb/Styles/Pop/Ballad 8Beat.prs\n" + app.tr("missing") +
-                     ": Intro 2, Intro 3, Main B, Main C, Ending 2, Ending 3");
-  app.status_var.set(app.tr("done", {{"total", 4}}));
+  const std::pair<std::string_view, int> values[] = {
+      {"found", 4}, {"readable", 3},         {"complete", 2},       {"limited", 1},
+      {"bad", 1},   {"duplicate_copies", 1}, {"variant_groups", 0}, {"usable", 2}};
+  for (const auto& [key, value] : values) app.state().summary.set(key, value);
+  app.update_summary();
+  app.widget<QTableView>("tree")->selectRow(1);
+  app.widget<QLabel>("status_label")->setText(scanner_app::q(app.tr("done", {{"total", 4}})));
 }
 
 // Scans `folder` as the SCAN button does and waits for the results, at most a
 // minute. False when the scan is still running then.
-bool scan(StyleScannerApp& app, const QString& folder) {
-  app.scan_root = folder.toStdString();
-  app.folder_var.set(app.scan_root);
+bool scan(WindowProbe& app, const QString& folder) {
+  app.state().scan_root = folder.toStdString();
+  app.widget<QLabel>("folder_label")->setText(folder);
   app.start_scan();
   QElapsedTimer clock;
   clock.start();
-  while (app.scanning && clock.elapsed() < 60000) {
+  while (app.state().scanning && clock.elapsed() < 60000) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  if (app.scanning) return false;
-  app.tree->selectRow(0);
+  if (app.state().scanning) return false;
+  app.widget<QTableView>("tree")->selectRow(0);
   return true;
 }
 
@@ -147,18 +151,18 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const QString& language : languages) {
     for (const QString& state : states) {
-      auto app =
-          std::make_unique<StyleScannerApp>(std::make_unique<scanner_app::RecordingDialogs>());
-      app->root->setWindowState(Qt::WindowNoState);
+      StyleScannerApp window(std::make_unique<scanner_app::RecordingDialogs>());
+      WindowProbe app(window);
+      app.root()->setWindowState(Qt::WindowNoState);
       // "minimum" is the start state at the window's minimum size.
-      app->root->resize(state == "minimum" ? QSize(1120, 700) : QSize(1500, 900));
-      choose_language(*app, language);
+      app.root()->resize(state == "minimum" ? QSize(1120, 700) : QSize(1500, 900));
+      choose_language(app, language);
       if (state == "busy") {
-        enter_busy(*app);
+        enter_busy(app);
       } else if (state == "rows") {
-        show_rows(*app);
+        show_rows(app);
       } else if (state.startsWith("scan=")) {
-        if (!scan(*app, state.mid(5))) {
+        if (!scan(app, state.mid(5))) {
           std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
           ++failures;
           continue;
@@ -168,11 +172,11 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      app->root->show();
+      app.root()->show();
       QApplication::processEvents();
       const QString file = QDir(out_dir).filePath(
           QString("window_%1_%2.png").arg(language, state.startsWith("scan=") ? "scan" : state));
-      if (!app->root->grab().save(file)) {
+      if (!app.root()->grab().save(file)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         ++failures;
       } else {

@@ -1,0 +1,177 @@
+// The dark-and-gold theme and the window's widget kinds.
+#include "app/window/theme.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QStyle>
+#include <algorithm>
+#include <utility>
+
+#include "app/logic/app_constants.h"
+
+namespace scanner_app {
+
+namespace {
+
+// The theme's style sheet; @NAME@ stands for a colour or the font family.
+constexpr const char* STYLE_SHEET = R"(
+* { @FONT@ }
+QMainWindow, QWidget#central, QWidget#header, QWidget#summary_row, QWidget#filter_row,
+QWidget#footer { background: @BG@; }
+QFrame#controls_panel { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
+QWidget#button_row_1, QWidget#button_row_2 { background: @PANEL@; }
+QFrame#activity_frame { background: @ACTIVITY_BG@; border: 1px solid @GOLD_DARK@; }
+QFrame#activity_frame[busy="true"] { border-color: @BUSY@; }
+QFrame.summary_card { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
+QFrame#results_region { background: @PANEL@; }
+QFrame#detail_panel { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
+
+QLabel { background: transparent; border: none; }
+QLabel#title_label { color: @WHITE@; font-size: 27pt; font-weight: bold; }
+QLabel#subtitle_label { color: @MUTED@; font-size: 13pt; }
+QLabel#version_label { color: @GOLD@; font-size: 9pt; }
+QLabel#clean_mode_caption { color: @WHITE@; font-size: 9pt; font-weight: bold; }
+QLabel#folder_caption { color: @GOLD@; font-size: 10pt; font-weight: bold; }
+QLabel#folder_label { color: @WHITE@; font-size: 10pt; }
+QLabel#activity_indicator { color: @MUTED@; font-size: 11pt; font-weight: bold; }
+QLabel#activity_indicator[busy="true"] { color: @BUSY@; }
+QLabel#status_label { color: @GOLD@; font-size: 10pt; font-weight: bold; }
+QLabel#status_label[busy="true"] { color: @BUSY@; }
+QLabel.summary_value { color: @GOLD@; font-size: 18pt; font-weight: bold; }
+QLabel.summary_caption { color: @MUTED@; font-size: 9pt; }
+QLabel#filter_caption, QLabel#search_caption { color: @WHITE@; font-size: 10pt;
+  font-weight: bold; }
+QLabel#detail_title { color: @GOLD@; font-size: 10pt; font-weight: bold; }
+QLabel#detail_label { color: @WHITE@; font-size: 9pt; }
+QLabel#read_only_label, QLabel#help_label { color: @MUTED@; font-size: 9pt; }
+
+QPushButton { background: @PANEL@; color: @GOLD@; font-size: 10pt; font-weight: bold;
+  border: 1px solid @GOLD_DARK@; padding: 7px 8px; }
+QPushButton:hover, QPushButton:pressed { background: @GOLD@; color: @BUTTON_ACTIVE_TEXT@; }
+QPushButton:disabled { background: @PANEL@; color: @DISABLED@; border-color: @DISABLED_BORDER@; }
+
+QComboBox { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
+  padding: 3px 6px; font-size: 10pt; }
+QComboBox:disabled { color: @DISABLED@; }
+QComboBox QAbstractItemView { background: @ROW@; color: @WHITE@;
+  selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
+
+QLineEdit#search_entry { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
+  font-size: 11pt; padding: 5px 4px; }
+
+QTableView#tree { background: @ROW@; alternate-background-color: @ROW@; color: @WHITE@;
+  border: 1px solid @GOLD_DARK@; gridline-color: @ROW@; font-size: 10pt;
+  selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
+QTableView#tree::item { padding: 0 4px; }
+QTableView#tree QHeaderView::section { background: @PANEL@; color: @GOLD@; font-size: 10pt;
+  font-weight: bold; border: none; border-right: 1px solid @ROW@; padding: 4px 2px; }
+QTableView#tree QHeaderView::section:hover { background: @HEADING_HOVER@; }
+QTableView#tree QTableCornerButton::section { background: @PANEL@; border: none; }
+
+QScrollBar:vertical { background: @PANEL@; width: 14px; margin: 0; border: none; }
+QScrollBar:horizontal { background: @PANEL@; height: 14px; margin: 0; border: none; }
+QScrollBar::handle:vertical { background: @SELECTED_ROW@; min-height: 24px; margin: 2px; }
+QScrollBar::handle:horizontal { background: @SELECTED_ROW@; min-width: 24px; margin: 2px; }
+QScrollBar::handle:hover { background: @GOLD_DARK@; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QAbstractScrollArea::corner { background: @PANEL@; }
+
+QProgressBar#progress { background: @PANEL@; border: none; }
+QProgressBar#progress::chunk { background: @GOLD@; }
+)";
+
+}  // namespace
+
+QString theme_style_sheet(const QString& font_family) {
+  QString sheet = QString::fromUtf8(STYLE_SHEET);
+  const std::pair<const char*, const char*> colours[] = {
+      {"@BG@", BG},
+      {"@PANEL@", PANEL},
+      {"@ROW@", ROW},
+      {"@GOLD_DARK@", GOLD_DARK},
+      {"@GOLD@", GOLD},
+      {"@WHITE@", WHITE},
+      {"@MUTED@", MUTED},
+      {"@SELECTED_ROW@", SELECTED_ROW},
+      {"@HEADING_HOVER@", HEADING_HOVER},
+      {"@BUTTON_ACTIVE_TEXT@", BUTTON_ACTIVE_TEXT},
+      {"@ACTIVITY_BG@", ACTIVITY_BG},
+      {"@BUSY@", BUSY},
+      {"@DISABLED_BORDER@", "#4d3d12"},
+      {"@DISABLED@", "#6e6e6e"},
+  };
+  for (const auto& [token, colour] : colours) sheet.replace(token, colour);
+  sheet.replace("@FONT@", font_family.isEmpty()
+                              ? QString()
+                              : QStringLiteral("font-family: \"%1\";").arg(font_family));
+  return sheet;
+}
+
+QPalette theme_palette() {
+  QPalette palette;
+  palette.setColor(QPalette::Window, QColor(BG));
+  palette.setColor(QPalette::WindowText, QColor(WHITE));
+  palette.setColor(QPalette::Base, QColor(ROW));
+  palette.setColor(QPalette::AlternateBase, QColor(ROW));
+  palette.setColor(QPalette::Text, QColor(WHITE));
+  palette.setColor(QPalette::Button, QColor(PANEL));
+  palette.setColor(QPalette::ButtonText, QColor(GOLD));
+  palette.setColor(QPalette::Highlight, QColor(SELECTED_ROW));
+  palette.setColor(QPalette::HighlightedText, QColor(WHITE));
+  palette.setColor(QPalette::ToolTipBase, QColor(PANEL));
+  palette.setColor(QPalette::ToolTipText, QColor(WHITE));
+  palette.setColor(QPalette::Light, QColor(GOLD_DARK));
+  palette.setColor(QPalette::Mid, QColor(PANEL));
+  palette.setColor(QPalette::Dark, QColor(BG));
+  return palette;
+}
+
+QSize StandardButton::sizeHint() const {
+  QSize hint = QPushButton::sizeHint();
+  hint.setWidth(std::max(hint.width(), preferred_width_));
+  return hint;
+}
+
+QSize CharCombo::minimumSizeHint() const {
+  QSize hint = QComboBox::minimumSizeHint();
+  int longest = 0;
+  for (int i = 0; i < count(); ++i) {
+    longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(i)));
+  }
+  const int text_room = fontMetrics().averageCharWidth() * minimumContentsLength();
+  if (longest > 0 && longest < text_room) hint.setWidth(hint.width() - text_room + longest);
+  return hint;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QFrame* make_frame(QWidget* parent, const char* name) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  return frame;
+}
+
+QComboBox* make_combo(QWidget* parent, const char* name, int chars) {
+  auto* combo = new CharCombo(parent);
+  combo->setObjectName(name);
+  combo->setEditable(false);
+  combo->setMinimumContentsLength(chars);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setCursor(Qt::PointingHandCursor);
+  return combo;
+}
+
+void repolish(QWidget* widget) {
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+  widget->update();
+}
+
+}  // namespace scanner_app

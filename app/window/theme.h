@@ -1,0 +1,55 @@
+// The dark-and-gold theme and the widget kinds of the main window: its style
+// sheet and palette, the standard push button, the read-only combo box and
+// plain-text labels. Window thread only.
+#pragma once
+
+#include <QComboBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace scanner_app {
+
+// The theme's style sheet, in `font_family` ("" for the toolkit's font).
+QString theme_style_sheet(const QString& font_family);
+// The theme's palette.
+QPalette theme_palette();
+
+// A push button whose preferred width is a number of pixels; a longer caption
+// widens it, and in a window too narrow for every button at its width it
+// shrinks no further than its caption.
+class StandardButton : public QPushButton {
+ public:
+  StandardButton(const QString& text, int preferred_width, QWidget* parent)
+      : QPushButton(text, parent), preferred_width_(preferred_width) {}
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return QPushButton::sizeHint(); }
+
+ private:
+  int preferred_width_;
+};
+
+// A read-only combo box `chars` average characters wide; in a window too
+// narrow for every control at its width it shrinks to its longest entry.
+class CharCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  QSize minimumSizeHint() const override;
+};
+
+// A label named `name` that shows its text as plain text, never as markup (a
+// folder named "<b>Pop</b>" appears as written).
+QLabel* make_label(QWidget* parent, const char* name, const QString& text = {});
+// A frame named `name`; the style sheet gives it its look.
+QFrame* make_frame(QWidget* parent, const char* name);
+// A read-only combo box named `name`, `chars` average characters wide.
+QComboBox* make_combo(QWidget* parent, const char* name, int chars);
+
+// Applies the style sheet again after a dynamic property that it reads changed.
+void repolish(QWidget* widget);
+
+}  // namespace scanner_app

@@ -1,0 +1,78 @@
+// The widgets of the main window that its code talks to, grouped by the
+// region that builds them (window_layout.cpp), top to bottom. All are owned by
+// the main window; each carries its field name as its object name, which is
+// how tests find it. A new widget goes into the group of its region and is
+// made by that region's builder.
+#pragma once
+
+#include <map>
+#include <string>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace scanner_app {
+
+class ActivityBar;
+class ResultsModel;
+
+struct SummaryCard {
+  QLabel* value = nullptr;    // object name "summary_value_KEY"
+  QLabel* caption = nullptr;  // object name "summary_caption_KEY"
+};
+
+struct WindowWidgets {
+  // Header.
+  QLabel* title_label = nullptr;
+  QLabel* subtitle_label = nullptr;
+  QLabel* version_label = nullptr;
+  QComboBox* language_combo = nullptr;
+
+  // Controls panel, button row 1.
+  QPushButton* choose_button = nullptr;
+  QPushButton* scan_button = nullptr;
+  QLabel* clean_mode_caption = nullptr;
+  QComboBox* clean_mode_combo = nullptr;
+  QPushButton* clean_button = nullptr;
+  QPushButton* csv_button = nullptr;
+  QPushButton* json_button = nullptr;
+
+  // Controls panel, button row 2.
+  QLabel* folder_caption = nullptr;
+  QLabel* folder_label = nullptr;
+  QPushButton* open_button = nullptr;
+  QPushButton* website_button = nullptr;
+
+  // Controls panel, activity strip.
+  QFrame* activity_frame = nullptr;
+  QLabel* activity_indicator = nullptr;
+  QLabel* status_label = nullptr;
+  ActivityBar* progress = nullptr;
+
+  // Summary cards, by summary key.
+  std::map<std::string, SummaryCard, std::less<>> summary_labels;
+
+  // Filter row.
+  QLabel* filter_caption = nullptr;
+  QComboBox* filter_combo = nullptr;
+  QLabel* search_caption = nullptr;
+  QLineEdit* search_entry = nullptr;
+
+  // Results table.
+  QTableView* tree = nullptr;
+  ResultsModel* results_model = nullptr;
+
+  // Detail panel.
+  QLabel* detail_title = nullptr;
+  QLabel* detail_label = nullptr;
+
+  // Footer.
+  QLabel* read_only_label = nullptr;
+  QLabel* help_label = nullptr;
+};
+
+}  // namespace scanner_app
