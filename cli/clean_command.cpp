@@ -13,9 +13,9 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/clean_library.h"
 #include "app/logic/time_stamps.h"
-#include "app/platform/path_rules.h"
 #include "commands.h"
 #include "local_style_library/errors.h"
+#include "local_style_library/paths.h"
 #include "platform/output.h"
 #include "scan_progress.h"
 
@@ -118,8 +118,8 @@ int run_clean(std::span<const std::string_view> args) {
     return EXIT_OK;
   }
   const std::string& language = options.language;
-  const fs::path root = scanner_app::platform::path_from_text(options.folders[0]);
-  const fs::path parent = scanner_app::platform::path_from_text(options.folders[1]);
+  const fs::path root = local_style_library::path_from_text(options.folders[0]);
+  const fs::path parent = local_style_library::path_from_text(options.folders[1]);
   std::error_code error;
   if (!fs::is_directory(root, error))
     return fail(std::string(local_style_library::msg::FOLDER_MISSING) + ": " + options.folders[0]);

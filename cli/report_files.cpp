@@ -9,9 +9,9 @@
 #include "app/logic/file_output.h"
 #include "app/logic/report.h"
 #include "app/logic/time_stamps.h"
-#include "app/platform/path_rules.h"
 #include "commands.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 
 namespace pelmora_cli {
 
@@ -25,7 +25,7 @@ int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_ro
   const auto write = [&](std::string_view file, auto&& text) {
     if (file.empty()) return;
     try {
-      scanner_app::write_file_bytes(scanner_app::platform::path_from_text(file), text());
+      scanner_app::write_file_bytes(local_style_library::path_from_text(file), text());
       std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), stdout);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", PROGRAM.data(),

@@ -17,10 +17,12 @@
 namespace scanner_app {
 
 namespace fs = std::filesystem;
+using local_style_library::is_same_or_inside;
 using local_style_library::Object;
+using local_style_library::path_from_text;
+using local_style_library::path_text;
+using local_style_library::relative_inside;
 using local_style_library::Value;
-using platform::path_from_text;
-using platform::path_text;
 
 namespace {
 
@@ -103,12 +105,11 @@ void copy_style(const fs::path& source, const fs::path& target) {
 
 // The target of one candidate: its path below the source root, or its file
 // name alone when it lies outside the root or cannot be resolved.
-fs::path relative_target(const fs::path& source, const fs::path& source_root,
-                         platform::PathRule rule) {
+fs::path relative_target(const fs::path& source, const fs::path& source_root, PathRule rule) {
   try {
     const std::string resolved = path_text(fs::weakly_canonical(fs::absolute(source)));
     const std::optional<std::string> inside =
-        platform::relative_inside(resolved, path_text(source_root), rule);
+        relative_inside(resolved, path_text(source_root), rule);
     if (inside && !inside->empty()) return path_from_text(*inside);
   } catch (const std::exception&) {
     // Falls back to the file name below.
@@ -161,11 +162,11 @@ std::optional<std::string_view> exclusion_reason(const Record& record, std::stri
 
 CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
                                     const fs::path& destination_parent, std::string_view mode,
-                                    std::string_view time_stamp, platform::PathRule rule) {
+                                    std::string_view time_stamp, PathRule rule) {
   CleanLibraryPlan plan;
   plan.source_root = fs::weakly_canonical(fs::absolute(scanned_root));
   const fs::path parent = fs::weakly_canonical(fs::absolute(destination_parent));
-  if (platform::is_same_or_inside(path_text(parent), path_text(plan.source_root), rule))
+  if (is_same_or_inside(path_text(parent), path_text(plan.source_root), rule))
     throw DestinationInsideSource();
   const std::string base = std::string(clean_mode_prefix(mode)) + "_" + std::string(time_stamp);
   plan.destination = parent / path_from_text(base);
@@ -176,7 +177,7 @@ CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
 
 CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
                                       const fs::path& destination_parent, std::string_view mode,
-                                      std::string_view time_stamp, platform::PathRule rule) {
+                                      std::string_view time_stamp, PathRule rule) {
   const CleanLibraryPlan plan = plan_clean_library(path_from_text(summary.text_or("root")),
                                                    destination_parent, mode, time_stamp, rule);
   CleanLibraryJob job{plan.source_root, plan.destination, std::string(mode), {}, {}};
@@ -194,7 +195,7 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 void copy_clean_library_worker(const fs::path& source_root, const fs::path& destination,
                                const List& eligible, const List& records,
                                std::string_view selection_mode, const PostMessage& post,
-                               const Clock& clock, platform::PathRule rule) {
+                               const Clock& clock, PathRule rule) {
   try {
     fs::create_directories(destination.parent_path());
     if (!fs::create_directory(destination))
@@ -269,7 +270,7 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
 }
 
 void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
-                               const Clock& clock, platform::PathRule rule) {
+                               const Clock& clock, PathRule rule) {
   copy_clean_library_worker(job.source_root, job.destination, job.candidates, job.records, job.mode,
                             post, clock, rule);
 }

@@ -12,12 +12,13 @@
 
 #include "app/logic/time_stamps.h"
 #include "app/logic/worker_messages.h"
-#include "app/platform/path_rules.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/value.h"
 
 namespace scanner_app {
 
 using local_style_library::List;
+using local_style_library::PathRule;
 using local_style_library::Record;
 
 inline constexpr std::string_view MANIFEST_NAME = "Pelmora_Clean_Library_Manifest.json";
@@ -82,7 +83,7 @@ struct CleanLibraryPlan {
 CleanLibraryPlan plan_clean_library(const std::filesystem::path& scanned_root,
                                     const std::filesystem::path& destination_parent,
                                     std::string_view mode, std::string_view time_stamp,
-                                    platform::PathRule rule = platform::platform_path_rule());
+                                    PathRule rule = local_style_library::platform_path_rule());
 
 // A clean-library job ready for the copy worker: everything it reads, fixed
 // before it starts and owned by it, so that it never reads the window's state.
@@ -110,7 +111,7 @@ inline constexpr std::string_view COPY_JOB_KEYS[] = {"record_type", "path", "qua
 CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
                                       const std::filesystem::path& destination_parent,
                                       std::string_view mode, std::string_view time_stamp,
-                                      platform::PathRule rule = platform::platform_path_rule());
+                                      PathRule rule = local_style_library::platform_path_rule());
 
 // The copy worker's body: creates `destination` (failing when it exists),
 // copies every record of `eligible` to its path relative to `source_root`
@@ -127,11 +128,11 @@ void copy_clean_library_worker(const std::filesystem::path& source_root,
                                const std::filesystem::path& destination, const List& eligible,
                                const List& records, std::string_view selection_mode,
                                const PostMessage& post, const Clock& clock = system_now,
-                               platform::PathRule rule = platform::platform_path_rule());
+                               PathRule rule = local_style_library::platform_path_rule());
 
 // The copy worker's body for a prepared job.
 void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
                                const Clock& clock = system_now,
-                               platform::PathRule rule = platform::platform_path_rule());
+                               PathRule rule = local_style_library::platform_path_rule());
 
 }  // namespace scanner_app

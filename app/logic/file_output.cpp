@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/platform/path_rules.h"
+#include "local_style_library/paths.h"
 
 namespace scanner_app {
 
@@ -19,7 +19,7 @@ void write_file_bytes(const std::filesystem::path& path, std::string_view bytes)
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
     }
-    throw std::system_error(code, std::generic_category(), platform::path_text(path));
+    throw std::system_error(code, std::generic_category(), local_style_library::path_text(path));
   };
   if (!out) fail(false);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

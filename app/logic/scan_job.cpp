@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "local_style_library/duplicates.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/style_analysis.h"
 
 namespace scanner_app {
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using local_style_library::Object;
+using local_style_library::path_text;
 using local_style_library::Value;
 
 constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";
@@ -228,13 +230,6 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
 }
 
 }  // namespace
-
-std::string path_text(const fs::path& path) {
-  fs::path preferred = path;
-  preferred.make_preferred();
-  const std::u8string text = preferred.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::string summary_root_text(const fs::path& root) {
   std::string text = path_text(root);

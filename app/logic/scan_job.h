@@ -24,9 +24,6 @@ using local_style_library::Record;
 // `error` (the failure's message) and `quality_status` "beschadigd/onbruikbaar".
 Record error_record(const std::filesystem::path& path, std::string_view message);
 
-// The path's text in UTF-8 with the platform's separators.
-std::string path_text(const std::filesystem::path& path);
-
 // The scan summary's `root`: the scan root's text with the platform's separators
 // and without trailing separators (a bare root such as "/" or "C:\" keeps its
 // one). Not resolved.

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/platform/path_rules.h"
+#include "local_style_library/paths.h"
 
 namespace scanner_app {
 
 namespace fs = std::filesystem;
-using platform::path_from_text;
-using platform::path_text;
+using local_style_library::path_from_text;
+using local_style_library::path_text;
 
 std::string folder_to_show(std::string_view scan_root, std::string_view selected_path) {
   if (!selected_path.empty()) {

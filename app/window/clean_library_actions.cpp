@@ -12,9 +12,9 @@
 #include "app/logic/clean_library.h"
 #include "app/logic/time_stamps.h"
 #include "app/logic/window_folders.h"
-#include "app/platform/path_rules.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
+#include "local_style_library/paths.h"
 
 namespace scanner_app {
 
@@ -37,9 +37,9 @@ void StyleScannerApp::create_clean_library() {
 
   std::shared_ptr<CleanLibraryJob> job;
   try {
-    job = std::make_shared<CleanLibraryJob>(
-        prepare_clean_library(state_.records, state_.summary, platform::path_from_text(chosen),
-                              mode, local_time_stamp(system_now())));
+    job = std::make_shared<CleanLibraryJob>(prepare_clean_library(
+        state_.records, state_.summary, local_style_library::path_from_text(chosen), mode,
+        local_time_stamp(system_now())));
   } catch (const DestinationInsideSource&) {
     dialogs_->error(root_, APP_NAME, tr("destination_inside_source"));
     return;

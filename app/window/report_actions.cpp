@@ -8,9 +8,9 @@
 #include "app/logic/file_output.h"
 #include "app/logic/report.h"
 #include "app/logic/time_stamps.h"
-#include "app/platform/path_rules.h"
 #include "app/window/style_scanner_app.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 
 namespace scanner_app {
 
@@ -33,7 +33,7 @@ void StyleScannerApp::export_report(std::string_view file_type) {
         csv ? csv_report_text(rows)
             : json_report_text(rows, state_.summary, state_.scan_root, utc_iso_time(system_now()),
                                local_style_library::platform_line_end());
-    write_file_bytes(platform::path_from_text(chosen), text);
+    write_file_bytes(local_style_library::path_from_text(chosen), text);
     set_status(tr("saved", {{"path", chosen}}));
   } catch (const std::exception& e) {
     dialogs_->error(root_, APP_NAME, tr("save_error", {{"error", e.what()}}));

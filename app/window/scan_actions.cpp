@@ -13,11 +13,11 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/scan_job.h"
-#include "app/platform/path_rules.h"
 #include "app/window/activity_bar.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
+#include "local_style_library/paths.h"
 
 namespace scanner_app {
 
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 void StyleScannerApp::start_scan() {
   if (state_.scanning) return;
   std::error_code error;
-  const fs::path root_path = platform::path_from_text(state_.scan_root);
+  const fs::path root_path = local_style_library::path_from_text(state_.scan_root);
   if (state_.scan_root.empty() || !fs::is_directory(root_path, error)) {
     dialogs_->information(root_, APP_NAME, tr("select_first"));
     return;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/text.h"
 #include "markers.h"

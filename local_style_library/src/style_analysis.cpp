@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_content.h"
+#include "local_style_library/paths.h"
 #include "parser.h"
 #include "sha256.h"
 
@@ -17,11 +18,6 @@ namespace local_style_library {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string utf8_text(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // The name without its extension, the extension as the walk defines it.
 std::string_view name_without_extension(std::string_view filename) {
@@ -48,7 +44,7 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
       platform::read_file_content(path, size, MAX_STYLE_BYTES);
   // A file that grew past the limit since its status was read is not taken in.
   if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
-  const std::string filename = utf8_text(path.filename());
+  const std::string filename = path_text(path.filename());
   // The file's SHA-256 is taken during the parse, beside the event stream's.
   ParseExtras extras;
   extras.want_file_sha256 = true;
@@ -71,13 +67,13 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   members.append("id", "local:" + sha256);
   members.append("name", name_without_extension(filename));
   members.append("filename", filename);
-  members.append("path", utf8_text(resolved));
+  members.append("path", path_text(resolved));
   members.append("size", static_cast<std::int64_t>(size));
   members.append("mtime_ns", mtime_ns);
   members.append("sha256", sha256);
   members.append("source", "local_yamaha_library");
   members.append("source_label", "Mijn Yamaha");
-  members.append("scan_root", utf8_text(root));
+  members.append("scan_root", path_text(root));
   for (Object::Member& member : parsed.as_object()) {
     members.append(member.key.text(), std::move(member.value));
   }

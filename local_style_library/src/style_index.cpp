@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "file_content.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/style_analysis.h"
-#include "local_style_library/text.h"
-#include "file_content.h"
 #include "markers.h"
 #include "platform/durable_file.h"
 #include "style_index_internal.h"
@@ -51,8 +51,8 @@ ReadIndex read_index(const fs::path& index_path) {
     const std::vector<std::uint8_t> content = platform::read_file_content(
         index_path, status.type() == fs::file_type::regular ? fs::file_size(index_path, error) : 0,
         std::numeric_limits<std::uintmax_t>::max() - 1);
-    Value value = parse_json(std::string_view(reinterpret_cast<const char*>(content.data()),
-                                              content.size()));
+    Value value =
+        parse_json(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
     const Value* styles = value.find("styles");
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
     return {IndexFile::index, std::move(value)};
@@ -82,13 +82,6 @@ const Value& upgraded_structure(const Value& style) {
 }
 
 }  // namespace
-
-std::string root_key(std::string_view path_text, PathRule rule) {
-  if (rule == PathRule::posix) return std::string(path_text);
-  std::string text(path_text);
-  std::replace(text.begin(), text.end(), '/', '\\');
-  return lower_case(text);
-}
 
 std::pair<std::string, std::int64_t> _upgraded_quality(const Value& style) {
   return _quality_status(upgraded_structure(style), upgraded_has_casm(style),

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
 using local_style_library::Object;
+using local_style_library::PathRule;
 using local_style_library::Value;
-using platform::PathRule;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -73,7 +73,7 @@ CopyRun run_copy(const fs::path& root, const fs::path& destination, const List& 
   copy_clean_library_worker(
       root, destination, clean_library_candidates(records, mode), records, mode,
       [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); }, fixed_time,
-      PathRule::exact);
+      PathRule::posix);
   const fs::path manifest = destination / std::string(MANIFEST_NAME);
   if (fs::exists(manifest))
     run.manifest = local_style_library::parse_json(fixtures::read_file(manifest));
@@ -375,14 +375,14 @@ TEST(CleanLibraryDestination, RefusesTheSourceRootAndEverythingBelowIt) {
     bool inside;
   };
   const RuleCase cases[] = {
-      {"the root itself", "/music/styles", "/music/styles", PathRule::exact, true},
-      {"a sub-folder", "/music/styles/new", "/music/styles", PathRule::exact, true},
-      {"deep below", "/music/styles/a/b/c", "/music/styles", PathRule::exact, true},
-      {"the parent", "/music", "/music/styles", PathRule::exact, false},
-      {"a sibling sharing the name's start", "/music/styles2", "/music/styles", PathRule::exact,
+      {"the root itself", "/music/styles", "/music/styles", PathRule::posix, true},
+      {"a sub-folder", "/music/styles/new", "/music/styles", PathRule::posix, true},
+      {"deep below", "/music/styles/a/b/c", "/music/styles", PathRule::posix, true},
+      {"the parent", "/music", "/music/styles", PathRule::posix, false},
+      {"a sibling sharing the name's start", "/music/styles2", "/music/styles", PathRule::posix,
        false},
-      {"other case counts elsewhere", "/music/Styles/new", "/music/styles", PathRule::exact, false},
-      {"every folder of a scanned root folder", "/media/usb", "/", PathRule::exact, true},
+      {"other case counts elsewhere", "/music/Styles/new", "/music/styles", PathRule::posix, false},
+      {"every folder of a scanned root folder", "/media/usb", "/", PathRule::posix, true},
       {"other case under the Windows rule", "c:\\MUSIC\\styles\\New", "C:\\Music\\Styles",
        PathRule::windows, true},
       {"both separators under the Windows rule", "C:/Music/Styles/New", "C:\\Music\\Styles",
@@ -396,10 +396,10 @@ TEST(CleanLibraryDestination, RefusesTheSourceRootAndEverythingBelowIt) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(platform::is_same_or_inside(c.path, c.root, c.rule), c.inside);
+    EXPECT_EQ(local_style_library::is_same_or_inside(c.path, c.root, c.rule), c.inside);
   }
-  EXPECT_EQ(platform::relative_inside("c:\\music\\STYLES\\Latin\\Samba.sty", "C:\\Music\\Styles",
-                                      PathRule::windows),
+  EXPECT_EQ(local_style_library::relative_inside("c:\\music\\STYLES\\Latin\\Samba.sty",
+                                                 "C:\\Music\\Styles", PathRule::windows),
             "Latin\\Samba.sty");
 }
 
@@ -407,15 +407,15 @@ TEST(CleanLibraryDestination, PlanRefusesInsideAndNamesTheFolderBesideTheSource)
   TempFolder temp;
   const fs::path root = temp.path() / "Styles";
   fs::create_directories(root / "Sub");
-  EXPECT_THROW(plan_clean_library(root, root, "complete", "20260301_142530", PathRule::exact),
+  EXPECT_THROW(plan_clean_library(root, root, "complete", "20260301_142530", PathRule::posix),
                DestinationInsideSource);
   EXPECT_THROW(plan_clean_library(root, root / "Sub" / ".." / "Sub", "complete", "20260301_142530",
-                                  PathRule::exact),
+                                  PathRule::posix),
                DestinationInsideSource);
   // A link to a folder inside the source counts as inside once resolved.
   fs::create_directory_symlink(root / "Sub", temp.path() / "Link");
   EXPECT_THROW(
-      plan_clean_library(root, temp.path() / "Link", "limited", "20260301_142530", PathRule::exact),
+      plan_clean_library(root, temp.path() / "Link", "limited", "20260301_142530", PathRule::posix),
       DestinationInsideSource);
 
   // Under the Windows rule a destination that differs from the source in letter case only is
@@ -425,10 +425,10 @@ TEST(CleanLibraryDestination, PlanRefusesInsideAndNamesTheFolderBesideTheSource)
   EXPECT_THROW(plan_clean_library(root, shouting, "limited", "20260301_142530", PathRule::windows),
                DestinationInsideSource);
   EXPECT_NO_THROW(
-      plan_clean_library(root, shouting, "limited", "20260301_142530", PathRule::exact));
+      plan_clean_library(root, shouting, "limited", "20260301_142530", PathRule::posix));
 
   const CleanLibraryPlan plan =
-      plan_clean_library(root, temp.path(), "limited", "20260301_142530", PathRule::exact);
+      plan_clean_library(root, temp.path(), "limited", "20260301_142530", PathRule::posix);
   EXPECT_EQ(plan.source_root, root);
   EXPECT_EQ(plan.destination, temp.path() / "Pelmora_Limited_Styles_To_Check_20260301_142530");
   EXPECT_FALSE(fs::exists(plan.destination));
@@ -442,7 +442,7 @@ TEST(CleanLibraryDestination, RequestsWithinOneSecondGetACounter) {
   std::vector<std::string> names;
   for (int i = 0; i < 3; ++i) {
     const CleanLibraryPlan plan =
-        plan_clean_library(root, temp.path(), "complete", "20260301_142530", PathRule::exact);
+        plan_clean_library(root, temp.path(), "complete", "20260301_142530", PathRule::posix);
     names.push_back(plan.destination.filename().string());
     run_copy(plan.source_root, plan.destination, records, "complete");
   }
@@ -470,7 +470,7 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
     fs::create_directories(parent);
 
     const CleanLibraryJob job =
-        prepare_clean_library(records, summary, parent, mode, "20260301_142530", PathRule::exact);
+        prepare_clean_library(records, summary, parent, mode, "20260301_142530", PathRule::posix);
     EXPECT_EQ(job.source_root, scan.root);
     EXPECT_EQ(job.destination.parent_path(), parent);
     EXPECT_EQ(job.destination.filename().string(),
@@ -481,7 +481,7 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
     std::vector<WorkerMessage> messages;
     copy_clean_library_worker(
         job, [&messages](WorkerMessage message) { messages.push_back(std::move(message)); },
-        fixed_time, PathRule::exact);
+        fixed_time, PathRule::posix);
     const Record from_job = local_style_library::parse_json(
         fixtures::read_file(job.destination / std::string(MANIFEST_NAME)));
     const CopyRun whole = run_copy(scan.root, temp.path() / "Whole", records, mode);

@@ -9,24 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "local_style_library/paths.h"
 #include "local_style_library/value.h"
 
 namespace local_style_library {
 
 // The format version that every write puts into the file; reading never compares it.
 inline constexpr std::int64_t INDEX_VERSION = 2;
-
-// How the platform compares paths: as they stand, or (Windows) with forward
-// slashes taken as backslashes and letter case ignored.
-enum class PathRule { posix, windows };
-
-// The rule of the platform this library was built for.
-PathRule platform_path_rule();
-
-// The text under which `path_text` (UTF-8) is compared with other scan roots:
-// unchanged under the posix rule; under the windows rule with every "/" turned
-// into "\" and lower-cased with the full Unicode mapping.
-std::string root_key(std::string_view path_text, PathRule rule);
 
 // The index object read from `index_path`: the file's own object, all its keys
 // kept, when it is JSON whose top level is an object with a `styles` list.
@@ -44,7 +33,7 @@ Record load_index(const std::filesystem::path& index_path);
 void save_index(const std::filesystem::path& index_path, const Record& payload);
 
 // Scans the folder `root` into the index at `index_path`: the records of
-// earlier scans of the same folder (same root key under `rule`) are replaced,
+// earlier scans of the same folder (same root_key under `rule`) are replaced,
 // those of other folders kept, duplicates are marked over all stored records,
 // and the whole index is written with save_index. Returns the index scan result:
 // the twelve keys of `last_scan`, then `total_indexed` and `roots`. A style file

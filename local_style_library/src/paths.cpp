@@ -1,12 +1,15 @@
-// Path comparison by rule, the same code on every platform.
+// Path texts and path comparison by rule, the same code on every platform.
+#include "local_style_library/paths.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <vector>
 
-#include "app/platform/path_rules.h"
+#include "local_style_library/text.h"
 
-namespace scanner_app::platform {
+namespace local_style_library {
 namespace {
 
 bool is_separator(char c, PathRule rule) {
@@ -36,7 +39,7 @@ std::vector<Component> components(std::string_view text, PathRule rule) {
 }
 
 bool same_component(std::string_view a, std::string_view b, PathRule rule) {
-  if (rule == PathRule::exact || a == b) return a == b;
+  if (rule == PathRule::posix || a == b) return a == b;
   return icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())))
              .caseCompare(icu::UnicodeString::fromUTF8(
                               icu::StringPiece(b.data(), static_cast<int32_t>(b.size()))),
@@ -44,6 +47,25 @@ bool same_component(std::string_view a, std::string_view b, PathRule rule) {
 }
 
 }  // namespace
+
+std::string path_text(const std::filesystem::path& path) {
+  std::filesystem::path preferred = path;
+  preferred.make_preferred();
+  const std::u8string text = preferred.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path path_from_text(std::string_view text) {
+  return std::filesystem::path(
+      std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string root_key(std::string_view path_text, PathRule rule) {
+  if (rule == PathRule::posix) return std::string(path_text);
+  std::string text(path_text);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return lower_case(text);
+}
 
 std::optional<std::string> relative_inside(std::string_view path, std::string_view root,
                                            PathRule rule) {
@@ -61,4 +83,4 @@ std::optional<std::string> relative_inside(std::string_view path, std::string_vi
   return std::string(rest);
 }
 
-}  // namespace scanner_app::platform
+}  // namespace local_style_library
