@@ -24,10 +24,18 @@ Value set_or(const Record& record, std::string_view key, Value fallback) {
   return value && value->is_set() ? *value : fallback;
 }
 
+// True for a text that a spreadsheet program would take for a formula.
+bool looks_like_formula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 // A field as it stands in the file: valid UTF-8 (a file name that is not
-// becomes readable text with U+FFFD, as in the JSON report), quoted when needed.
-void append_field(std::string& line, const std::string& raw) {
-  const std::string text = local_style_library::valid_utf8_text(raw);
+// becomes readable text with U+FFFD, as in the JSON report), a text that
+// looks like a formula behind an apostrophe (a file named "=cmd|...sty" must
+// not run in a spreadsheet; numbers stay as they are), then quoted when needed.
+void append_field(std::string& line, const Value* value) {
+  std::string text = local_style_library::valid_utf8_text(value ? value_text(*value) : "");
+  if (value != nullptr && !value->is_number() && looks_like_formula(text)) text.insert(0, 1, '\'');
   if (text.find_first_of(";\"\r\n") == std::string::npos) {
     line += text;
     return;
@@ -96,14 +104,14 @@ std::string csv_report_text(const List& rows) {
   std::string text = "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
     if (i > 0) text += ';';
-    append_field(text, std::string(REPORT_COLUMNS[i]));
+    const Value name(REPORT_COLUMNS[i]);
+    append_field(text, &name);
   }
   text += "\r\n";
   for (const Record& row : rows) {
     for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
       if (i > 0) text += ';';
-      const Value* value = row.find(REPORT_COLUMNS[i]);
-      append_field(text, value ? value_text(*value) : std::string());
+      append_field(text, row.find(REPORT_COLUMNS[i]));
     }
     text += "\r\n";
   }

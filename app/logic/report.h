@@ -42,6 +42,9 @@ std::string json_report_text(const List& rows, const Record& summary, std::strin
 // row; ";" between fields, a field quoted only when it holds ";", a quotation
 // mark, CR or LF, quotation marks doubled inside; True/False; lists joined by
 // " | "; a null as an empty field; every line ends with CR LF on every platform.
+// A field whose text begins with "=", "+", "-", "@", a tab or CR and whose
+// value is not a number gets a leading apostrophe (before quoting), so that a
+// spreadsheet shows it as text instead of running it as a formula.
 std::string csv_report_text(const List& rows);
 
 // The initial file name the save dialog offers: "Pelmora_Style_Scan_" + stamp + ".csv"/".json".

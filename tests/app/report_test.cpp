@@ -82,8 +82,8 @@ struct FixtureScan {
 void expect_matches_file(const std::string& actual, const std::string& expected_name,
                          const fs::path& root) {
   const std::string expected =
-      replace_all(fixtures::read_file(fs::path(PELMORA_TEST_DATA_DIR) / "reports" / expected_name), "@ROOT@",
-                  root.string());
+      replace_all(fixtures::read_file(fs::path(PELMORA_TEST_DATA_DIR) / "reports" / expected_name),
+                  "@ROOT@", root.string());
   EXPECT_EQ(actual, expected);
   if (actual != expected)
     std::ofstream(fs::temp_directory_path() / (expected_name + ".actual"), std::ios::binary)
@@ -103,8 +103,8 @@ TEST(ScanReport, JsonAndCsvByteForByte) {
 
 TEST(ScanReport, JsonWithWindowsLineEndsEndsWithOneLineEnd) {
   const Record summary(Object{{"root", "C:\\Styles"}, {"found", 0}});
-  const std::string json = json_report_text({}, summary, "C:\\Styles", "2026-03-01T13:25:30+00:00",
-                                            LineEnd::crlf);
+  const std::string json =
+      json_report_text({}, summary, "C:\\Styles", "2026-03-01T13:25:30+00:00", LineEnd::crlf);
   EXPECT_EQ(json,
             "{\r\n"
             "  \"program\": \"Pelmora Style Scanner\",\r\n"
@@ -127,8 +127,7 @@ TEST(ReportRecord, FallbacksOnlyForAbsentKeys) {
     Record expected_part;  // the keys to check, with their expected values
   };
   const RowCase cases[] = {
-      {"absent keys take the fallbacks",
-       Record(Object{{"quality_status", "beperkt"}}),
+      {"absent keys take the fallbacks", Record(Object{{"quality_status", "beperkt"}}),
        Record(Object{{"filename", ""},
                      {"format", ""},
                      {"tempo", nullptr},
@@ -142,7 +141,8 @@ TEST(ReportRecord, FallbacksOnlyForAbsentKeys) {
        Record(Object{{"filename", ""}, {"tempo", nullptr}, {"format", nullptr}, {"sha256", ""}})},
       {"empty counts and lists become 0 and []",
        Record(Object{{"duplicate_count", nullptr}, {"variant_count", ""}, {"variant_paths", ""}}),
-       Record(Object{{"duplicate_count", 0}, {"variant_count", 0}, {"variant_paths", Value::list()}})},
+       Record(
+           Object{{"duplicate_count", 0}, {"variant_count", 0}, {"variant_paths", Value::list()}})},
       {"set counts are taken unchanged",
        Record(Object{{"duplicate_count", 2}, {"variant_count", 1}, {"tempo", 120.0}}),
        Record(Object{{"duplicate_count", 2}, {"variant_count", 1}, {"tempo", 120.0}})},
@@ -174,9 +174,42 @@ TEST(CsvReport, QuotesOnlyFieldsThatNeedIt) {
       "\xEF\xBB\xBFstatus;advice;filename;path;format;tempo;time_signature;intros;variations;"
       "fills;endings;has_casm;missing_sections;sha256;duplicate_kind;duplicate_primary_path;"
       "duplicate_count;variant_count;variant_paths;error\r\n";
-  EXPECT_EQ(text, header +
-                      "plain text;\"with \"\"quotes\"\"\";\"a;b\";\"two\nlines\";\"cr\rhere\";;;3;;;;"
-                      "True;Intro 3 | Main D;;;;;;\"x;y\";\r\n");
+  EXPECT_EQ(text,
+            header +
+                "plain text;\"with \"\"quotes\"\"\";\"a;b\";\"two\nlines\";\"cr\rhere\";;;3;;;;"
+                "True;Intro 3 | Main D;;;;;;\"x;y\";\r\n");
+}
+
+TEST(CsvReport, TextThatLooksLikeAFormulaGetsAnApostrophe) {
+  struct FieldCase {
+    const char* name;
+    Value value;
+    const char* field;
+  };
+  const FieldCase cases[] = {
+      {"equals sign", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"plus", "+1+1.sty", "'+1+1.sty"},
+      {"minus", "-2.sty", "'-2.sty"},
+      {"at sign", "@SUM(A1).sty", "'@SUM(A1).sty"},
+      {"tab", "\tcmd.sty", "'\tcmd.sty"},
+      {"carriage return, then quoted", "\rcmd.sty", "\"'\rcmd.sty\""},
+      {"semicolon, quoted around the apostrophe", "=a;b.sty", "\"'=a;b.sty\""},
+      {"joined list whose first item looks like one", Value(List{"=x.sty", "y.sty"}),
+       "'=x.sty | y.sty"},
+      {"formula sign later in the text", "a=b.sty", "a=b.sty"},
+      {"negative number stays a number", -1.5, "-1.5"},
+      {"negative integer stays a number", -3, "-3"},
+      {"empty text", "", ""},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record row(Object{});
+    for (std::string_view key : REPORT_COLUMNS) row.set(key, "");
+    row.set("filename", c.value);
+    const std::string text = csv_report_text({row});
+    const std::size_t line = text.find("\r\n") + 2;
+    EXPECT_EQ(text.substr(line), ";;" + std::string(c.field) + std::string(17, ';') + "\r\n");
+  }
 }
 
 TEST(TimeStamps, UtcWithMicrosecondsOnlyWhenNotZero) {
@@ -204,7 +237,10 @@ TEST(TimeStamps, FileNameStampIsLocalTime) {
   setenv("TZ", "CET-1", 1);  // one hour east of UTC: the next day and year
   tzset();
   EXPECT_EQ(local_time_stamp(moment), "20260101_000509");
-  if (saved) setenv("TZ", saved_tz.c_str(), 1); else unsetenv("TZ");
+  if (saved)
+    setenv("TZ", saved_tz.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
   EXPECT_EQ(report_file_name("20260101_000509", "csv"), "Pelmora_Style_Scan_20260101_000509.csv");
 }
