@@ -274,6 +274,24 @@ TEST(CleanLibrary, SubFolderKeptWithPermissionBitsAndTimes) {
             std::vector<std::string>{copy.string()});
 }
 
+TEST(CleanLibrary, CopiesNeverCarrySetUserGroupOrStickyBits) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  const fs::path source = root / "Setuid.sty";
+  write(source, "style bytes");
+  const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
+  const fs::perms plain = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                          fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(source, plain | special, fs::perm_options::replace);
+  // An unprivileged owner may be refused some of the bits; what it got is what counts.
+  ASSERT_NE(fs::status(source).permissions() & special, fs::perms::none);
+  const fs::path destination = temp.path() / "Library";
+  run_copy(root, destination, {style(source, "volledig")}, "complete");
+
+  ASSERT_TRUE(fs::exists(destination / "Setuid.sty"));
+  EXPECT_EQ(fs::status(destination / "Setuid.sty").permissions(), plain);
+}
+
 TEST(CleanLibrary, StyleRemovedAfterTheScanIsACopyFailure) {
   TempFolder temp;
   const fs::path root = temp.path() / "Styles";
