@@ -13,6 +13,7 @@
 #include "app/logic/file_output.h"
 #include "app/platform/file_times.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/regular_file.h"
 
 namespace scanner_app {
 
@@ -62,7 +63,9 @@ fs::path free_temporary(const fs::path& folder) {
   }
 }
 
-// The content of `source` into the new file `target`, in pieces. Unlike
+// The content of `source` into the new file `target`, in pieces. The source
+// is opened without waiting and must still be a regular file (a FIFO that took
+// its place since the scan is refused with "geen gewoon bestand"). Unlike
 // std::filesystem::copy_file, whose failed sendfile reports a full disk as an
 // input/output error, a failure names the platform's reason and the file.
 void copy_content(const fs::path& source, const fs::path& target) {
@@ -70,17 +73,17 @@ void copy_content(const fs::path& source, const fs::path& target) {
     const int code = errno != 0 ? errno : EIO;
     throw std::system_error(code, std::generic_category(), path_text(path));
   };
+  local_style_library::RegularFile in(source);
   errno = 0;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) fail(source);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (!out) fail(target);
-  std::vector<char> buffer(1 << 20);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.bad()) fail(source);
+  std::vector<std::uint8_t> buffer(1 << 20);
+  for (;;) {
+    const std::size_t got = in.read(buffer.data(), buffer.size());
+    if (got == 0) break;
     errno = 0;
-    if (!out.write(buffer.data(), in.gcount())) fail(target);
+    if (!out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got)))
+      fail(target);
   }
   errno = 0;
   out.close();

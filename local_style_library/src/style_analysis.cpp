@@ -5,11 +5,12 @@
 #include <chrono>
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "file_content.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/regular_file.h"
 #include "parser.h"
 #include "sha256.h"
 
@@ -35,13 +36,19 @@ std::int64_t modification_time_ns(const fs::path& path) {
 }  // namespace
 
 Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
-  // fs::file_size follows links and fails for anything but a regular file.
+  // The status, following links, decides the limits before the file is
+  // opened; a missing or unreadable entry gives the file system's own error.
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!error && !fs::is_regular_file(status)) throw StyleScanError(msg::NOT_A_REGULAR_FILE);
   const std::uintmax_t size = fs::file_size(path);
   if (size < MIN_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_SMALL);
   if (size > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
 
-  const std::vector<std::uint8_t> content =
-      platform::read_file_content(path, size, MAX_STYLE_BYTES);
+  // The open never waits and the content comes through it alone, so a FIFO or
+  // device that took the file's place since the status read is refused too.
+  RegularFile file(path);
+  const std::vector<std::uint8_t> content = file.read_rest(MAX_STYLE_BYTES);
   // A file that grew past the limit since its status was read is not taken in.
   if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
   const std::string filename = path_text(path.filename());

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "file_content.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/regular_file.h"
 #include "local_style_library/style_analysis.h"
 #include "markers.h"
 #include "platform/durable_file.h"
@@ -48,9 +48,10 @@ ReadIndex read_index(const fs::path& index_path) {
   try {
     // Read into memory rather than mapped: a host truncating the file while it
     // is read must give an unreadable index, not a SIGBUS.
-    const std::vector<std::uint8_t> content = platform::read_file_content(
-        index_path, status.type() == fs::file_type::regular ? fs::file_size(index_path, error) : 0,
-        std::numeric_limits<std::uintmax_t>::max() - 1);
+    // A FIFO or device in the index's place is refused, never waited on.
+    RegularFile file(index_path);
+    const std::vector<std::uint8_t> content =
+        file.read_rest(std::numeric_limits<std::uintmax_t>::max() - 1);
     Value value =
         parse_json(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
     const Value* styles = value.find("styles");

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <chrono>
@@ -20,6 +21,7 @@
 #endif
 
 #include "local_style_library/json_text.h"
+#include "support/deadline.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -312,6 +314,28 @@ TEST(CleanLibrary, StyleRemovedAfterTheScanIsACopyFailure) {
                              std::make_error_code(std::errc::no_such_file_or_directory).message()));
   EXPECT_FALSE(fs::exists(destination / "Gone.sty"));
   EXPECT_EQ(fixtures::read_file(destination / "Kept.sty"), "kept");
+}
+
+TEST(CleanLibrary, StyleSwappedForAFifoAfterTheScanIsACopyFailureWithoutWaiting) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "Kept.sty", "kept");
+  fs::create_directories(root);
+  ASSERT_EQ(::mkfifo((root / "Pipe.sty").c_str(), 0644), 0);
+  const List records = {style(root / "Pipe.sty", "volledig"), style(root / "Kept.sty", "beperkt")};
+  const fs::path destination = temp.path() / "Library";
+  const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+    const CopyRun run = run_copy(root, destination, records, "complete_limited");
+    return local_style_library::to_json_text(run.manifest.find("copy_failures") != nullptr
+                                                 ? *run.manifest.find("copy_failures")
+                                                 : Value());
+  });
+  EXPECT_EQ(text, local_style_library::to_json_text(Value(List{Value(Object{
+                      {"source", (root / "Pipe.sty").string()},
+                      {"error", "geen gewoon bestand"},
+                  })})));
+  EXPECT_EQ(fixtures::read_file(destination / "Kept.sty"), "kept");
+  EXPECT_FALSE(fs::exists(destination / "Pipe.sty"));
 }
 
 TEST(CleanLibrary, StylesOutsideTheRootWithOneNameNeverOverwriteEachOther) {

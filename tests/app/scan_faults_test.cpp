@@ -22,6 +22,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
+#include "support/deadline.h"
 #include "support/deep_tree.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -151,6 +152,29 @@ TEST(ScanFaults, FilesThatVanishOrLockAfterTheWalkBecomeErrorRecords) {
     EXPECT_THAT(got[10], HasSubstr("Permission denied"));
     EXPECT_THAT(got[11], HasSubstr("error Style 21.sty: "));
     EXPECT_EQ(got[12], "found 12 failed 3");
+  }
+}
+
+// FIFOs, in the tree from the start or in a style's place after the walk,
+// become error records "geen gewoon bestand"; the scan never waits on one.
+TEST(ScanFaults, FifosBecomeErrorRecordsAndNeverHoldUpTheScan) {
+  for (const unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    const fixtures::TempFolder root("scan_fifo");
+    fixtures::write_file(root / "A.sty", style_bytes(1));
+    fixtures::write_file(root / "B.sty", style_bytes(2));
+    ASSERT_EQ(::mkfifo((root / "Pipe.sty").c_str(), 0644), 0);
+    const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+      return scan_text(root.path(), jobs, [&] {
+        fs::remove(root / "B.sty");
+        ::mkfifo((root / "B.sty").c_str(), 0644);
+      });
+    });
+    EXPECT_EQ(text,
+              "style A.sty\n"
+              "error B.sty: geen gewoon bestand\n"
+              "error Pipe.sty: geen gewoon bestand\n"
+              "found 3 failed 2\n");
   }
 }
 

@@ -4,13 +4,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "support/deadline.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -239,9 +244,56 @@ TEST(AnalyzeStyleFile, PassesFailuresThroughUnchanged) {
   fs::create_symlink(folder / "gone.sty", folder / "broken.sty");
   EXPECT_EQ(outcome(folder / "missing.sty"), "file system: No such file or directory");
   EXPECT_EQ(outcome(folder / "broken.sty"), "file system: No such file or directory");
-  EXPECT_EQ(outcome(folder / "folder.sty"), "file system: Is a directory");
+  EXPECT_EQ(outcome(folder / "folder.sty"), "rejected: geen gewoon bestand");
   EXPECT_THAT([&] { analyze_style_file(folder / "no_track.sty"); },
               ThrowsMessage<StyleScanError>(::testing::StrEq("MTrk ontbreekt bij spoor 1")));
+}
+
+TEST(AnalyzeStyleFile, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const fixtures::TempFolder folder("analysis_special");
+  ASSERT_EQ(::mkfifo((folder / "Pipe.sty").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", folder / "Device.sty");
+  fs::create_symlink(folder / "Pipe.sty", folder / "Link to pipe.sty");
+  for (const char* name : {"Pipe.sty", "Device.sty", "Link to pipe.sty"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fixtures::run_with_deadline(std::chrono::seconds(10),
+                                          [&] { return outcome(folder / name); }),
+              "rejected: geen gewoon bestand");
+  }
+}
+
+// A style file that another process keeps swapping for a FIFO: whenever the
+// swap falls between the status read and the open, an open that waited for a
+// writer would block for ever. Every analysis must end, with a record or a
+// refusal.
+TEST(AnalyzeStyleFile, FifoThatTakesTheFilesPlaceDuringTheAnalysisNeverBlocks) {
+  const fixtures::TempFolder folder("analysis_fifo_race");
+  fixtures::write_file(folder / "real.sty", fixtures::complete_style());
+  const std::string text = fixtures::run_with_deadline(std::chrono::seconds(30), [&] {
+    const fs::path target = folder / "Swapped.sty";
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      const fs::path file = folder / "next_file";
+      const fs::path pipe = folder / "next_pipe";
+      while (!stop) {
+        ::link((folder / "real.sty").c_str(), file.c_str());
+        ::rename(file.c_str(), target.c_str());
+        ::mkfifo(pipe.c_str(), 0644);
+        ::rename(pipe.c_str(), target.c_str());
+      }
+    });
+    int records = 0, refusals = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string seen = outcome(target);
+      if (seen.starts_with("record")) ++records;
+      if (seen == "rejected: geen gewoon bestand") ++refusals;
+    }
+    stop = true;
+    swapper.join();
+    return std::string(records > 0 && refusals > 0 ? "both seen" : "one kind only");
+  });
+  EXPECT_EQ(text, "both seen");
 }
 
 }  // namespace

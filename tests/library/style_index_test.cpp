@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
+#include "support/deadline.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -366,6 +368,25 @@ TEST(ScanFolder, NeverWritesOverAnUnreadableIndex) {
     EXPECT_EQ(read_file(folder / "index.json"), c.content);
     EXPECT_FALSE(fs::exists(folder / "index.json.tmp"));
   }
+}
+
+TEST(ScanFolder, AFifoInTheIndexsPlaceIsRefusedWithoutWaiting) {
+  TempFolder folder;
+  fixtures::write_file(folder / "lib" / "a.sty", fixtures::complete_style());
+  ASSERT_EQ(::mkfifo((folder / "index.json").c_str(), 0644), 0);
+  const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+    std::string seen = text_of(load_index(folder / "index.json"));
+    try {
+      scan_folder(folder / "lib", folder / "index.json");
+      seen += " written";
+    } catch (const StyleScanError& e) {
+      seen += std::string(" ") + e.what();
+    }
+    return seen;
+  });
+  EXPECT_EQ(text, text_of(Value(Object{{"version", 2}, {"roots", List{}}, {"styles", List{}}})) +
+                      " het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd");
+  EXPECT_EQ(fs::symlink_status(folder / "index.json").type(), fs::file_type::fifo);
 }
 
 TEST(ScanFolder, CountsOldRecordsByTheirUpgradedCopyButStoresThemAsTheyWere) {

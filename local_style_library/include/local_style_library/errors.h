@@ -32,6 +32,9 @@ inline constexpr const char* TICK_TOO_LARGE = "MIDI-tijdpositie te groot";
 inline constexpr const char* FILE_TOO_SMALL = "bestand is te klein";
 inline constexpr const char* FILE_TOO_LARGE = "bestand is groter dan de veilige scanlimiet";
 inline constexpr const char* FOLDER_MISSING = "de gekozen map bestaat niet";
+// A style file that is a FIFO, a device, a folder or anything else that is not
+// a regular file (also one that took a style file's place after the walk).
+inline constexpr const char* NOT_A_REGULAR_FILE = "geen gewoon bestand";
 // An index file that exists but is no readable index: it is never written over.
 inline constexpr const char* INDEX_UNREADABLE =
     "het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd";

@@ -23,9 +23,11 @@ inline constexpr std::uintmax_t MIN_STYLE_BYTES = 14;
 
 // The style record of the file at `path`: ten file facts, then the 20 keys of
 // the parse result. `scan_root` (absent or empty: the file's own folder) is
-// stored made absolute and resolved. Throws StyleScanError for a file below 14
-// or above MAX_STYLE_BYTES bytes (its content is not read) and for every
-// rejection of its content; file-system errors pass as
+// stored made absolute and resolved. The file is opened without waiting and
+// read through that one open (see RegularFile). Throws StyleScanError "geen
+// gewoon bestand" for anything but a regular file (a FIFO, a device, a folder),
+// for a file below 14 or above MAX_STYLE_BYTES bytes (its content is not read)
+// and for every rejection of its content; file-system errors pass as
 // std::filesystem::filesystem_error with the platform's message.
 Record analyze_style_file(const std::filesystem::path& path,
                           const std::optional<std::filesystem::path>& scan_root = std::nullopt);

@@ -1,0 +1,43 @@
+// Reading a style file, or any file the library reads whole, through one open
+// descriptor. Opening never waits: a FIFO, a device or anything else that is
+// not a regular file is refused, also when it took the place of a listed file
+// after the listing. Any thread may use its own RegularFile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace local_style_library {
+
+class RegularFile {
+ public:
+  // Opens `path` for reading, following links, without blocking. Throws
+  // StyleScanError msg::NOT_A_REGULAR_FILE ("geen gewoon bestand") when what
+  // was opened is not a regular file, and std::filesystem::filesystem_error
+  // with the system's error when it cannot be opened. On Windows the file is
+  // opened with sharing that lets another process replace or remove it.
+  explicit RegularFile(const std::filesystem::path& path);
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+  ~RegularFile();
+
+  // The size in bytes, from the status of the opened file.
+  std::uintmax_t size() const { return size_; }
+
+  // Up to `room` bytes from the current position into `into`; 0 at the end.
+  // Throws std::filesystem::filesystem_error.
+  std::size_t read(std::uint8_t* into, std::size_t room);
+
+  // The rest of the file in one buffer sized by size(), at most `limit` + 1
+  // bytes, so a caller can tell a file that grew past its limit.
+  std::vector<std::uint8_t> read_rest(std::uintmax_t limit);
+
+ private:
+  std::filesystem::path path_;
+  std::intptr_t handle_ = -1;
+  std::uintmax_t size_ = 0;
+};
+
+}  // namespace local_style_library

@@ -1,0 +1,29 @@
+// Whole-file reads on top of the per-OS open and read of RegularFile.
+#include "local_style_library/regular_file.h"
+
+#include <algorithm>
+
+namespace local_style_library {
+
+std::vector<std::uint8_t> RegularFile::read_rest(std::uintmax_t limit) {
+  const std::uintmax_t cap = limit + 1;
+  // One spare byte lets the read that meets the end of the file land in the
+  // buffer, so a file of the expected size is read without growing it.
+  std::vector<std::uint8_t> content(static_cast<std::size_t>(std::min(size_ + 1, cap)));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) {
+      // The file grew since it was opened: look for more, never beyond the cap.
+      if (content.size() >= cap) break;
+      content.resize(static_cast<std::size_t>(
+          std::min<std::uintmax_t>(cap, std::max<std::uintmax_t>(content.size() * 2, 4096))));
+    }
+    const std::size_t got = read(content.data() + filled, content.size() - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  content.resize(filled);
+  return content;
+}
+
+}  // namespace local_style_library
