@@ -123,16 +123,49 @@ Record _upgrade_style_record(const Record& style) {
 
 Record load_index(const fs::path& index_path) { return std::move(read_index(index_path).index); }
 
-void save_index(const fs::path& index_path, const Record& payload) {
+namespace {
+
+// The folder of the index, with its missing parents, and the writers' lock
+// beside the index, held until the returned lock goes.
+platform::FileLock lock_index(const fs::path& index_path) {
   const fs::path folder = index_path.parent_path();
   if (!folder.empty()) fs::create_directories(folder);
-  fs::path temporary = index_path;
-  temporary += ".tmp";
+  fs::path lock_path = index_path;
+  lock_path += ".lock";
+  return platform::FileLock(lock_path);
+}
+
+// Removes the temporary files of earlier writers that were stopped part way
+// (killed, or the machine went down). Only a writer holding the lock makes
+// temporary files, so while the caller holds it every one found is a leftover.
+void remove_leftover_temporaries(const fs::path& index_path) {
+  const fs::path folder =
+      index_path.parent_path().empty() ? fs::path(".") : index_path.parent_path();
+  const fs::path::string_type prefix = platform::temporary_prefix(index_path).native();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().filename().native().starts_with(prefix)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+// save_index for a caller that holds the index's lock.
+void write_index(const fs::path& index_path, const Record& payload) {
+  remove_leftover_temporaries(index_path);
   // The text goes to the file in pieces as it is made: an index of 100,000
   // styles is some 300 MB of text.
-  platform::replace_file_durably(index_path, temporary, [&](const platform::ContentWriter& write) {
+  platform::replace_file_durably(index_path, [&](const platform::ContentWriter& write) {
     write_json_text(payload, {platform_line_end(), false}, write);
   });
+}
+
+}  // namespace
+
+void save_index(const fs::path& index_path, const Record& payload) {
+  const platform::FileLock lock = lock_index(index_path);
+  write_index(index_path, payload);
 }
 
 Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule rule) {
@@ -146,6 +179,9 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
     throw StyleScanError(msg::FOLDER_MISSING);
   }
 
+  // Writers of one index take turns from the read to the rename, so two scans
+  // of different roots at once both end up in the index.
+  const platform::FileLock lock = lock_index(index_path);
   ReadIndex read = read_index(index_path);
   if (read.state == IndexFile::unusable) throw StyleScanError(msg::INDEX_UNREADABLE);
 
@@ -225,7 +261,7 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   index.set("roots", Value(std::move(root_list)));
   index.set("styles", Value(std::move(stored)));
   index.set("last_scan", std::move(last_scan));
-  save_index(index_path, index);
+  write_index(index_path, index);
   return result;
 }
 

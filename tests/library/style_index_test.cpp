@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "support/deadline.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace local_style_library {
 namespace {
@@ -102,6 +104,16 @@ TEST(LoadIndex, ReadsBackWhatItSavedOfAnOverflowingNumber) {
   EXPECT_EQ(text_of(load_index(folder / "index.json")), text_of(loaded));
 }
 
+// The entries of `folder`, by name, sorted.
+std::vector<std::string> entries_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   TempFolder folder;
   const fs::path index = folder / "deep" / "er" / "styles.json";
@@ -109,29 +121,43 @@ TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   save_index(index, payload);
   EXPECT_EQ(read_file(index),
             "{\n  \"version\": 2,\n  \"roots\": [\n    \"/m\",\n    \"/\xC3\xA9\"\n  ]\n}");
-  EXPECT_FALSE(fs::exists(folder / "deep" / "er" / "styles.json.tmp"));
+  EXPECT_THAT(entries_of(folder / "deep" / "er"), ElementsAre("styles.json", "styles.json.lock"));
 
-  // A stale temporary file is overwritten, the old index replaced whole.
-  write_text(folder / "deep" / "er" / "styles.json.tmp", std::string(10000, 'x'));
+  // A temporary file that a writer stopped part way left behind goes with the
+  // next save; the old index is replaced whole.
+  write_text(folder / "deep" / "er" / "styles.json.tmp-k1ll3d00", std::string(10000, 'x'));
   save_index(index, Value(Object{{"version", 3}}));
   EXPECT_EQ(read_file(index), "{\n  \"version\": 3\n}");
-  EXPECT_FALSE(fs::exists(folder / "deep" / "er" / "styles.json.tmp"));
+  EXPECT_THAT(entries_of(folder / "deep" / "er"), ElementsAre("styles.json", "styles.json.lock"));
 }
 
 TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
   TempFolder folder;
-  const fs::path index = folder / "styles.json";
+  const fs::path index = folder / "index" / "styles.json";
   save_index(index, Value(Object{{"version", 2}}));
   const std::string before = read_file(index);
-  fs::create_directories(folder / "styles.json.tmp");  // the temporary file cannot be created
-  EXPECT_THROW(save_index(index, Value(Object{{"version", 3}})), fs::filesystem_error);
+  // Neither the lock nor a temporary file can be made in a folder that is not ours.
+  fs::permissions(folder.path(), fs::perms::all);
+  fixtures::make_readable_to_all(folder / "index");
+  const std::string seen = fixtures::run_unprivileged([&] {
+    try {
+      save_index(index, Value(Object{{"version", 3}}));
+      return std::string("saved");
+    } catch (const fs::filesystem_error& e) {
+      return std::string("refused: ") + e.code().message();
+    }
+  });
+  EXPECT_EQ(seen, "refused: Permission denied");
   EXPECT_EQ(read_file(index), before);
+  EXPECT_THAT(entries_of(folder / "index"), ElementsAre("styles.json", "styles.json.lock"));
 
   // The index path names a folder: the rename fails and takes the temporary file along.
   fs::create_directories(folder / "a_folder" / "inside");
   EXPECT_THROW(save_index(folder / "a_folder", Value::object()), fs::filesystem_error);
   EXPECT_TRUE(fs::is_directory(folder / "a_folder" / "inside"));
-  EXPECT_FALSE(fs::exists(folder / "a_folder.tmp"));
+  for (const std::string& name : entries_of(folder.path())) {
+    EXPECT_FALSE(name.starts_with("a_folder.tmp")) << name;
+  }
 
   write_text(folder / "plain_file", "x");
   EXPECT_THROW(save_index(folder / "plain_file" / "styles.json", Value::object()),
@@ -161,7 +187,7 @@ TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(read_file(index), before);
-  EXPECT_FALSE(fs::exists(folder / "styles.json.tmp"));
+  EXPECT_THAT(entries_of(folder.path()), ElementsAre("styles.json", "styles.json.lock"));
 }
 
 TEST(ScanFolder, RejectsARootThatIsNoFolder) {
@@ -366,7 +392,7 @@ TEST(ScanFolder, NeverWritesOverAnUnreadableIndex) {
                 ThrowsMessage<StyleScanError>(
                     StrEq("het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd")));
     EXPECT_EQ(read_file(folder / "index.json"), c.content);
-    EXPECT_FALSE(fs::exists(folder / "index.json.tmp"));
+    EXPECT_THAT(entries_of(folder.path()), ElementsAre("index.json", "index.json.lock", "lib"));
   }
 }
 

@@ -1,7 +1,10 @@
 // Style index store: the persistent JSON index of scanned styles that a host
 // program keeps, one or more scan roots in one file.
-// Any thread may call in; the writers of one index file take turns (the host
-// never runs two scan_folder or save_index calls on one file at once).
+// Any thread or process may call in. The writers of one index file take turns:
+// scan_folder and save_index hold an exclusive lock on the file NAME.lock
+// beside the index (created when missing and left in place) from reading the
+// index to the rename of the new one. Readers take no lock and always see a
+// whole index.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +28,22 @@ inline constexpr std::int64_t INDEX_VERSION = 2;
 Record load_index(const std::filesystem::path& index_path);
 
 // Writes `payload` as the index file at `index_path` (2-space JSON, platform
-// line end, no final line feed). Creates the missing folders above it, writes
-// and syncs NAME.tmp beside it, renames that over the index in one atomic step
-// and syncs the folder, so the old index stays whole until the new one is
-// durable. File-system errors pass as std::filesystem::filesystem_error; the
-// earlier index file then stays intact.
+// line end, no final line feed). Creates the missing folders above it, takes
+// the writers' lock, writes and syncs a temporary file of its own beside it
+// (NAME.tmp- and random letters, created exclusively and never through a
+// link; leftovers of writers stopped part way are removed), gives it the old
+// index's permission bits and, where the process may, its owner and group,
+// renames it over the index in one atomic step and syncs the folder, so the
+// old index stays whole until the new one is durable. File-system errors pass
+// as std::filesystem::filesystem_error; the earlier index file then stays intact.
 void save_index(const std::filesystem::path& index_path, const Record& payload);
 
 // Scans the folder `root` into the index at `index_path`: the records of
 // earlier scans of the same folder (same root_key under `rule`) are replaced,
 // those of other folders kept, duplicates are marked over all stored records,
-// and the whole index is written with save_index. Returns the index scan result:
+// and the whole index is written as save_index writes it, the writers' lock
+// held from before the index is read until the new one is in place, so
+// concurrent scans of different roots all end up in it. Returns the index scan result:
 // the twelve keys of `last_scan`, then `total_indexed` and `roots`. A style file
 // that fails becomes a failure entry and the scan goes on.
 // Throws StyleScanError "de gekozen map bestaat niet" when `root` is not an

@@ -1,9 +1,13 @@
-// Durable replacement of a file on POSIX systems: write, fsync, rename, fsync
-// of the folder.
+// The index writers' lock and durable replacement on POSIX systems: flock;
+// an exclusive temporary file, fsync, rename, fsync of the folder.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "platform/durable_file.h"
@@ -16,14 +20,54 @@ namespace {
                                           std::error_code(error, std::generic_category()));
 }
 
+// Eight random lower-case letters and digits.
+std::string random_letters() {
+  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}() ^
+                                      (static_cast<std::uint64_t>(::getpid()) << 32)};
+  std::string text(8, ' ');
+  for (char& c : text) c = LETTERS[random() % (sizeof LETTERS - 1)];
+  return text;
+}
+
+// A new temporary file beside `target`, open for writing: O_EXCL makes the
+// create fail on any existing name, a link included, so a link planted there
+// is never followed.
+int create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  for (int attempt = 0;; ++attempt) {
+    temporary = target.parent_path() / temporary_prefix(target);
+    temporary += random_letters();
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST && errno != EINTR) fail("cannot create file", temporary, errno);
+    if (attempt > 100) fail("cannot create file", temporary, errno);
+  }
+}
+
+// The permission bits of the file that `target` names, and its owner and
+// group where this process may set them: a host's index keeps who may read it.
+void take_over_attributes(int fd, const std::filesystem::path& target) {
+  struct stat old {};
+  if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+    // Only a privileged process may give a file away; any process may give it
+    // a group of its own. Neither is required.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, -1, old.st_gid);
+  }
+  // A file system without permission bits (FAT) refuses; the index is written all the same.
+  (void)::fchmod(fd, old.st_mode & 0777);
+}
+
 }  // namespace
 
 void replace_file_durably(const std::filesystem::path& target,
-                          const std::filesystem::path& temporary,
                           const std::function<void(const ContentWriter& write)>& produce) {
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail("cannot create file", temporary, errno);
+  std::filesystem::path temporary;
+  const int fd = create_temporary(target, temporary);
   try {
+    take_over_attributes(fd, target);
     produce([&](std::string_view piece) {
       std::size_t written = 0;
       while (written < piece.size()) {
@@ -61,6 +105,36 @@ void replace_file_durably(const std::filesystem::path& target,
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+FileLock::FileLock(const std::filesystem::path& lock_path) {
+  // O_NONBLOCK: a FIFO planted under the lock's name must not hold up the open.
+  int fd = -1;
+  do {
+    fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail("cannot open lock file", lock_path, errno);
+  struct stat status {};
+  const int error = ::fstat(fd, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
+  if (error != 0) {
+    ::close(fd);
+    fail("cannot lock", lock_path, error);
+  }
+  int locked = -1;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;
+    ::close(fd);
+    fail("cannot lock", lock_path, error);
+  }
+  handle_ = fd;
+}
+
+FileLock::~FileLock() {
+  // Closing the descriptor releases the lock.
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 }  // namespace local_style_library::platform

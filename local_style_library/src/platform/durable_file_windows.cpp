@@ -1,7 +1,11 @@
-// Durable replacement of a file on Windows: write, flush to disk, then one
+// The index writers' lock and durable replacement on Windows: LockFileEx; a
+// temporary file created with CREATE_NEW, flushed to disk, then one
 // MoveFileEx that replaces the target and returns only once it is on disk.
 #include <windows.h>
 
+#include <cstdint>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "platform/durable_file.h"
@@ -14,14 +18,44 @@ namespace {
       what, path, std::error_code(static_cast<int>(error), std::system_category()));
 }
 
+std::wstring random_letters() {
+  static constexpr wchar_t LETTERS[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}() ^
+                                      (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32)};
+  std::wstring text(8, L' ');
+  for (wchar_t& c : text) c = LETTERS[random() % (sizeof LETTERS / sizeof LETTERS[0] - 1)];
+  return text;
+}
+
+// A new temporary file beside `target`: CREATE_NEW fails on any existing
+// name, a link included, so a link planted there is never followed.
+HANDLE create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  for (int attempt = 0;; ++attempt) {
+    temporary = target.parent_path() / temporary_prefix(target);
+    temporary += random_letters();
+    HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
+      fail("cannot create file", temporary, error);
+    }
+  }
+}
+
+// True for the errors with which a replace fails while another process has
+// the old file open without delete sharing (a virus scanner, an indexer).
+bool held_for_a_moment(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
 }  // namespace
 
 void replace_file_durably(const std::filesystem::path& target,
-                          const std::filesystem::path& temporary,
                           const std::function<void(const ContentWriter& write)>& produce) {
-  HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail("cannot create file", temporary, ::GetLastError());
+  std::filesystem::path temporary;
+  HANDLE file = create_temporary(target, temporary);
   try {
     produce([&](std::string_view piece) {
       std::size_t written = 0;
@@ -42,12 +76,45 @@ void replace_file_durably(const std::filesystem::path& target,
     throw;
   }
   ::CloseHandle(file);
-  if (!::MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = ::GetLastError();
-    ::DeleteFileW(temporary.c_str());
-    fail("cannot replace file", target, error);
+  // About two seconds of retries, waiting longer each time.
+  DWORD error = ERROR_SUCCESS;
+  for (DWORD wait = 10; wait <= 640; wait *= 2) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return;
+    }
+    error = ::GetLastError();
+    if (!held_for_a_moment(error)) break;
+    ::Sleep(wait);
   }
+  ::DeleteFileW(temporary.c_str());
+  fail("cannot replace file", target, error);
+}
+
+FileLock::FileLock(const std::filesystem::path& lock_path) {
+  // FILE_FLAG_OPEN_REPARSE_POINT: a link under the lock's name is opened as
+  // itself, never followed.
+  HANDLE file =
+      ::CreateFileW(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail("cannot open lock file", lock_path, ::GetLastError());
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    fail("cannot lock", lock_path, ERROR_INVALID_PARAMETER);
+  }
+  OVERLAPPED whole{};
+  if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(file);
+    fail("cannot lock", lock_path, error);
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+FileLock::~FileLock() {
+  // Closing the handle releases the lock.
+  if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 }  // namespace local_style_library::platform

@@ -1,0 +1,141 @@
+// Writers of one style index at the same time, and what a writer must never
+// do to the files around the index: processes scanning different roots into
+// one index all end up in it, a link planted where the temporary file goes is
+// never followed, and a rewritten index keeps its permission bits and owner.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixtures/style_builder.h"
+#include "local_style_library/json_text.h"
+#include "local_style_library/style_index.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/unprivileged.h"
+
+namespace local_style_library {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::read_file;
+using fixtures::TempFolder;
+
+fixtures::Bytes style_of(int seed) {
+  fixtures::StyleOptions options;
+  options.note_seed = seed;
+  options.casm_seed = seed;
+  return fixtures::make_style(options);
+}
+
+// Forks one child per root; all of them wait on one pipe, then scan their
+// root into `index` at once. True when every child exited 0.
+bool scan_all_at_once(const std::vector<fs::path>& roots, const fs::path& index) {
+  int start[2];
+  if (::pipe(start) != 0) return false;
+  std::vector<pid_t> children;
+  for (const fs::path& root : roots) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(start[1]);
+      char go = 0;
+      const bool released = ::read(start[0], &go, 1) == 0;  // the parent closed its end
+      int status = released ? 0 : 2;
+      try {
+        scan_folder(root, index);
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  bool all_ok = true;
+  for (const pid_t child : children) {
+    int status = 0;
+    all_ok = ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 0 && all_ok;
+  }
+  return all_ok;
+}
+
+TEST(IndexWriters, ConcurrentScansOfDifferentRootsAllEndUpInTheIndex) {
+  TempFolder folder;
+  constexpr int ROOTS = 6, STYLES = 12;
+  std::vector<fs::path> roots;
+  std::set<std::string> expected;
+  for (int r = 0; r < ROOTS; ++r) {
+    roots.push_back(folder / ("root" + std::to_string(r)));
+    for (int s = 0; s < STYLES; ++s) {
+      const fs::path style = roots.back() / ("Style " + std::to_string(s) + ".sty");
+      fixtures::write_file(style, style_of(r * STYLES + s));
+      expected.insert(style.string());
+    }
+  }
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path index = folder / ("index" + std::to_string(round)) / "styles.json";
+    ASSERT_TRUE(scan_all_at_once(roots, index));
+    const Value stored = load_index(index);
+    std::set<std::string> paths;
+    for (const Value& record : stored.find("styles")->as_list()) {
+      paths.insert(std::string(record.text_or("path")));
+    }
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(stored.find("roots")->as_list().size(), static_cast<std::size_t>(ROOTS));
+  }
+}
+
+TEST(IndexWriters, ALinkPlantedWhereTheTemporaryFileGoesIsNeverFollowed) {
+  TempFolder folder;
+  fixtures::write_file(folder / "lib" / "a.sty", style_of(1));
+  const fs::path index = folder / "shared" / "styles.json";
+  save_index(index, Value(Object{{"version", 2}, {"styles", List{}}}));
+  fixtures::write_file(folder / "victim.txt", fixtures::text_bytes("precious"));
+  // What anyone who may write in the index's folder could plant: links under
+  // the temporary names a writer might use.
+  fs::create_symlink(folder / "victim.txt", folder / "shared" / "styles.json.tmp");
+  fs::create_symlink(folder / "victim.txt", folder / "shared" / "styles.json.tmp-aaaaaaaa");
+
+  scan_folder(folder / "lib", index);
+  save_index(index, load_index(index));
+
+  EXPECT_EQ(read_file(folder / "victim.txt"), "precious");
+  EXPECT_EQ(fs::symlink_status(index).type(), fs::file_type::regular);
+  EXPECT_EQ(load_index(index).find("styles")->as_list().size(), 1u);
+}
+
+TEST(IndexWriters, ARewrittenIndexKeepsItsPermissionBitsAndOwner) {
+  TempFolder folder;
+  fixtures::write_file(folder / "lib" / "a.sty", style_of(1));
+  const fs::path index = folder / "styles.json";
+  save_index(index, Value(Object{{"version", 2}, {"styles", List{}}}));
+  fs::permissions(index, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
+  // Only root can give the index away; any process keeps the bits.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(index.c_str(), fixtures::UNPRIVILEGED_ID, fixtures::UNPRIVILEGED_ID), 0);
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(index.c_str(), &before), 0);
+
+  scan_folder(folder / "lib", index);
+
+  struct stat after {};
+  ASSERT_EQ(::stat(index.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(load_index(index).find("styles")->as_list().size(), 1u);
+}
+
+}  // namespace
+}  // namespace local_style_library
