@@ -12,8 +12,11 @@
 #include "index_records.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 
 namespace {
+
+namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
@@ -35,9 +38,9 @@ fs::path index_path() { return bench_folder() / "index.json"; }
 lsl::Value make_index() {
   lsl::List styles = bench_records::make_records(RECORDS);
   lsl::mark_duplicates(styles);
-  return lsl::Value(lsl::Object{{"version", lsl::INDEX_VERSION},
-                                {"roots", lsl::List{"/media/usb/Styles"}},
-                                {"styles", lsl::Value(std::move(styles))}});
+  return lsl::Value(lsl::Object{{key::VERSION, lsl::INDEX_VERSION},
+                                {key::ROOTS, lsl::List{"/media/usb/Styles"}},
+                                {key::STYLES, lsl::Value(std::move(styles))}});
 }
 
 void BM_SaveIndex(benchmark::State& state) {
@@ -58,7 +61,7 @@ void BM_LoadIndex(benchmark::State& state) {
     lsl::Value index = lsl::load_index(index_path());
     const std::size_t after = mallinfo2().uordblks;
     state.PauseTiming();
-    const std::size_t styles = index.find("styles")->as_list().size();
+    const std::size_t styles = index.find(key::STYLES)->as_list().size();
     if (styles != RECORDS) state.SkipWithError("index did not load whole");
     // heap_bytes counts what the values ask for; malloc's count adds its own
     // per-block overhead and the unused capacity of vectors.
@@ -78,7 +81,7 @@ void BM_ScanFolderIntoLargeIndex(benchmark::State& state) {
   lsl::save_index(index_path(), make_index());
   for (auto _ : state) {
     lsl::Value result = lsl::scan_folder(bench_folder() / "empty_root", index_path());
-    if (result.int_or("total_indexed") != RECORDS) state.SkipWithError("records lost");
+    if (result.int_or(key::TOTAL_INDEXED) != RECORDS) state.SkipWithError("records lost");
     benchmark::DoNotOptimize(result);
   }
 }

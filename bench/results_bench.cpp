@@ -8,8 +8,12 @@
 #include "app/logic/result_rows.h"
 #include "app/logic/row_view.h"
 #include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
 
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 using local_style_library::List;
 using local_style_library::Object;
@@ -35,50 +39,51 @@ Value make_record(std::size_t i) {
   const std::string path = "/media/usb/Styles/" + std::string(GENRES[(i / 10) % 10]) + "/Set " +
                            std::to_string(i / 1000) + "/" + name + ".sty";
   const bool damaged = i % 20 == 7;
-  const char* quality = damaged ? "beschadigd/onbruikbaar" : (i % 3 == 0 ? "beperkt" : "volledig");
+  const std::string_view quality =
+      damaged ? status::DAMAGED : (i % 3 == 0 ? status::LIMITED : status::COMPLETE);
   Object r;
-  r.append("id", "local:" + std::string(64, 'a'));
-  r.append("name", name);
-  r.append("filename", name + ".sty");
-  r.append("path", path);
-  r.append("size", 40000 + static_cast<long long>(i));
-  r.append("mtime_ns", 1700000000000000000LL);
-  r.append("sha256", std::string(64, 'b'));
-  r.append("source", "local_yamaha_library");
-  r.append("source_label", "Mijn Yamaha");
-  r.append("scan_root", "/media/usb/Styles");
-  r.append("midi_format", 0);
-  r.append("track_count", 1);
-  r.append("ticks_per_quarter", 480);
-  r.append("tempo", 92.31 + static_cast<double>(i % 50));
-  r.append("time_signature", "4/4");
-  r.append("bars", 48.0);
-  r.append("note_count", 3000);
-  r.append("average_velocity", 96.5);
-  r.append("channels", List{Value(8), Value(9), Value(10)});
-  r.append("programs", List{Value(0), Value(33), Value(48)});
-  r.append("program_families", List{Value("Piano"), Value("Bass"), Value("Strings")});
-  r.append("markers", List{Value("SFF1"), Value("Intro A"), Value("Main A")});
-  r.append("structure", Value(Object{{"intro", flags(3, 3)},
-                                     {"main", flags(4, i % 3 == 0 ? 2 : 4)},
-                                     {"fill", flags(4, 4)},
-                                     {"ending", flags(3, 3)},
-                                     {"break", Value(0)}}));
-  r.append("format", "SFF1");
-  r.append("has_casm", true);
-  r.append("quality_status", quality);
-  r.append("structure_score", 100);
-  r.append("musical_sha256", std::string(64, 'c'));
-  r.append("behavior_sha256", std::string(64, 'd'));
-  r.append("ai_profile", Value(Object{{"genre", Value(genre)}}));
-  r.append("duplicate_count", 0);
-  r.append("variant_count", i % 8 == 0 ? 1 : 0);
+  r.append(key::ID, "local:" + std::string(64, 'a'));
+  r.append(key::NAME, name);
+  r.append(key::FILENAME, name + ".sty");
+  r.append(key::PATH, path);
+  r.append(key::SIZE, 40000 + static_cast<long long>(i));
+  r.append(key::MTIME_NS, 1700000000000000000LL);
+  r.append(key::SHA256, std::string(64, 'b'));
+  r.append(key::SOURCE, "local_yamaha_library");
+  r.append(key::SOURCE_LABEL, "Mijn Yamaha");
+  r.append(key::SCAN_ROOT, "/media/usb/Styles");
+  r.append(key::MIDI_FORMAT, 0);
+  r.append(key::TRACK_COUNT, 1);
+  r.append(key::TICKS_PER_QUARTER, 480);
+  r.append(key::TEMPO, 92.31 + static_cast<double>(i % 50));
+  r.append(key::TIME_SIGNATURE, "4/4");
+  r.append(key::BARS, 48.0);
+  r.append(key::NOTE_COUNT, 3000);
+  r.append(key::AVERAGE_VELOCITY, 96.5);
+  r.append(key::CHANNELS, List{Value(8), Value(9), Value(10)});
+  r.append(key::PROGRAMS, List{Value(0), Value(33), Value(48)});
+  r.append(key::PROGRAM_FAMILIES, List{Value("Piano"), Value("Bass"), Value("Strings")});
+  r.append(key::MARKERS, List{Value("SFF1"), Value("Intro A"), Value("Main A")});
+  r.append(key::STRUCTURE, Value(Object{{key::INTRO, flags(3, 3)},
+                                        {key::MAIN, flags(4, i % 3 == 0 ? 2 : 4)},
+                                        {key::FILL, flags(4, 4)},
+                                        {key::ENDING, flags(3, 3)},
+                                        {key::BREAK, Value(0)}}));
+  r.append(key::FORMAT, "SFF1");
+  r.append(key::HAS_CASM, true);
+  r.append(key::QUALITY_STATUS, quality);
+  r.append(key::STRUCTURE_SCORE, 100);
+  r.append(key::MUSICAL_SHA256, std::string(64, 'c'));
+  r.append(key::BEHAVIOR_SHA256, std::string(64, 'd'));
+  r.append(key::AI_PROFILE, Value(Object{{key::GENRE, Value(genre)}}));
+  r.append(key::DUPLICATE_COUNT, 0);
+  r.append(key::VARIANT_COUNT, i % 8 == 0 ? 1 : 0);
   if (i % 10 == 9) {
-    r.append("duplicate_of", "local:" + std::string(64, 'a'));
-    r.append("duplicate_kind", "exact");
-    r.append("duplicate_primary_path", path);
+    r.append(key::DUPLICATE_OF, "local:" + std::string(64, 'a'));
+    r.append(key::DUPLICATE_KIND, "exact");
+    r.append(key::DUPLICATE_PRIMARY_PATH, path);
   }
-  r.append("variant_paths", List{});
+  r.append(key::VARIANT_PATHS, List{});
   return Value(std::move(r));
 }
 

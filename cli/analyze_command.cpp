@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_analysis.h"
+#include "local_style_library/vocabulary.h"
 
 namespace pelmora_cli {
 
@@ -101,8 +102,8 @@ int run_analyze(std::span<const std::string_view> args) {
       // that file's element; the other files are still analysed.
       any_failed = true;
       lsl::Record error = lsl::Value::object();
-      error.set("path", file);
-      error.set("error", failure.what());
+      error.set(lsl::key::PATH, file);
+      error.set(lsl::key::ERROR_MESSAGE, failure.what());
       results.push_back(std::move(error));
     }
   }

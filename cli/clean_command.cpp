@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/vocabulary.h"
 #include "platform/output.h"
 #include "scan_progress.h"
 
@@ -23,6 +24,7 @@ namespace pelmora_cli {
 namespace {
 
 namespace fs = std::filesystem;
+namespace key = local_style_library::key;
 using scanner_app::catalogue::tr;
 
 constexpr std::string_view CLEAN_USAGE =
@@ -158,12 +160,12 @@ int run_clean(std::span<const std::string_view> args) {
   line.finish();
   if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
   const std::string text = tr(language, "copy_done",
-                              {{"copied", result->int_or("copied")},
-                               {"failed", result->int_or("failed")},
-                               {"path", result->text_or("path")}});
+                              {{"copied", result->int_or(key::COPIED)},
+                               {"failed", result->int_or(key::FAILED)},
+                               {"path", result->text_or(key::PATH)}});
   std::fputs((text + "\n").c_str(), stdout);
   // Styles that could not be copied make the work fail in part.
-  return result->int_or("failed") == 0 ? EXIT_OK : EXIT_FAILED;
+  return result->int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
 }
 
 }  // namespace pelmora_cli

@@ -15,6 +15,7 @@
 #include "local_style_library/index_queries.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 
 namespace pelmora_cli {
 namespace {
@@ -138,7 +139,7 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
     const lsl::List local = read_record_list(parsed->positional[1]);
     auto [styles, counters] = lsl::merge_with_builtin(builtin, local);
     lsl::Value out = lsl::Value::object();
-    out.set("styles", lsl::Value(std::move(styles)));
+    out.set(lsl::key::STYLES, lsl::Value(std::move(styles)));
     for (const auto& member : counters.as_object()) out.set(member.key.text(), member.value);
     print_json(out);
   }

@@ -11,6 +11,7 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/file_output.h"
+#include "app/logic/fixed_texts.h"
 #include "app/platform/file_times.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/regular_file.h"
@@ -24,14 +25,18 @@ using local_style_library::path_from_text;
 using local_style_library::path_text;
 using local_style_library::relative_inside;
 using local_style_library::Value;
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace {
 
-inline constexpr std::string_view COMPLETE = "volledig";
-inline constexpr std::string_view LIMITED = "beperkt";
-inline constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";
+bool is_error_record(const Record& record) {
+  return record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
+}
 
-bool is_error_record(const Record& record) { return record.text_or("record_type") == "error"; }
+bool is_exact_copy(const Record& record) {
+  return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
+}
 
 // True when an entry of that name exists, a dangling link included.
 bool entry_exists(const fs::path& path) {
@@ -124,11 +129,6 @@ fs::path relative_target(const fs::path& source, const fs::path& source_root, Pa
   return source.filename();
 }
 
-Value record_text(const Record& record, std::string_view key) {
-  const Value* value = record.find(key);
-  return value ? *value : Value("");
-}
-
 }  // namespace
 
 std::span<const std::string_view> clean_mode_statuses(std::string_view mode) {
@@ -148,22 +148,22 @@ List clean_library_candidates(const List& records, std::string_view mode) {
   List candidates;
   for (const Record& record : records) {
     if (is_error_record(record)) continue;
-    const Value* status = record.find("quality_status");
-    if (status == nullptr || !status->is_string()) continue;
-    if (std::find(statuses.begin(), statuses.end(), status->as_string()) == statuses.end())
+    const Value* quality = record.find(key::QUALITY_STATUS);
+    if (quality == nullptr || !quality->is_string()) continue;
+    if (std::find(statuses.begin(), statuses.end(), quality->as_string()) == statuses.end())
       continue;
-    if (record.text_or("duplicate_kind") == "exact") continue;
+    if (is_exact_copy(record)) continue;
     candidates.push_back(record);
   }
   return candidates;
 }
 
 std::optional<std::string_view> exclusion_reason(const Record& record, std::string_view mode) {
-  const std::string_view status = record.text_or("quality_status");
-  if (is_error_record(record) || status == DAMAGED) return "beschadigd/onbruikbaar";
-  if (record.text_or("duplicate_kind") == "exact") return "exact dubbel";
-  if (status == LIMITED && mode == "complete") return "beperkt - gebruiker koos alleen volledig";
-  if (status == COMPLETE && mode == "limited") return "volledig - gebruiker koos alleen beperkt";
+  const std::string_view quality = record.text_or(key::QUALITY_STATUS);
+  if (is_error_record(record) || quality == status::DAMAGED) return exclusion::DAMAGED;
+  if (is_exact_copy(record)) return exclusion::EXACT_DUPLICATE;
+  if (quality == status::LIMITED && mode == "complete") return exclusion::LIMITED_NOT_CHOSEN;
+  if (quality == status::COMPLETE && mode == "limited") return exclusion::COMPLETE_NOT_CHOSEN;
   return std::nullopt;
 }
 
@@ -185,7 +185,7 @@ CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
 CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
                                       const fs::path& destination_parent, std::string_view mode,
                                       std::string_view time_stamp, PathRule rule) {
-  const CleanLibraryPlan plan = plan_clean_library(path_from_text(summary.text_or("root")),
+  const CleanLibraryPlan plan = plan_clean_library(path_from_text(summary.text_or(key::ROOT)),
                                                    destination_parent, mode, time_stamp, rule);
   CleanLibraryJob job{plan.source_root, plan.destination, std::string(mode), {}, {}};
   job.records.reserve(records.size());
@@ -216,7 +216,7 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
     std::int64_t number = 0;
     for (const Record& record : eligible) {
       ++number;
-      const fs::path source = path_from_text(record.text_or("path"));
+      const fs::path source = path_from_text(record.text_or(key::PATH));
       try {
         fs::path target = destination / relative_target(source, source_root, rule);
         fs::create_directories(target.parent_path());
@@ -224,15 +224,15 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
         copy_style(source, target);
         ++copied;
         copied_styles.push_back(Value(Object{
-            {"source", record_text(record, "path")},
-            {"copied_to", path_text(target)},
-            {"quality_status", record_text(record, "quality_status")},
-            {"sha256", record_text(record, "sha256")},
+            {key::SOURCE, record.value_or(key::PATH, "")},
+            {key::COPIED_TO, path_text(target)},
+            {key::QUALITY_STATUS, record.value_or(key::QUALITY_STATUS, "")},
+            {key::SHA256, record.value_or(key::SHA256, "")},
         }));
       } catch (const std::exception& e) {
         failures.push_back(Value(Object{
-            {"source", record_text(record, "path")},
-            {"error", e.what()},
+            {key::SOURCE, record.value_or(key::PATH, "")},
+            {key::ERROR_MESSAGE, e.what()},
         }));
       }
       if (number % 10 == 0 || number == total) post(CopyProgressMessage{number, total});
@@ -242,34 +242,34 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
     for (const Record& record : records) {
       if (const std::optional<std::string_view> reason = exclusion_reason(record, selection_mode))
         excluded.push_back(Value(Object{
-            {"source", record_text(record, "path")},
-            {"reason", *reason},
+            {key::SOURCE, record.value_or(key::PATH, "")},
+            {key::REASON, *reason},
         }));
     }
 
     const std::int64_t failed = static_cast<std::int64_t>(failures.size());
     const Value manifest(Object{
-        {"program", APP_NAME},
-        {"version", APP_VERSION},
-        {"created_at", utc_iso_time(clock())},
-        {"source_root", path_text(source_root)},
-        {"destination", path_text(destination)},
-        {"source_unchanged", true},
-        {"selection_mode", selection_mode},
-        {"include_limited", selection_mode == "limited" || selection_mode == "complete_limited"},
-        {"copied", copied},
-        {"copy_failures", Value(std::move(failures))},
-        {"copied_styles", Value(std::move(copied_styles))},
-        {"excluded", Value(std::move(excluded))},
-        {"musical_variants_kept", true},
+        {key::PROGRAM, APP_NAME},
+        {key::VERSION, APP_VERSION},
+        {key::CREATED_AT, utc_iso_time(clock())},
+        {key::SOURCE_ROOT, path_text(source_root)},
+        {key::DESTINATION, path_text(destination)},
+        {key::SOURCE_UNCHANGED, true},
+        {key::SELECTION_MODE, selection_mode},
+        {key::INCLUDE_LIMITED, selection_mode == "limited" || selection_mode == "complete_limited"},
+        {key::COPIED, copied},
+        {key::COPY_FAILURES, Value(std::move(failures))},
+        {key::COPIED_STYLES, Value(std::move(copied_styles))},
+        {key::EXCLUDED, Value(std::move(excluded))},
+        {key::MUSICAL_VARIANTS_KEPT, true},
     });
     write_file_bytes(destination / std::string(MANIFEST_NAME),
                      local_style_library::to_json_text(
                          manifest, {local_style_library::platform_line_end(), true}));
     post(CopyDoneMessage{Value(Object{
-        {"copied", copied},
-        {"failed", failed},
-        {"path", path_text(destination)},
+        {key::COPIED, copied},
+        {key::FAILED, failed},
+        {key::PATH, path_text(destination)},
     })});
   } catch (const std::exception& e) {
     post(CopyFatalMessage{e.what()});

@@ -14,6 +14,7 @@
 #include "app/logic/worker_messages.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
@@ -32,9 +33,10 @@ struct CleanModePrefix {
   std::string_view prefix;
 };
 
-inline constexpr std::string_view COMPLETE_ONLY[] = {"volledig"};
-inline constexpr std::string_view COMPLETE_AND_LIMITED[] = {"volledig", "beperkt"};
-inline constexpr std::string_view LIMITED_ONLY[] = {"beperkt"};
+inline constexpr std::string_view COMPLETE_ONLY[] = {local_style_library::status::COMPLETE};
+inline constexpr std::string_view COMPLETE_AND_LIMITED[] = {local_style_library::status::COMPLETE,
+                                                            local_style_library::status::LIMITED};
+inline constexpr std::string_view LIMITED_ONLY[] = {local_style_library::status::LIMITED};
 
 // The quality statuses that each clean mode copies.
 inline constexpr CleanModeStatuses CLEAN_MODE_STATUSES[] = {
@@ -59,7 +61,8 @@ std::string_view clean_mode_prefix(std::string_view mode);
 List clean_library_candidates(const List& records, std::string_view mode);
 
 // Why a record of the scan stays out of a clean library of `mode`, as the Dutch
-// reason of the manifest; nullopt when no rule excludes it.
+// reason of the manifest (one of fixed_texts.h's `exclusion`); nullopt when no
+// rule excludes it.
 std::optional<std::string_view> exclusion_reason(const Record& record, std::string_view mode);
 
 // Thrown when the chosen destination is the scanned folder or lies below it.
@@ -100,8 +103,10 @@ struct CleanLibraryJob {
 
 // The record keys that the copy worker and the manifest read; a job's records
 // keep these and no others.
-inline constexpr std::string_view COPY_JOB_KEYS[] = {"record_type", "path", "quality_status",
-                                                     "duplicate_kind", "sha256"};
+inline constexpr std::string_view COPY_JOB_KEYS[] = {
+    local_style_library::key::RECORD_TYPE, local_style_library::key::PATH,
+    local_style_library::key::QUALITY_STATUS, local_style_library::key::DUPLICATE_KIND,
+    local_style_library::key::SHA256};
 
 // The one preparation of a clean library that the window and the command line
 // share: plan_clean_library for the scanned folder (the summary's `root`) and

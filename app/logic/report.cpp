@@ -6,18 +6,15 @@
 #include "app/logic/structure.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
 using local_style_library::Object;
 using local_style_library::Value;
+namespace key = local_style_library::key;
 
 namespace {
-
-Value present_or(const Record& record, std::string_view key, Value fallback) {
-  const Value* value = record.find(key);
-  return value ? *value : fallback;
-}
 
 Value set_or(const Record& record, std::string_view key, Value fallback) {
   const Value* value = record.find(key);
@@ -54,28 +51,28 @@ Record report_record(const Record& record, std::string_view language) {
   const StatusAndAdvice rating = status_and_advice(record, language);
   List missing;
   for (const std::string& label : missing_sections(record)) missing.emplace_back(label);
-  const Value* casm = record.find("has_casm");
+  const Value* casm = record.find(key::HAS_CASM);
   return Value(Object{
-      {"status", rating.status},
-      {"advice", rating.advice},
-      {"filename", present_or(record, "filename", "")},
-      {"path", present_or(record, "path", "")},
-      {"format", present_or(record, "format", "")},
-      {"tempo", present_or(record, "tempo", nullptr)},
-      {"time_signature", present_or(record, "time_signature", "")},
-      {"intros", count_structure(record, "intro")},
-      {"variations", count_structure(record, "main")},
-      {"fills", count_structure(record, "fill")},
-      {"endings", count_structure(record, "ending")},
-      {"has_casm", casm != nullptr && casm->is_set()},
-      {"missing_sections", Value(std::move(missing))},
-      {"sha256", present_or(record, "sha256", "")},
-      {"duplicate_kind", present_or(record, "duplicate_kind", "")},
-      {"duplicate_primary_path", present_or(record, "duplicate_primary_path", "")},
-      {"duplicate_count", set_or(record, "duplicate_count", 0)},
-      {"variant_count", set_or(record, "variant_count", 0)},
-      {"variant_paths", set_or(record, "variant_paths", Value::list())},
-      {"error", present_or(record, "error", "")},
+      {key::STATUS, rating.status},
+      {key::ADVICE, rating.advice},
+      {key::FILENAME, record.value_or(key::FILENAME, "")},
+      {key::PATH, record.value_or(key::PATH, "")},
+      {key::FORMAT, record.value_or(key::FORMAT, "")},
+      {key::TEMPO, record.value_or(key::TEMPO, nullptr)},
+      {key::TIME_SIGNATURE, record.value_or(key::TIME_SIGNATURE, "")},
+      {key::INTROS, count_structure(record, key::INTRO)},
+      {key::VARIATIONS, count_structure(record, key::MAIN)},
+      {key::FILLS, count_structure(record, key::FILL)},
+      {key::ENDINGS, count_structure(record, key::ENDING)},
+      {key::HAS_CASM, casm != nullptr && casm->is_set()},
+      {key::MISSING_SECTIONS, Value(std::move(missing))},
+      {key::SHA256, record.value_or(key::SHA256, "")},
+      {key::DUPLICATE_KIND, record.value_or(key::DUPLICATE_KIND, "")},
+      {key::DUPLICATE_PRIMARY_PATH, record.value_or(key::DUPLICATE_PRIMARY_PATH, "")},
+      {key::DUPLICATE_COUNT, set_or(record, key::DUPLICATE_COUNT, 0)},
+      {key::VARIANT_COUNT, set_or(record, key::VARIANT_COUNT, 0)},
+      {key::VARIANT_PATHS, set_or(record, key::VARIANT_PATHS, Value::list())},
+      {key::ERROR_MESSAGE, record.value_or(key::ERROR_MESSAGE, "")},
   });
 }
 
@@ -89,13 +86,13 @@ List report_rows(const List& records, std::string_view language) {
 std::string json_report_text(const List& rows, const Record& summary, std::string_view scan_root,
                              std::string_view created_at, LineEnd line_end) {
   const Value report(Object{
-      {"program", APP_NAME},
-      {"version", APP_VERSION},
-      {"created_at", created_at},
-      {"read_only", true},
-      {"scan_root", scan_root},
-      {"summary", summary},
-      {"results", Value(rows)},
+      {key::PROGRAM, APP_NAME},
+      {key::VERSION, APP_VERSION},
+      {key::CREATED_AT, created_at},
+      {key::READ_ONLY, true},
+      {key::SCAN_ROOT, scan_root},
+      {key::SUMMARY, summary},
+      {key::RESULTS, Value(rows)},
   });
   return local_style_library::to_json_text(report, {line_end, true});
 }

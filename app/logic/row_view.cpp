@@ -8,6 +8,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
@@ -15,17 +16,23 @@ namespace {
 using local_style_library::Kind;
 using local_style_library::List;
 using local_style_library::Value;
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 constexpr std::string_view ABSENT = "—";  // em dash, only for an absent key
 constexpr std::size_t MAX_DETAIL_VARIANTS = 8;
 
-bool is_error_record(const Record& record) { return record.text_or("record_type") == "error"; }
-
-bool is_bad(const Record& record) {
-  return is_error_record(record) || record.text_or("quality_status") == "beschadigd/onbruikbaar";
+bool is_error_record(const Record& record) {
+  return record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
 }
 
-bool is_exact_copy(const Record& record) { return record.text_or("duplicate_kind") == "exact"; }
+bool is_bad(const Record& record) {
+  return is_error_record(record) || record.text_or(key::QUALITY_STATUS) == status::DAMAGED;
+}
+
+bool is_exact_copy(const Record& record) {
+  return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
+}
 
 std::string present_or_absent(const Record& record, std::string_view key) {
   const Value* value = record.find(key);
@@ -33,14 +40,14 @@ std::string present_or_absent(const Record& record, std::string_view key) {
 }
 
 std::string name_cell(const Record& record) {
-  const Value* filename = record.find("filename");
+  const Value* filename = record.find(key::FILENAME);
   if (filename != nullptr && filename->is_set()) return value_text(*filename);
-  const Value* name = record.find("name");
+  const Value* name = record.find(key::NAME);
   return name == nullptr ? std::string() : value_text(*name);
 }
 
 std::string tempo_cell(const Record& record) {
-  const Value* tempo = record.find("tempo");
+  const Value* tempo = record.find(key::TEMPO);
   if (tempo == nullptr) return std::string(ABSENT);
   if (tempo->is_number()) return local_style_library::float_text(tempo->as_float());
   return value_text(*tempo);
@@ -109,7 +116,7 @@ StatusAndAdvice status_and_advice(const Record& record, std::string_view languag
   if (is_exact_copy(record)) {
     return {tr(language, "exact_duplicate"), tr(language, "exclude"), "duplicate"};
   }
-  if (record.text_or("quality_status") == "volledig") {
+  if (record.text_or(key::QUALITY_STATUS) == status::COMPLETE) {
     return {tr(language, "complete"), tr(language, "include"), "complete"};
   }
   return {tr(language, "limited"), tr(language, "choice"), "limited"};
@@ -119,30 +126,30 @@ RowFacts row_facts(const Record& record) {
   // One pass over the members instead of a lookup per key: a refresh after
   // new results takes the facts of every record of the scan.
   const Value* record_type = nullptr;
-  const Value* status = nullptr;
+  const Value* quality = nullptr;
   const Value* kind = nullptr;
   const Value* copies = nullptr;
   const Value* variants = nullptr;
   if (record.is_object()) {
     for (const auto& member : record.as_object()) {
-      const std::string_view key = member.key.text();
-      if (key.size() < 4) continue;
-      switch (key[0]) {
-        case 'r':
-          if (key == "record_type") record_type = &member.value;
+      const std::string_view name = member.key.text();
+      if (name.empty()) continue;
+      switch (name[0]) {
+        case key::RECORD_TYPE[0]:
+          if (name == key::RECORD_TYPE) record_type = &member.value;
           break;
-        case 'q':
-          if (key == "quality_status") status = &member.value;
+        case key::QUALITY_STATUS[0]:
+          if (name == key::QUALITY_STATUS) quality = &member.value;
           break;
-        case 'd':
-          if (key == "duplicate_kind") {
+        case key::DUPLICATE_KIND[0]:
+          if (name == key::DUPLICATE_KIND) {
             kind = &member.value;
-          } else if (key == "duplicate_count") {
+          } else if (name == key::DUPLICATE_COUNT) {
             copies = &member.value;
           }
           break;
-        case 'v':
-          if (key == "variant_count") variants = &member.value;
+        case key::VARIANT_COUNT[0]:
+          if (name == key::VARIANT_COUNT) variants = &member.value;
           break;
         default:
           break;
@@ -161,12 +168,13 @@ RowFacts row_facts(const Record& record) {
     return false;
   };
   RowFacts facts;
-  facts.bad = text(record_type) == "error" || text(status) == "beschadigd/onbruikbaar";
-  facts.exact_copy = text(kind) == "exact";
+  facts.bad = text(record_type) == local_style_library::record_type::ERROR_RECORD ||
+              text(quality) == status::DAMAGED;
+  facts.exact_copy = text(kind) == local_style_library::duplicate_kind::EXACT;
   facts.in_duplicate_group = facts.exact_copy || positive(copies);
   facts.variant = positive(variants);
-  facts.complete = text(status) == "volledig";
-  facts.limited = text(status) == "beperkt";
+  facts.complete = text(quality) == status::COMPLETE;
+  facts.limited = text(quality) == status::LIMITED;
   return facts;
 }
 
@@ -187,9 +195,9 @@ std::string record_search_text(const Record& record) {
   int found = 0;
   if (record.is_object()) {
     for (const auto& member : record.as_object()) {
-      const std::string_view key = member.key.text();
-      if (key == "filename" || key == "path") {
-        if (member.value.is_string()) (key == "path" ? path : filename) = member.value.as_string();
+      const std::string_view name = member.key.text();
+      if (name == key::FILENAME || name == key::PATH) {
+        if (member.value.is_string()) (name == key::PATH ? path : filename) = member.value.as_string();
         if (++found == 2) break;
       }
     }
@@ -238,27 +246,27 @@ std::string row_cell(const Record& record, std::size_t column, std::string_view 
     case 1:
       return name_cell(record);
     case 2:
-      return present_or_absent(record, "format");
+      return present_or_absent(record, key::FORMAT);
     case 3:
       return tempo_cell(record);
     case 4:
-      return present_or_absent(record, "time_signature");
+      return present_or_absent(record, key::TIME_SIGNATURE);
     case 5:
-      return std::to_string(count_structure(record, "intro"));
+      return std::to_string(count_structure(record, key::INTRO));
     case 6:
-      return std::to_string(count_structure(record, "main"));
+      return std::to_string(count_structure(record, key::MAIN));
     case 7:
-      return std::to_string(count_structure(record, "fill"));
+      return std::to_string(count_structure(record, key::FILL));
     case 8:
-      return std::to_string(count_structure(record, "ending"));
+      return std::to_string(count_structure(record, key::ENDING));
     case 9: {
-      const Value* casm = record.find("has_casm");
+      const Value* casm = record.find(key::HAS_CASM);
       return catalogue::tr(language, casm != nullptr && casm->is_set() ? "yes" : "no");
     }
     case 10:
       return status_and_advice(record, language).advice;
     case 11:
-      return text_of(record, "path");
+      return text_of(record, key::PATH);
     default:
       return {};
   }
@@ -279,12 +287,12 @@ std::array<std::string, 12> row_cells(const Record& record, std::string_view lan
 std::string detail_text(const Record& record, std::string_view language) {
   using catalogue::tr;
   std::vector<std::string> lines;
-  lines.push_back(text_of(record, "path"));
-  const Value* error = record.find("error");
+  lines.push_back(text_of(record, key::PATH));
+  const Value* error = record.find(key::ERROR_MESSAGE);
   if (error != nullptr && error->is_set()) {
     lines.push_back(tr(language, "error") + ": " + value_text(*error));
   }
-  const Value* structure = record.find("structure");
+  const Value* structure = record.find(key::STRUCTURE);
   if (structure != nullptr && structure->is_set()) {
     const std::vector<std::string> missing = missing_sections(record);
     if (!missing.empty()) {
@@ -293,15 +301,15 @@ std::string detail_text(const Record& record, std::string_view language) {
       lines.push_back(std::move(line));
     }
   }
-  const Value* primary = record.find("duplicate_primary_path");
+  const Value* primary = record.find(key::DUPLICATE_PRIMARY_PATH);
   if (primary != nullptr && primary->is_set()) {
     lines.push_back(tr(language, "same_as") + ": " + value_text(*primary));
   }
-  const Value* copies = record.find("duplicate_count");
+  const Value* copies = record.find(key::DUPLICATE_COUNT);
   if (copies != nullptr && copies->is_set()) {
     lines.push_back(tr(language, "duplicate_copies") + ": " + value_text(*copies));
   }
-  const Value* variants = record.find("variant_paths");
+  const Value* variants = record.find(key::VARIANT_PATHS);
   if (variants != nullptr && variants->is_list() && !variants->as_list().empty()) {
     const List& paths = variants->as_list();
     std::string line = tr(language, "variants_with") + ": ";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
@@ -32,11 +33,14 @@ StatusAndAdvice status_and_advice(const Record& record, std::string_view languag
 // trimmed and lower-cased; may be empty).
 bool record_matches(const Record& record, std::string_view filter_key, std::string_view search);
 
-// The summary cards' keys, in order: keys of the scan summary and catalogue keys
-// of the captions.
+// The summary cards' keys, left to right: keys of the scan summary and catalogue
+// keys of the captions. The window's cards and the command line's summary lines
+// both follow this list.
 inline constexpr std::array<std::string_view, 8> SUMMARY_CARD_KEYS = {
-    "found", "readable",         "complete",       "limited",
-    "bad",   "duplicate_copies", "variant_groups", "usable"};
+    local_style_library::key::FOUND,         local_style_library::key::READABLE,
+    local_style_library::key::COMPLETE,      local_style_library::key::LIMITED,
+    local_style_library::key::BAD,           local_style_library::key::DUPLICATE_COPIES,
+    local_style_library::key::VARIANT_GROUPS, local_style_library::key::USABLE};
 
 // What the filters look at in a record, taken once so that a table refresh
 // over many records only tests bits.

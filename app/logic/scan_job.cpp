@@ -11,9 +11,11 @@
 #include <thread>
 #include <utility>
 
+#include "app/logic/fixed_texts.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/style_analysis.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
@@ -22,18 +24,8 @@ namespace fs = std::filesystem;
 using local_style_library::Object;
 using local_style_library::path_text;
 using local_style_library::Value;
-
-constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";
-// The message of a failure that carries no text of its own.
-constexpr std::string_view UNKNOWN_FAILURE = "onbekende fout";
-
-// The name without its last extension; a dot that is the first or the last
-// character of the name starts no extension.
-std::string name_without_extension(const std::string& filename) {
-  const std::size_t dot = filename.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == filename.size()) return filename;
-  return filename.substr(0, dot);
-}
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 bool is_separator(char c) {
   return c == '/' || c == static_cast<char>(fs::path::preferred_separator);
@@ -61,7 +53,7 @@ Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path
   } catch (const std::exception& e) {
     return {error_record(file, e.what()), true};
   } catch (...) {
-    return {error_record(file, UNKNOWN_FAILURE), true};
+    return {error_record(file, msg::UNKNOWN_FAILURE), true};
   }
 }
 
@@ -242,12 +234,12 @@ Record error_record(const fs::path& path, std::string_view message) {
   const std::string filename = path_text(path.filename());
   Object record;
   record.reserve(6);
-  record.append("record_type", "error");
-  record.append("filename", filename);
-  record.append("name", name_without_extension(filename));
-  record.append("path", path_text(path));
-  record.append("error", message);
-  record.append("quality_status", DAMAGED);
+  record.append(key::RECORD_TYPE, local_style_library::record_type::ERROR_RECORD);
+  record.append(key::FILENAME, filename);
+  record.append(key::NAME, local_style_library::name_without_extension(filename));
+  record.append(key::PATH, path_text(path));
+  record.append(key::ERROR_MESSAGE, message);
+  record.append(key::QUALITY_STATUS, status::DAMAGED);
   return Value(std::move(record));
 }
 
@@ -255,31 +247,34 @@ Record scan_summary(const fs::path& root, std::int64_t found, const List& record
                     const Record& duplicate_stats) {
   std::int64_t readable = 0, complete = 0, limited = 0, bad = 0, failed = 0, usable = 0;
   for (const Record& record : records) {
-    const std::string_view status = record.text_or("quality_status");
-    if (record.text_or("record_type") == "error") {
+    const std::string_view quality = record.text_or(key::QUALITY_STATUS);
+    if (record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD) {
       ++failed;
       ++bad;
       continue;
     }
     ++readable;
-    if (status == "volledig") ++complete;
-    if (status == "beperkt") ++limited;
-    if (status == DAMAGED) ++bad;
-    if (status != DAMAGED && record.text_or("duplicate_kind") != "exact") ++usable;
+    if (quality == status::COMPLETE) ++complete;
+    if (quality == status::LIMITED) ++limited;
+    if (quality == status::DAMAGED) ++bad;
+    if (quality != status::DAMAGED &&
+        record.text_or(key::DUPLICATE_KIND) != local_style_library::duplicate_kind::EXACT) {
+      ++usable;
+    }
   }
   Object summary;
   summary.reserve(11);
-  summary.append("root", summary_root_text(root));
-  summary.append("found", found);
-  summary.append("readable", readable);
-  summary.append("complete", complete);
-  summary.append("limited", limited);
-  summary.append("bad", bad);
-  summary.append("failed", failed);
-  summary.append("duplicate_copies", duplicate_stats.int_or("exact_duplicates"));
-  summary.append("duplicate_groups", duplicate_stats.int_or("exact_groups"));
-  summary.append("variant_groups", duplicate_stats.int_or("musical_variant_groups"));
-  summary.append("usable", usable);
+  summary.append(key::ROOT, summary_root_text(root));
+  summary.append(key::FOUND, found);
+  summary.append(key::READABLE, readable);
+  summary.append(key::COMPLETE, complete);
+  summary.append(key::LIMITED, limited);
+  summary.append(key::BAD, bad);
+  summary.append(key::FAILED, failed);
+  summary.append(key::DUPLICATE_COPIES, duplicate_stats.int_or(key::EXACT_DUPLICATES));
+  summary.append(key::DUPLICATE_GROUPS, duplicate_stats.int_or(key::EXACT_GROUPS));
+  summary.append(key::VARIANT_GROUPS, duplicate_stats.int_or(key::MUSICAL_VARIANT_GROUPS));
+  summary.append(key::USABLE, usable);
   return Value(std::move(summary));
 }
 
@@ -313,7 +308,7 @@ void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs,
   } catch (const std::exception& e) {
     post(FatalMessage{e.what()});
   } catch (...) {
-    post(FatalMessage{std::string(UNKNOWN_FAILURE)});
+    post(FatalMessage{std::string(msg::UNKNOWN_FAILURE)});
   }
 }
 

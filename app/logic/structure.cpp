@@ -1,13 +1,16 @@
 // Section counts and missing-section labels of a style record.
 #include "app/logic/structure.h"
 
+#include "local_style_library/vocabulary.h"
+
 namespace scanner_app {
 namespace {
 
 using local_style_library::Value;
+namespace key = local_style_library::key;
 
 const Value* structure_member(const Record& style, std::string_view key) {
-  const Value* structure = style.find("structure");
+  const Value* structure = style.find(key::STRUCTURE);
   if (structure == nullptr || !structure->is_object()) return nullptr;
   return structure->find(key);
 }
@@ -18,9 +21,9 @@ struct SectionGroup {
 };
 
 const SectionGroup SECTION_GROUPS[] = {
-    {"intro", {"Intro 1", "Intro 2", "Intro 3"}},
-    {"main", {"Main A", "Main B", "Main C", "Main D"}},
-    {"ending", {"Ending 1", "Ending 2", "Ending 3"}},
+    {key::INTRO, {"Intro 1", "Intro 2", "Intro 3"}},
+    {key::MAIN, {"Main A", "Main B", "Main C", "Main D"}},
+    {key::ENDING, {"Ending 1", "Ending 2", "Ending 3"}},
 };
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
 namespace fs = std::filesystem;
+namespace key = local_style_library::key;
 
 void StyleScannerApp::start_scan() {
   if (state_.scanning) return;
@@ -75,7 +77,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
   } else if (auto* done = std::get_if<DoneMessage>(&message)) {
     state_.records = std::move(done->records);
     state_.summary = std::move(done->summary);
-    const std::int64_t found = state_.summary.int_or("found", 0);
+    const std::int64_t found = state_.summary.int_or(key::FOUND, 0);
     show_determinate_progress(found, found);
     update_summary();
     refresh_table();
@@ -95,9 +97,9 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_scanning(false);
     progress->stop_pulse();
     progress->setValue(progress->maximum());
-    const std::string text = tr("copy_done", {{"copied", copied->result.int_or("copied", 0)},
-                                              {"failed", copied->result.int_or("failed", 0)},
-                                              {"path", copied->result.text_or("path")}});
+    const std::string text = tr("copy_done", {{"copied", copied->result.int_or(key::COPIED, 0)},
+                                              {"failed", copied->result.int_or(key::FAILED, 0)},
+                                              {"path", copied->result.text_or(key::PATH)}});
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     set_status(line);

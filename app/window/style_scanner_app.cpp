@@ -32,6 +32,7 @@
 #include "app/window/results_model.h"
 #include "app/window/theme.h"
 #include "app/window/window_widgets.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
@@ -198,7 +199,8 @@ void StyleScannerApp::apply_language() {
     if (state_.records.empty()) {
       set_status(tr("ready"));
     } else {
-      set_status(tr("done", {{"total", state_.summary.int_or("found", 0)}}));
+      set_status(
+          tr("done", {{"total", state_.summary.int_or(local_style_library::key::FOUND, 0)}}));
     }
   }
   refresh_table();
@@ -215,8 +217,9 @@ void StyleScannerApp::choose_folder() {
 void StyleScannerApp::open_selected_folder() {
   const Record* selected = ui_->results_model->rows().find(selected_iid());
   const std::string folder =
-      folder_to_show(state_.scan_root,
-                     selected != nullptr && selected->is_object() ? selected->text_or("path") : "");
+      folder_to_show(state_.scan_root, selected != nullptr && selected->is_object()
+                                           ? selected->text_or(local_style_library::key::PATH)
+                                           : "");
   if (folder.empty()) {
     dialogs_->information(root_, APP_NAME, tr("select_first"));
     return;

@@ -14,6 +14,7 @@
 
 #include "local_style_library/json_text.h"
 #include "local_style_library/text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace local_style_library {
 namespace {
@@ -153,7 +154,7 @@ bool mixed(const Groups& groups, std::uint32_t g, const std::vector<std::int64_t
 }
 
 void raise_variant_count(Value& record, std::int64_t count) {
-  Value& held = record["variant_count"];
+  Value& held = record[key::VARIANT_COUNT];
   if (!held.is_number() || held.as_float() < static_cast<double>(count)) held = count;
 }
 
@@ -167,11 +168,12 @@ std::size_t code_points(std::string_view text) {
 // Removes the keys of an exact copy and zeroes both counts, in one walk over
 // the members of each record that is not an exact copy.
 void reset_marks(List& styles) {
-  static const char* const duplicate_of = Key("duplicate_of").text().data();
-  static const char* const duplicate_kind = Key("duplicate_kind").text().data();
-  static const char* const primary_path = Key("duplicate_primary_path").text().data();
-  static const char* const duplicate_count = Key("duplicate_count").text().data();
-  static const char* const variant_count = Key("variant_count").text().data();
+  // Keys made once: comparing two system keys compares two pointers.
+  static const Key duplicate_of_key(key::DUPLICATE_OF);
+  static const Key duplicate_kind_key(key::DUPLICATE_KIND);
+  static const Key primary_path_key(key::DUPLICATE_PRIMARY_PATH);
+  static const Key duplicate_count_key(key::DUPLICATE_COUNT);
+  static const Key variant_count_key(key::VARIANT_COUNT);
   for (Value& record : styles) {
     if (!record.is_object()) continue;
     Object& members = record.as_object();
@@ -179,17 +181,19 @@ void reset_marks(List& styles) {
     Value* held_duplicates = nullptr;
     Value* held_variants = nullptr;
     for (Object::Member& member : members) {
-      const char* name = member.key.text().data();
-      if (name == duplicate_of || name == duplicate_kind || name == primary_path) copy_keys = true;
-      if (name == duplicate_count) held_duplicates = &member.value;
-      if (name == variant_count) held_variants = &member.value;
+      const Key& name = member.key;
+      if (name == duplicate_of_key || name == duplicate_kind_key || name == primary_path_key) {
+        copy_keys = true;
+      }
+      if (name == duplicate_count_key) held_duplicates = &member.value;
+      if (name == variant_count_key) held_variants = &member.value;
     }
     if (copy_keys) {
-      members.erase("duplicate_of");
-      members.erase("duplicate_kind");
-      members.erase("duplicate_primary_path");
-      members.set("duplicate_count", 0);
-      members.set("variant_count", 0);
+      members.erase(key::DUPLICATE_OF);
+      members.erase(key::DUPLICATE_KIND);
+      members.erase(key::DUPLICATE_PRIMARY_PATH);
+      members.set(key::DUPLICATE_COUNT, 0);
+      members.set(key::VARIANT_COUNT, 0);
       continue;
     }
     if (held_duplicates != nullptr) *held_duplicates = 0;
@@ -197,8 +201,8 @@ void reset_marks(List& styles) {
     // Room for every mark at once (two counts, three copy keys, variant_kind,
     // variant_paths) instead of doubling: a record grows once and by little.
     if (held_duplicates == nullptr || held_variants == nullptr) members.reserve(members.size() + 7);
-    if (held_duplicates == nullptr) members.append("duplicate_count", 0);
-    if (held_variants == nullptr) members.append("variant_count", 0);
+    if (held_duplicates == nullptr) members.append(key::DUPLICATE_COUNT, 0);
+    if (held_variants == nullptr) members.append(key::VARIANT_COUNT, 0);
   }
 }
 
@@ -211,9 +215,9 @@ Record mark_duplicates(List& styles) {
   const Groups exact = group_by(digests, &Digests::sha, &Digests::sha_hash);
   const Groups behaviour = group_by(digests, &Digests::behaviour, &Digests::behaviour_hash);
   const Groups musical = group_by(digests, &Digests::musical, &Digests::musical_hash);
-  const std::vector<std::int64_t> sha_identity = value_identities(styles, "sha256", exact);
+  const std::vector<std::int64_t> sha_identity = value_identities(styles, key::SHA256, exact);
   const std::vector<std::int64_t> behaviour_identity =
-      value_identities(styles, "behavior_sha256", behaviour);
+      value_identities(styles, key::BEHAVIOR_SHA256, behaviour);
 
   std::int64_t exact_groups = 0;
   std::int64_t exact_duplicates = 0;
@@ -228,7 +232,7 @@ Record mark_duplicates(List& styles) {
     ++exact_groups;
     sorted.clear();
     for (const std::uint32_t* i = exact.begin(g); i != exact.end(g); ++i) {
-      const std::string_view path = styles[*i].text_or("path");
+      const std::string_view path = styles[*i].text_or(key::PATH);
       sorted.push_back({*i, code_points(path), lower_case(path)});
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const Member& a, const Member& b) {
@@ -236,16 +240,16 @@ Record mark_duplicates(List& styles) {
       return a.lowered < b.lowered;  // byte order of UTF-8 is code-point order
     });
     Value& primary = styles[sorted.front().index];
-    primary.set("duplicate_count", static_cast<std::int64_t>(sorted.size() - 1));
-    const Value* id = primary.find("id");
-    const Value* path = primary.find("path");
+    primary.set(key::DUPLICATE_COUNT, static_cast<std::int64_t>(sorted.size() - 1));
+    const Value* id = primary.find(key::ID);
+    const Value* path = primary.find(key::PATH);
     const Value primary_id = id != nullptr ? *id : Value();
     const Value primary_path = path != nullptr ? *path : Value();
     for (std::size_t m = 1; m < sorted.size(); ++m) {
       Value& copy = styles[sorted[m].index];
-      copy.set("duplicate_of", primary_id);
-      copy.set("duplicate_kind", "exact");
-      copy.set("duplicate_primary_path", primary_path);
+      copy.set(key::DUPLICATE_OF, primary_id);
+      copy.set(key::DUPLICATE_KIND, duplicate_kind::EXACT);
+      copy.set(key::DUPLICATE_PRIMARY_PATH, primary_path);
       ++exact_duplicates;
     }
   }
@@ -257,8 +261,8 @@ Record mark_duplicates(List& styles) {
     const std::int64_t others = behaviour.size(g) - 1;
     for (const std::uint32_t* i = behaviour.begin(g); i != behaviour.end(g); ++i) {
       raise_variant_count(styles[*i], others);
-      if (!styles[*i].contains("variant_kind"))
-        styles[*i].set("variant_kind", "same_music_and_casm");
+      if (!styles[*i].contains(key::VARIANT_KIND))
+        styles[*i].set(key::VARIANT_KIND, variant_kind::SAME_MUSIC_AND_CASM);
     }
   }
   for (std::uint32_t g = 0; g < musical.count(); ++g) {
@@ -267,13 +271,13 @@ Record mark_duplicates(List& styles) {
     const std::int64_t others = musical.size(g) - 1;
     for (const std::uint32_t* i = musical.begin(g); i != musical.end(g); ++i) {
       raise_variant_count(styles[*i], others);
-      styles[*i].set("variant_kind", "same_midi_pattern");
+      styles[*i].set(key::VARIANT_KIND, variant_kind::SAME_MIDI_PATTERN);
     }
   }
 
-  return Value(Object{{"exact_groups", exact_groups},
-                      {"exact_duplicates", exact_duplicates},
-                      {"musical_variant_groups", variant_groups}});
+  return Value(Object{{key::EXACT_GROUPS, exact_groups},
+                      {key::EXACT_DUPLICATES, exact_duplicates},
+                      {key::MUSICAL_VARIANT_GROUPS, variant_groups}});
 }
 
 void mark_variant_paths(List& styles) {
@@ -281,7 +285,7 @@ void mark_variant_paths(List& styles) {
   const Groups behaviour = group_by(digests, &Digests::behaviour, &Digests::behaviour_hash);
   const Groups musical = group_by(digests, &Digests::musical, &Digests::musical_hash);
   std::vector<std::string_view> paths(styles.size());
-  for (std::size_t i = 0; i < styles.size(); ++i) paths[i] = styles[i].text_or("path");
+  for (std::size_t i = 0; i < styles.size(); ++i) paths[i] = styles[i].text_or(key::PATH);
 
   // All lists are made before any record changes, so the views into the
   // records stay valid. Records in the same pair of groups share one sorted
@@ -317,13 +321,13 @@ void mark_variant_paths(List& styles) {
       if (path != paths[i]) result.emplace_back(path);
     }
   }
-  static const char* const variant_paths = Key("variant_paths").text().data();
+  static const Key variant_paths_key(key::VARIANT_PATHS);
   for (std::size_t i = 0; i < styles.size(); ++i) {
     if (!styles[i].is_object()) continue;
     Object& members = styles[i].as_object();
     Value* held = nullptr;
     for (Object::Member& member : members) {
-      if (member.key.text().data() == variant_paths) {
+      if (member.key == variant_paths_key) {
         held = &member.value;
         break;
       }
@@ -331,7 +335,7 @@ void mark_variant_paths(List& styles) {
     if (held != nullptr) {
       *held = Value(std::move(results[i]));
     } else {
-      members.append("variant_paths", Value(std::move(results[i])));
+      members.append(key::VARIANT_PATHS, Value(std::move(results[i])));
     }
   }
 }

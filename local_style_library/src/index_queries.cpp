@@ -10,6 +10,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/text.h"
+#include "local_style_library/vocabulary.h"
 #include "markers.h"
 #include "style_index_internal.h"
 
@@ -17,20 +18,20 @@ namespace local_style_library {
 namespace fs = std::filesystem;
 namespace {
 
-bool is_exact_copy(const Value& record) { return record.text_or("duplicate_kind") == "exact"; }
+bool is_exact_copy(const Value& record) { return record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT; }
 
 // The merge's key of a record: its `sha256` text lower-cased; empty when it has none.
-std::string merge_key(const Value& record) { return lower_case(record.text_or("sha256")); }
+std::string merge_key(const Value& record) { return lower_case(record.text_or(key::SHA256)); }
 
 }  // namespace
 
 List searchable_styles(const fs::path& index_path) {
   const Value index = load_index(index_path);
   List result;
-  for (const Value& record : index.find("styles")->as_list()) {
+  for (const Value& record : index.find(key::STYLES)->as_list()) {
     if (!record.is_object() || is_exact_copy(record)) continue;
-    if (_upgraded_quality(record).first == STATUS_DAMAGED) continue;
-    const std::string_view path = record.text_or("path");
+    if (_upgraded_quality(record).first == status::DAMAGED) continue;
+    const std::string_view path = record.text_or(key::PATH);
     if (path.empty()) continue;
     std::error_code error;
     if (!fs::is_regular_file(path_from_text(path), error)) continue;
@@ -55,11 +56,11 @@ std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const Lis
     if (!key.empty()) {
       if (auto it = lookup.find(key); it != lookup.end()) {
         Value& keeper = merged[it->second];
-        Value& sources = keeper["duplicate_sources"];
+        Value& sources = keeper[key::DUPLICATE_SOURCES];
         if (!sources.is_list()) sources = Value::list();
-        const Value* path = record.find("path");
+        const Value* path = record.find(key::PATH);
         sources.as_list().push_back(path != nullptr ? *path : Value());
-        keeper.set("duplicate_count", keeper.int_or("duplicate_count", 0) + 1);
+        keeper.set(key::DUPLICATE_COUNT, keeper.int_or(key::DUPLICATE_COUNT, 0) + 1);
         ++hidden;
         continue;
       }
@@ -69,35 +70,35 @@ std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const Lis
     if (!key.empty()) lookup.emplace(std::move(key), merged.size() - 1);
   }
   return {std::move(merged),
-          Value(Object{{"added_local", added}, {"hidden_exact_duplicates", hidden}})};
+          Value(Object{{key::ADDED_LOCAL, added}, {key::HIDDEN_EXACT_DUPLICATES, hidden}})};
 }
 
 Record index_summary(const fs::path& index_path) {
   const Value index = load_index(index_path);
   std::int64_t total = 0, searchable = 0, exact = 0, variants = 0;
   std::int64_t complete = 0, limited = 0, unusable = 0;
-  for (const Value& record : index.find("styles")->as_list()) {
+  for (const Value& record : index.find(key::STYLES)->as_list()) {
     if (!record.is_object()) continue;
     ++total;
     const std::string status = _upgraded_quality(record).first;
     if (is_exact_copy(record)) ++exact;
-    if (!is_exact_copy(record) && status != STATUS_DAMAGED) ++searchable;
-    if (const Value* count = record.find("variant_count"); count != nullptr && count->is_set()) {
+    if (!is_exact_copy(record) && status != status::DAMAGED) ++searchable;
+    if (const Value* count = record.find(key::VARIANT_COUNT); count != nullptr && count->is_set()) {
       ++variants;
     }
-    if (status == STATUS_COMPLETE) ++complete;
-    if (status == STATUS_LIMITED) ++limited;
-    if (status == STATUS_DAMAGED) ++unusable;
+    if (status == status::COMPLETE) ++complete;
+    if (status == status::LIMITED) ++limited;
+    if (status == status::DAMAGED) ++unusable;
   }
-  const Value* roots = index.find("roots");
-  return Value(Object{{"total", total},
-                      {"searchable", searchable},
-                      {"exact_duplicates", exact},
-                      {"variant_styles", variants},
-                      {"roots", roots != nullptr ? *roots : Value::list()},
-                      {"complete", complete},
-                      {"limited", limited},
-                      {"unusable", unusable}});
+  const Value* roots = index.find(key::ROOTS);
+  return Value(Object{{key::TOTAL, total},
+                      {key::SEARCHABLE, searchable},
+                      {key::EXACT_DUPLICATES, exact},
+                      {key::VARIANT_STYLES, variants},
+                      {key::ROOTS, roots != nullptr ? *roots : Value::list()},
+                      {key::COMPLETE, complete},
+                      {key::LIMITED, limited},
+                      {key::UNUSABLE, unusable}});
 }
 
 }  // namespace local_style_library

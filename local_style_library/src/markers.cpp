@@ -5,6 +5,7 @@
 #include <array>
 
 #include "local_style_library/text.h"
+#include "local_style_library/vocabulary.h"
 #include "utf8.h"
 
 namespace local_style_library {
@@ -154,41 +155,41 @@ Value _empty_structure() {
   Value structure = Value::object();
   Object& members = structure.as_object();
   members.reserve(5);
-  members.append("intro", List{0, 0, 0});
-  members.append("main", List{0, 0, 0, 0});
-  members.append("fill", List{0, 0, 0, 0});
-  members.append("ending", List{0, 0, 0});
-  members.append("break", 0);
+  members.append(key::INTRO, List{0, 0, 0});
+  members.append(key::MAIN, List{0, 0, 0, 0});
+  members.append(key::FILL, List{0, 0, 0, 0});
+  members.append(key::ENDING, List{0, 0, 0});
+  members.append(key::BREAK, 0);
   return structure;
 }
 
 void _apply_marker(Value& structure, std::string_view marker) {
   if (char d = after_prefix_and_space(marker, "intro"); d >= '1' && d <= '3') {
-    set_flag(structure, "intro", d - '1');
+    set_flag(structure, key::INTRO, d - '1');
   }
   if (char l = after_prefix_and_space(marker, "main"); l >= 'a' && l <= 'd') {
-    set_flag(structure, "main", l - 'a');
+    set_flag(structure, key::MAIN, l - 'a');
   }
   if (char l = after_prefix_and_space(marker, "fill"); l >= 'a' && l <= 'd') {
-    set_flag(structure, "fill", l - 'a');
+    set_flag(structure, key::FILL, l - 'a');
   }
   if (char d = after_prefix_and_space(marker, "ending"); d >= '1' && d <= '3') {
-    set_flag(structure, "ending", d - '1');
+    set_flag(structure, key::ENDING, d - '1');
   }
-  if (marker.starts_with("break")) structure.set("break", 1);
+  if (marker.starts_with("break")) structure.set(key::BREAK, 1);
 }
 
 std::pair<std::string, std::int64_t> _quality_status(const Value& structure, bool has_casm,
                                                      std::int64_t note_count) {
-  const std::int64_t intros = count_set(structure.find("intro"));
-  const std::int64_t mains = count_set(structure.find("main"));
-  const std::int64_t endings = count_set(structure.find("ending"));
-  const std::int64_t fills = count_set(structure.find("fill"));
+  const std::int64_t intros = count_set(structure.find(key::INTRO));
+  const std::int64_t mains = count_set(structure.find(key::MAIN));
+  const std::int64_t endings = count_set(structure.find(key::ENDING));
+  const std::int64_t fills = count_set(structure.find(key::FILL));
   const std::int64_t score = std::min<std::int64_t>(
       100, 10 * intros + 12 * mains + 10 * endings + 3 * fills + (has_casm ? 10 : 0));
-  if (note_count <= 0 || !has_casm || mains == 0) return {STATUS_DAMAGED, score};
-  if (intros >= 3 && mains >= 4 && endings >= 3) return {STATUS_COMPLETE, score};
-  return {STATUS_LIMITED, score};
+  if (note_count <= 0 || !has_casm || mains == 0) return {std::string(status::DAMAGED), score};
+  if (intros >= 3 && mains >= 4 && endings >= 3) return {std::string(status::COMPLETE), score};
+  return {std::string(status::LIMITED), score};
 }
 
 }  // namespace local_style_library

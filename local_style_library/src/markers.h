@@ -13,10 +13,6 @@
 
 namespace local_style_library {
 
-inline constexpr const char* STATUS_COMPLETE = "volledig";
-inline constexpr const char* STATUS_LIMITED = "beperkt";
-inline constexpr const char* STATUS_DAMAGED = "beschadigd/onbruikbaar";
-
 // The payload as UTF-8 text: strict UTF-8 when it is valid, else strict
 // Windows-1252 (which fails on 0x81, 0x8D, 0x8F, 0x90 and 0x9D), else
 // ISO-8859-1. NUL and space characters are removed from both ends. Never fails.
@@ -44,7 +40,8 @@ Value _structure_from_markers(const Range& markers) {
   return structure;
 }
 
-// (quality status, structure score) of a structure record. Also takes records
+// (quality status, structure score) of a structure record: a status of
+// vocabulary.h's `status`. Also takes records
 // read back from JSON: a list counts its set entries; a section key that holds
 // anything other than a list counts 1 when the value is set, else 0; a missing
 // key or a structure that is not a record counts 0.

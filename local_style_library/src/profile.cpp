@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "local_style_library/numbers.h"
+#include "local_style_library/style_analysis.h"
 #include "local_style_library/text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace local_style_library {
 namespace {
@@ -66,17 +68,9 @@ constexpr InstrumentRow INSTRUMENTS[] = {
 
 constexpr std::size_t MAX_KEYWORDS = 40;
 
-// The file name without its last extension; a dot that is the first or the
-// last character starts no extension.
-std::string_view stem(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return name;
-  return name.substr(0, dot);
-}
-
 // Lower-cased, every run of characters other than a-z and 0-9 one space; not trimmed.
 std::string name_text(std::string_view filename) {
-  const std::string lowered = lower_case(stem(filename));
+  const std::string lowered = lower_case(name_without_extension(filename));
   std::string text;
   text.reserve(lowered.size());
   bool in_run = false;
@@ -110,7 +104,7 @@ std::string_view _program_family(std::int64_t program) {
 }
 
 double _note_density(std::int64_t note_count, double bars) {
-  return static_cast<double>(note_count) / (bars < 1.0 ? 1.0 : bars);
+  return static_cast<double>(note_count) / (bars >= 1.0 ? bars : 1.0);
 }
 
 Value _genre_profile(std::string_view filename, double tempo,
@@ -185,31 +179,32 @@ Value _genre_profile(std::string_view filename, double tempo,
   Value profile = Value::object();
   Object& members = profile.as_object();
   members.reserve(20);
-  members.append("genre", genre);
-  members.append("subgenre", subgenre);
-  members.append("feel", feel);
-  members.append("mood", mood);
-  members.append("energy", energy);
-  members.append("keywords", text_list(keywords));
-  members.append("primary_instrument", primary);
-  members.append("supporting_instruments", text_list(instruments));
-  members.append("arrangement_focus", focus);
-  members.append("best_for_songs", Value::list());
-  members.append("best_for_artists", Value::list());
-  members.append("signature_level", 0);
-  members.append("signature_reference", "");
-  members.append("analysis_source", "local_style_scan");
+  members.append(key::GENRE, genre);
+  members.append(key::SUBGENRE, subgenre);
+  members.append(key::FEEL, feel);
+  members.append(key::MOOD, mood);
+  members.append(key::ENERGY, energy);
+  members.append(key::KEYWORDS, text_list(keywords));
+  members.append(key::PRIMARY_INSTRUMENT, primary);
+  members.append(key::SUPPORTING_INSTRUMENTS, text_list(instruments));
+  members.append(key::ARRANGEMENT_FOCUS, focus);
+  members.append(key::BEST_FOR_SONGS, Value::list());
+  members.append(key::BEST_FOR_ARTISTS, Value::list());
+  members.append(key::SIGNATURE_LEVEL, 0);
+  members.append(key::SIGNATURE_REFERENCE, "");
+  members.append(key::ANALYSIS_SOURCE, local_source::ANALYSIS_SOURCE);
   return profile;
 }
 
-void _append_profile_facts(Value& profile, std::string_view time_signature, double note_density,
+void _append_profile_facts(Value& profile, Value time_signature, double note_density,
                            Value program_families, std::string_view quality_status,
                            std::int64_t structure_score) {
-  Value facts[6] = {Value(time_signature), round_to(note_density, 2), std::move(program_families),
-                    Value(quality_status), Value(structure_score),    Value(ANALYSIS_VERSION)};
-  static constexpr std::string_view KEYS[6] = {"time_signature",   "note_density",
-                                               "program_families", "quality_status",
-                                               "structure_score",  "analysis_version"};
+  Value facts[6] = {std::move(time_signature), round_to(note_density, 2),
+                    std::move(program_families), Value(quality_status),
+                    Value(structure_score),      Value(ANALYSIS_VERSION)};
+  static constexpr std::string_view KEYS[6] = {key::TIME_SIGNATURE,   key::NOTE_DENSITY,
+                                               key::PROGRAM_FAMILIES, key::QUALITY_STATUS,
+                                               key::STRUCTURE_SCORE,  key::ANALYSIS_VERSION};
   // Held keys keep their places (a stored profile); new ones go last.
   for (int i = 0; i < 6; ++i) profile.set(KEYS[i], std::move(facts[i]));
 }

@@ -25,14 +25,16 @@ Value _genre_profile(std::string_view filename, double tempo,
                      std::span<const std::string_view> families, std::int64_t note_count,
                      double bars);
 
-// The note density of the profile: notes per bar, bars below 1 counting as 1,
-// unrounded.
+// The note density of the profile: notes per bar, bars below 1 (or not a
+// number) counting as 1, unrounded.
 double _note_density(std::int64_t note_count, double bars);
 
-// Appends the six parse facts to a profile, in order: time_signature,
+// Sets the six parse facts on a profile, in order: time_signature,
 // note_density (rounded to 2 decimals), program_families, quality_status,
-// structure_score and analysis_version.
-void _append_profile_facts(Value& profile, std::string_view time_signature, double note_density,
+// structure_score and analysis_version (ANALYSIS_VERSION). A key the profile
+// holds keeps its place, a new one goes last. The parse and the upgraded copy
+// of a stored record (_upgrade_style_record) both make their facts here.
+void _append_profile_facts(Value& profile, Value time_signature, double note_density,
                            Value program_families, std::string_view quality_status,
                            std::int64_t structure_score);
 

@@ -11,6 +11,7 @@
 
 #include "local_style_library/paths.h"
 #include "local_style_library/regular_file.h"
+#include "local_style_library/vocabulary.h"
 #include "parser.h"
 #include "sha256.h"
 
@@ -19,13 +20,6 @@ namespace local_style_library {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The name without its extension, the extension as the walk defines it.
-std::string_view name_without_extension(std::string_view filename) {
-  const std::size_t dot = filename.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == filename.size()) return filename;
-  return filename.substr(0, dot);
-}
 
 std::int64_t modification_time_ns(const fs::path& path) {
   const fs::file_time_type time = fs::last_write_time(path);
@@ -71,16 +65,16 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   // copy keys, variant_kind, variant_paths): a record of a scan is allocated
   // once instead of leaving a freed block behind when marking grows it.
   members.reserve(10 + parsed.as_object().size() + 7);
-  members.append("id", "local:" + sha256);
-  members.append("name", name_without_extension(filename));
-  members.append("filename", filename);
-  members.append("path", path_text(resolved));
-  members.append("size", static_cast<std::int64_t>(size));
-  members.append("mtime_ns", mtime_ns);
-  members.append("sha256", sha256);
-  members.append("source", "local_yamaha_library");
-  members.append("source_label", "Mijn Yamaha");
-  members.append("scan_root", path_text(root));
+  members.append(key::ID, std::string(local_source::ID_PREFIX) + sha256);
+  members.append(key::NAME, name_without_extension(filename));
+  members.append(key::FILENAME, filename);
+  members.append(key::PATH, path_text(resolved));
+  members.append(key::SIZE, static_cast<std::int64_t>(size));
+  members.append(key::MTIME_NS, mtime_ns);
+  members.append(key::SHA256, sha256);
+  members.append(key::SOURCE, local_source::SOURCE);
+  members.append(key::SOURCE_LABEL, local_source::SOURCE_LABEL);
+  members.append(key::SCAN_ROOT, path_text(root));
   for (Object::Member& member : parsed.as_object()) {
     members.append(member.key.text(), std::move(member.value));
   }

@@ -12,10 +12,15 @@ namespace local_style_library {
 
 namespace fs = std::filesystem;
 
-bool has_style_extension(std::string_view filename) {
+std::string_view name_without_extension(std::string_view filename) {
   const std::size_t dot = filename.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == filename.size()) return false;
-  const std::string_view extension = filename.substr(dot);
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == filename.size()) return filename;
+  return filename.substr(0, dot);
+}
+
+bool has_style_extension(std::string_view filename) {
+  const std::string_view extension = filename.substr(name_without_extension(filename).size());
+  if (extension.empty()) return false;
   // ASCII lower-casing suffices: no other character lower-cases into the
   // letters of a style extension.
   return std::any_of(std::begin(STYLE_EXTENSIONS), std::end(STYLE_EXTENSIONS),

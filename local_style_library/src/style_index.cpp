@@ -16,8 +16,10 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/style_analysis.h"
+#include "local_style_library/vocabulary.h"
 #include "markers.h"
 #include "platform/durable_file.h"
+#include "profile.h"
 #include "style_index_internal.h"
 
 namespace local_style_library {
@@ -29,7 +31,7 @@ constexpr std::size_t MAX_DUPLICATE_EXAMPLES = 50;
 
 Value empty_index() {
   return Value(
-      Object{{"version", INDEX_VERSION}, {"roots", Value::list()}, {"styles", Value::list()}});
+      Object{{key::VERSION, INDEX_VERSION}, {key::ROOTS, Value::list()}, {key::STYLES, Value::list()}});
 }
 
 enum class IndexFile { missing, index, unusable };
@@ -54,7 +56,7 @@ ReadIndex read_index(const fs::path& index_path) {
         file.read_rest(std::numeric_limits<std::uintmax_t>::max() - 1);
     Value value =
         parse_json(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
-    const Value* styles = value.find("styles");
+    const Value* styles = value.find(key::STYLES);
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
     return {IndexFile::index, std::move(value)};
   } catch (const std::exception&) {
@@ -70,15 +72,15 @@ const Value& empty_record() {
 // has_casm of the upgraded copy: the stored truth value, or for records from
 // before the key existed, whether the format is one that carries CASM.
 bool upgraded_has_casm(const Value& style) {
-  if (const Value* held = style.find("has_casm")) return held->is_set();
-  const std::string_view format = style.text_or("format");
-  return format == "SFF1" || format == "SFF2";
+  if (const Value* held = style.find(key::HAS_CASM)) return held->is_set();
+  const std::string_view format = style.text_or(key::FORMAT);
+  return format == style_format::SFF1 || format == style_format::SFF2;
 }
 
-std::int64_t upgraded_note_count(const Value& style) { return style.int_or("note_count", 0); }
+std::int64_t upgraded_note_count(const Value& style) { return style.int_or(key::NOTE_COUNT, 0); }
 
 const Value& upgraded_structure(const Value& style) {
-  const Value* structure = style.find("structure");
+  const Value* structure = style.find(key::STRUCTURE);
   return structure != nullptr && structure->is_set() ? *structure : empty_record();
 }
 
@@ -95,29 +97,23 @@ Record _upgrade_style_record(const Record& style) {
   const bool has_casm = upgraded_has_casm(style);
   const std::int64_t note_count = upgraded_note_count(style);
   auto [status, score] = _quality_status(upgraded_structure(style), has_casm, note_count);
-  copy.set("has_casm", has_casm);
-  copy.set("quality_status", Value(status));
-  copy.set("structure_score", score);
+  copy.set(key::HAS_CASM, has_casm);
+  copy.set(key::QUALITY_STATUS, Value(status));
+  copy.set(key::STRUCTURE_SCORE, score);
 
-  const Value* stored_profile = style.find("ai_profile");
+  const Value* stored_profile = style.find(key::AI_PROFILE);
   Value profile =
       stored_profile != nullptr && stored_profile->is_object() && stored_profile->is_set()
           ? *stored_profile
           : Value::object();
-  const Value* time_signature = style.find("time_signature");
-  profile.set("time_signature",
-              time_signature != nullptr && time_signature->is_set() ? *time_signature : Value(""));
-  const Value* bars = style.find("bars");
-  const double bar_count = bars != nullptr && bars->is_number() ? bars->as_float() : 1.0;
-  profile.set("note_density",
-              round_to(static_cast<double>(note_count) / std::max(1.0, bar_count), 2));
-  const Value* families = style.find("program_families");
-  profile.set("program_families",
-              families != nullptr && families->is_list() ? *families : Value::list());
-  profile.set("quality_status", Value(status));
-  profile.set("structure_score", score);
-  profile.set("analysis_version", 2);
-  copy.set("ai_profile", std::move(profile));
+  const Value* time_signature = style.find(key::TIME_SIGNATURE);
+  const Value* bars = style.find(key::BARS);
+  const Value* families = style.find(key::PROGRAM_FAMILIES);
+  _append_profile_facts(
+      profile, time_signature != nullptr && time_signature->is_set() ? *time_signature : Value(""),
+      _note_density(note_count, bars != nullptr && bars->is_number() ? bars->as_float() : 1.0),
+      families != nullptr && families->is_list() ? *families : Value::list(), status, score);
+  copy.set(key::AI_PROFILE, std::move(profile));
   return copy;
 }
 
@@ -186,13 +182,13 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   if (read.state == IndexFile::unusable) throw StyleScanError(msg::INDEX_UNREADABLE);
 
   const std::string resolved_text = path_text(resolved);
-  const std::string key = root_key(resolved_text, rule);
+  const std::string resolved_key = root_key(resolved_text, rule);
   List stored;
   {
-    List& earlier = read.index["styles"].as_list();
+    List& earlier = read.index[key::STYLES].as_list();
     stored.reserve(earlier.size());
     for (Value& record : earlier) {
-      if (root_key(record.text_or("scan_root"), rule) != key) stored.push_back(std::move(record));
+      if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key) stored.push_back(std::move(record));
     }
     read.index = Value();
   }
@@ -209,7 +205,7 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
       ++failed;
       if (failures.size() < MAX_FAILURES) {
         failures.emplace_back(
-            Object{{"path", Value(path_text(*file))}, {"error", Value(e.what())}});
+            Object{{key::PATH, Value(path_text(*file))}, {key::ERROR_MESSAGE, Value(e.what())}});
       }
     }
   }
@@ -222,14 +218,15 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   for (const Value& record : stored) {
     if (!record.is_object()) continue;
     const std::string status = _upgraded_quality(record).first;
-    if (status == STATUS_COMPLETE) ++complete;
-    if (status == STATUS_LIMITED) ++limited;
-    if (status == STATUS_DAMAGED) ++unusable;
-    if (examples.size() < MAX_DUPLICATE_EXAMPLES && record.text_or("duplicate_kind") == "exact") {
-      examples.emplace_back(Object{{"file", Value(record.text_or("path"))},
-                                   {"same_as", Value(record.text_or("duplicate_primary_path"))}});
+    if (status == status::COMPLETE) ++complete;
+    if (status == status::LIMITED) ++limited;
+    if (status == status::DAMAGED) ++unusable;
+    if (examples.size() < MAX_DUPLICATE_EXAMPLES &&
+        record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT) {
+      examples.emplace_back(Object{{key::FILE, Value(record.text_or(key::PATH))},
+                                   {key::SAME_AS, Value(record.text_or(key::DUPLICATE_PRIMARY_PATH))}});
     }
-    const std::string_view scan_root = record.text_or("scan_root");
+    const std::string_view scan_root = record.text_or(key::SCAN_ROOT);
     if (!scan_root.empty()) roots.push_back(scan_root);
   }
   std::sort(roots.begin(), roots.end());
@@ -237,30 +234,30 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   List root_list(roots.begin(), roots.end());
 
   Value last_scan = Value::object();
-  last_scan.set("root", Value(resolved_text));
-  last_scan.set("found", found);
-  last_scan.set("indexed", found - failed);
-  last_scan.set("failed", failed);
-  last_scan.set("failures", Value(std::move(failures)));
-  last_scan.set("duplicate_examples", Value(std::move(examples)));
-  last_scan.set("exact_groups", statistics.int_or("exact_groups"));
-  last_scan.set("exact_duplicates", statistics.int_or("exact_duplicates"));
-  last_scan.set("musical_variant_groups", statistics.int_or("musical_variant_groups"));
-  last_scan.set("complete", complete);
-  last_scan.set("limited", limited);
-  last_scan.set("unusable", unusable);
+  last_scan.set(key::ROOT, Value(resolved_text));
+  last_scan.set(key::FOUND, found);
+  last_scan.set(key::INDEXED, found - failed);
+  last_scan.set(key::FAILED, failed);
+  last_scan.set(key::FAILURES, Value(std::move(failures)));
+  last_scan.set(key::DUPLICATE_EXAMPLES, Value(std::move(examples)));
+  last_scan.set(key::EXACT_GROUPS, statistics.int_or(key::EXACT_GROUPS));
+  last_scan.set(key::EXACT_DUPLICATES, statistics.int_or(key::EXACT_DUPLICATES));
+  last_scan.set(key::MUSICAL_VARIANT_GROUPS, statistics.int_or(key::MUSICAL_VARIANT_GROUPS));
+  last_scan.set(key::COMPLETE, complete);
+  last_scan.set(key::LIMITED, limited);
+  last_scan.set(key::UNUSABLE, unusable);
 
   Value result = last_scan;
   const auto total = static_cast<std::int64_t>(std::count_if(
       stored.begin(), stored.end(), [](const Value& record) { return record.is_object(); }));
-  result.set("total_indexed", total);
-  result.set("roots", Value(root_list));
+  result.set(key::TOTAL_INDEXED, total);
+  result.set(key::ROOTS, Value(root_list));
 
   Value index = Value::object();
-  index.set("version", INDEX_VERSION);
-  index.set("roots", Value(std::move(root_list)));
-  index.set("styles", Value(std::move(stored)));
-  index.set("last_scan", std::move(last_scan));
+  index.set(key::VERSION, INDEX_VERSION);
+  index.set(key::ROOTS, Value(std::move(root_list)));
+  index.set(key::STYLES, Value(std::move(stored)));
+  index.set(key::LAST_SCAN, std::move(last_scan));
   write_index(index_path, index);
   return result;
 }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "local_style_library/vocabulary.h"
+
 namespace local_style_library {
 namespace {
 
@@ -28,136 +30,11 @@ KeyBlock* new_key_block(std::string_view text) {
   return block;
 }
 
-// Every key name the system writes itself. Members under these names share
-// one static copy of the name.
-constexpr std::string_view KNOWN_KEYS[] = {
-    // style record: file facts, parse result, marks
-    "id",
-    "name",
-    "filename",
-    "path",
-    "size",
-    "mtime_ns",
-    "sha256",
-    "source",
-    "source_label",
-    "scan_root",
-    "midi_format",
-    "track_count",
-    "ticks_per_quarter",
-    "tempo",
-    "time_signature",
-    "bars",
-    "note_count",
-    "average_velocity",
-    "channels",
-    "programs",
-    "program_families",
-    "markers",
-    "structure",
-    "format",
-    "has_casm",
-    "quality_status",
-    "structure_score",
-    "musical_sha256",
-    "behavior_sha256",
-    "ai_profile",
-    "duplicate_count",
-    "variant_count",
-    "duplicate_of",
-    "duplicate_kind",
-    "duplicate_primary_path",
-    "variant_kind",
-    "variant_paths",
-    // structure record
-    "intro",
-    "main",
-    "fill",
-    "ending",
-    "break",
-    // musical profile
-    "genre",
-    "subgenre",
-    "feel",
-    "mood",
-    "energy",
-    "keywords",
-    "primary_instrument",
-    "supporting_instruments",
-    "arrangement_focus",
-    "best_for_songs",
-    "best_for_artists",
-    "signature_level",
-    "signature_reference",
-    "analysis_source",
-    "note_density",
-    "analysis_version",
-    // error record, scan summary
-    "record_type",
-    "error",
-    "root",
-    "found",
-    "readable",
-    "complete",
-    "limited",
-    "bad",
-    "failed",
-    "duplicate_copies",
-    "duplicate_groups",
-    "variant_groups",
-    "usable",
-    // style index
-    "version",
-    "roots",
-    "styles",
-    "last_scan",
-    "indexed",
-    "failures",
-    "duplicate_examples",
-    "exact_groups",
-    "exact_duplicates",
-    "musical_variant_groups",
-    "unusable",
-    "total_indexed",
-    "file",
-    "same_as",
-    "total",
-    "searchable",
-    "variant_styles",
-    "duplicate_sources",
-    "added_local",
-    "hidden_exact_duplicates",
-    // reports and manifest
-    "status",
-    "advice",
-    "intros",
-    "variations",
-    "fills",
-    "endings",
-    "missing_sections",
-    "program",
-    "created_at",
-    "read_only",
-    "summary",
-    "results",
-    "source_root",
-    "destination",
-    "source_unchanged",
-    "selection_mode",
-    "include_limited",
-    "copied",
-    "copy_failures",
-    "copied_styles",
-    "copied_to",
-    "excluded",
-    "reason",
-    "musical_variants_kept",
-};
-
+// One static block for each of the system's own key names (SYSTEM_KEYS), by text.
 const std::unordered_map<std::string_view, const KeyBlock*>& known_key_blocks() {
   static const auto* table = [] {
     auto* map = new std::unordered_map<std::string_view, const KeyBlock*>();
-    for (std::string_view key : KNOWN_KEYS) {
+    for (std::string_view key : SYSTEM_KEYS) {
       const KeyBlock* block = new_key_block(key);
       map->emplace(std::string_view(block->data, block->size), block);
     }
@@ -193,6 +70,13 @@ Key::Key(const Key& other) : bits_(other.bits_) {
 
 Key::~Key() {
   if (bits_ & OWNED) std::free(reinterpret_cast<void*>(bits_ & ~OWNED));
+}
+
+bool Key::operator==(const Key& other) const {
+  if (bits_ == other.bits_) return true;
+  // Every system key name has one shared block: two shared blocks are two names.
+  if ((bits_ & OWNED) == 0 && (other.bits_ & OWNED) == 0) return false;
+  return text() == other.text();
 }
 
 std::string_view Key::text() const {
@@ -419,6 +303,11 @@ std::int64_t Value::int_or(std::string_view key, std::int64_t fallback) const {
   if (member->is_int() || member->is_bool()) return member->payload<std::int64_t>();
   if (member->is_float()) return static_cast<std::int64_t>(member->payload<double>());
   return fallback;
+}
+
+Value Value::value_or(std::string_view key, Value fallback) const {
+  const Value* member = find(key);
+  return member != nullptr ? *member : fallback;
 }
 
 bool operator==(const Value& a, const Value& b) {

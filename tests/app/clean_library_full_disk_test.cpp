@@ -21,9 +21,13 @@
 #include "app/logic/clean_library.h"
 #include "fixtures/collection.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using local_style_library::List;
@@ -78,7 +82,7 @@ Value run_on_small_disk(const fs::path& source_root, const List& records,
         out.set("result", done->result);
       } else if (const auto* fatal = std::get_if<CopyFatalMessage>(&last)) {
         out.set("message", "copy_fatal");
-        out.set("error", fatal->message);
+        out.set(key::ERROR_MESSAGE, fatal->message);
       } else {
         out.set("message", "other");
       }
@@ -90,7 +94,7 @@ Value run_on_small_disk(const fs::path& source_root, const List& records,
           if (!entry.is_regular_file() || entry.path() == manifest) continue;
           const fs::path relative = entry.path().lexically_relative(destination);
           files.push_back(Value(Object{
-              {"path", relative.string()},
+              {key::PATH, relative.string()},
               {"equals_source", read(entry.path()) == read(source_root / relative)},
           }));
         }
@@ -127,9 +131,9 @@ class CleanLibraryFullDisk : public ::testing::Test {
           work_ / "source" / (i % 2 ? "Sub" : "") / ("Style " + std::to_string(i) + ".sty");
       fixtures::write_file(path, fixtures::make_collection_style(style));
       records_.push_back(Value(Object{
-          {"path", path.string()},
-          {"quality_status", i % 3 ? "volledig" : "beperkt"},
-          {"sha256", "hash " + std::to_string(i)},
+          {key::PATH, path.string()},
+          {key::QUALITY_STATUS, i % 3 ? status::COMPLETE : status::LIMITED},
+          {key::SHA256, "hash " + std::to_string(i)},
       }));
     }
   }
@@ -147,24 +151,25 @@ TEST_F(CleanLibraryFullDisk, CopiesThatDoNotFitAreFailuresInAWholeManifest) {
                                          std::nullopt, work_ / "report.json");
   ASSERT_EQ(report.text_or("message"), "copy_done") << to_json_text(report);
   const Value& result = *report.find("result");
-  EXPECT_GT(result.int_or("copied"), 0);
-  EXPECT_GT(result.int_or("failed"), 0);
-  EXPECT_EQ(result.int_or("copied") + result.int_or("failed"), 30);
+  EXPECT_GT(result.int_or(key::COPIED), 0);
+  EXPECT_GT(result.int_or(key::FAILED), 0);
+  EXPECT_EQ(result.int_or(key::COPIED) + result.int_or(key::FAILED), 30);
 
   ASSERT_TRUE(report.find("manifest")->is_string());
   const Value manifest = parse_json(report.find("manifest")->as_string());
-  EXPECT_EQ(manifest.int_or("copied"), result.int_or("copied"));
-  const List& failures = manifest.find("copy_failures")->as_list();
-  EXPECT_EQ(static_cast<std::int64_t>(failures.size()), result.int_or("failed"));
+  EXPECT_EQ(manifest.int_or(key::COPIED), result.int_or(key::COPIED));
+  const List& failures = manifest.find(key::COPY_FAILURES)->as_list();
+  EXPECT_EQ(static_cast<std::int64_t>(failures.size()), result.int_or(key::FAILED));
   for (const Value& failure : failures) {
-    EXPECT_THAT(std::string(failure.text_or("error")), HasSubstr("No space left on device"));
+    EXPECT_THAT(std::string(failure.text_or(key::ERROR_MESSAGE)),
+                HasSubstr("No space left on device"));
   }
   // Exactly the copied styles are in the library, each whole; nothing else is.
-  const List& copied = manifest.find("copied_styles")->as_list();
+  const List& copied = manifest.find(key::COPIED_STYLES)->as_list();
   const List& files = report.find("files")->as_list();
   EXPECT_EQ(files.size(), copied.size());
   for (const Value& file : files) {
-    SCOPED_TRACE(file.text_or("path"));
+    SCOPED_TRACE(file.text_or(key::PATH));
     EXPECT_TRUE(file.find("equals_source")->as_bool());
   }
 }
@@ -173,7 +178,8 @@ TEST_F(CleanLibraryFullDisk, NoRoomForTheManifestEndsInCopyFatal) {
   const Value report = run_on_small_disk(work_ / "source", records_, work_ / "mount", "1m",
                                          std::size_t{0}, work_ / "report.json");
   ASSERT_EQ(report.text_or("message"), "copy_fatal") << to_json_text(report);
-  EXPECT_THAT(std::string(report.text_or("error")), HasSubstr("No space left on device"));
+  EXPECT_THAT(std::string(report.text_or(key::ERROR_MESSAGE)),
+              HasSubstr("No space left on device"));
   // A manifest that could not be written whole is not left behind as if it were one.
   EXPECT_TRUE(report.find("manifest")->is_null()) << to_json_text(report);
   EXPECT_TRUE(report.find("files")->as_list().empty());

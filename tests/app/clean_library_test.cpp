@@ -20,13 +20,18 @@
 #define PELMORA_HAVE_RLIMIT 1
 #endif
 
+#include "app/logic/scan_job.h"
 #include "local_style_library/json_text.h"
 #include "support/deadline.h"
 #include "support/files.h"
+#include "support/records.h"
 #include "support/temp_folder.h"
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
@@ -42,21 +47,13 @@ void write(const fs::path& path, const std::string& content) {
 }
 
 Record style(const fs::path& path, std::string_view status, std::string_view duplicate_kind = "") {
-  Record record(Object{{"filename", path.filename().string()},
-                       {"path", path.string()},
-                       {"quality_status", status},
-                       {"sha256", "sha-of-" + path.filename().string()}});
-  if (!duplicate_kind.empty()) record.set("duplicate_kind", duplicate_kind);
+  Record record = fixtures::style_record(path, status);
+  if (!duplicate_kind.empty()) record.set(key::DUPLICATE_KIND, duplicate_kind);
   return record;
 }
 
 Record error_record(const fs::path& path) {
-  return Record(Object{{"record_type", "error"},
-                       {"filename", path.filename().string()},
-                       {"name", path.stem().string()},
-                       {"path", path.string()},
-                       {"error", "ongeldige MIDI-header"},
-                       {"quality_status", "beschadigd/onbruikbaar"}});
+  return scanner_app::error_record(path, "ongeldige MIDI-header");
 }
 
 TimePoint fixed_time() {
@@ -106,16 +103,16 @@ struct MixedScan {
     write(root / "Copy.sty", "primary");
     write(root / "Damaged copy.sty", "damaged");
     write(root / "Variant.sty", "variant");
-    Record primary = style(root / "Primary.sty", "volledig");
-    primary.set("duplicate_count", 1);
-    Record variant = style(root / "Variant.sty", "beperkt");
-    variant.set("variant_count", 1);
-    records = {style(root / "Complete.sty", "volledig"),
-               style(root / "Limited.sty", "beperkt"),
-               style(root / "Damaged.sty", "beschadigd/onbruikbaar"),
+    Record primary = style(root / "Primary.sty", status::COMPLETE);
+    primary.set(key::DUPLICATE_COUNT, 1);
+    Record variant = style(root / "Variant.sty", status::LIMITED);
+    variant.set(key::VARIANT_COUNT, 1);
+    records = {style(root / "Complete.sty", status::COMPLETE),
+               style(root / "Limited.sty", status::LIMITED),
+               style(root / "Damaged.sty", status::DAMAGED),
                primary,
-               style(root / "Copy.sty", "volledig", "exact"),
-               style(root / "Damaged copy.sty", "beschadigd/onbruikbaar", "exact"),
+               style(root / "Copy.sty", status::COMPLETE, "exact"),
+               style(root / "Damaged copy.sty", status::DAMAGED, "exact"),
                variant,
                error_record(root / "Broken.sty")};
   }
@@ -171,8 +168,8 @@ TEST(CleanLibrary, EachModeCopiesItsStatusesAndListsWhyTheRestStayedOut) {
       excluded_names.push_back(fs::path(source).filename().string());
     EXPECT_EQ(excluded_names, c.excluded);
     EXPECT_EQ(texts_of(run.manifest, "excluded", "reason"), c.reasons);
-    EXPECT_EQ(*run.manifest.find("include_limited"), Value(c.include_limited));
-    EXPECT_EQ(*run.manifest.find("copied"), Value(static_cast<int>(c.copied.size())));
+    EXPECT_EQ(*run.manifest.find(key::INCLUDE_LIMITED), Value(c.include_limited));
+    EXPECT_EQ(*run.manifest.find(key::COPIED), Value(static_cast<int>(c.copied.size())));
     // The library holds the copies and the manifest, nothing else.
     EXPECT_EQ(static_cast<std::size_t>(
                   std::distance(fs::directory_iterator(destination), fs::directory_iterator())),
@@ -184,8 +181,8 @@ TEST(CleanLibrary, ManifestMembersInOrderWithRecordFields) {
   TempFolder temp;
   const fs::path root = temp.path() / "Styles";
   write(root / "Samba.sty", "samba");
-  Record no_sha = style(root / "Samba.sty", "volledig");
-  no_sha.erase("sha256");
+  Record no_sha = style(root / "Samba.sty", status::COMPLETE);
+  no_sha.erase(key::SHA256);
   const List records = {no_sha};
   const fs::path destination = temp.path() / "Library";
   const CopyRun run = run_copy(root, destination, records, "complete");
@@ -194,21 +191,21 @@ TEST(CleanLibrary, ManifestMembersInOrderWithRecordFields) {
               ElementsAre("program", "version", "created_at", "source_root", "destination",
                           "source_unchanged", "selection_mode", "include_limited", "copied",
                           "copy_failures", "copied_styles", "excluded", "musical_variants_kept"));
-  EXPECT_EQ(run.manifest.text_or("program"), "Pelmora Style Scanner");
-  EXPECT_EQ(run.manifest.text_or("version"), "v0.1.5 \u2014 20260831");
-  EXPECT_EQ(run.manifest.text_or("created_at"), "2026-03-01T13:25:30+00:00");
-  EXPECT_EQ(run.manifest.text_or("source_root"), root.string());
-  EXPECT_EQ(run.manifest.text_or("destination"), destination.string());
-  EXPECT_EQ(*run.manifest.find("source_unchanged"), Value(true));
-  EXPECT_EQ(run.manifest.text_or("selection_mode"), "complete");
-  EXPECT_EQ(*run.manifest.find("musical_variants_kept"), Value(true));
-  const Value expected_entry(Object{{"source", (root / "Samba.sty").string()},
-                                    {"copied_to", (destination / "Samba.sty").string()},
-                                    {"quality_status", "volledig"},
-                                    {"sha256", ""}});
-  EXPECT_THAT(run.manifest.find("copied_styles")->as_list(), ElementsAre(expected_entry));
-  EXPECT_THAT(run.manifest.find("copy_failures")->as_list(), IsEmpty());
-  EXPECT_THAT(run.manifest.find("excluded")->as_list(), IsEmpty());
+  EXPECT_EQ(run.manifest.text_or(key::PROGRAM), "Pelmora Style Scanner");
+  EXPECT_EQ(run.manifest.text_or(key::VERSION), "v0.1.5 \u2014 20260831");
+  EXPECT_EQ(run.manifest.text_or(key::CREATED_AT), "2026-03-01T13:25:30+00:00");
+  EXPECT_EQ(run.manifest.text_or(key::SOURCE_ROOT), root.string());
+  EXPECT_EQ(run.manifest.text_or(key::DESTINATION), destination.string());
+  EXPECT_EQ(*run.manifest.find(key::SOURCE_UNCHANGED), Value(true));
+  EXPECT_EQ(run.manifest.text_or(key::SELECTION_MODE), "complete");
+  EXPECT_EQ(*run.manifest.find(key::MUSICAL_VARIANTS_KEPT), Value(true));
+  const Value expected_entry(Object{{key::SOURCE, (root / "Samba.sty").string()},
+                                    {key::COPIED_TO, (destination / "Samba.sty").string()},
+                                    {key::QUALITY_STATUS, status::COMPLETE},
+                                    {key::SHA256, ""}});
+  EXPECT_THAT(run.manifest.find(key::COPIED_STYLES)->as_list(), ElementsAre(expected_entry));
+  EXPECT_THAT(run.manifest.find(key::COPY_FAILURES)->as_list(), IsEmpty());
+  EXPECT_THAT(run.manifest.find(key::EXCLUDED)->as_list(), IsEmpty());
   // The manifest text ends with one line feed after the closing brace.
   const std::string text = fixtures::read_file(destination / std::string(MANIFEST_NAME));
   EXPECT_EQ(text.substr(text.size() - 2), "}\n");
@@ -220,13 +217,15 @@ TEST(CleanLibrary, OnlyLimitedStylesUnderModeCompleteGiveAnEmptyLibrary) {
   const fs::path root = temp.path() / "Styles";
   write(root / "A.sty", "a");
   write(root / "B.sty", "b");
-  const List records = {style(root / "A.sty", "beperkt"), style(root / "B.sty", "beperkt")};
+  const List records = {style(root / "A.sty", status::LIMITED),
+                        style(root / "B.sty", status::LIMITED)};
   const fs::path destination = temp.path() / "Library";
   const CopyRun run = run_copy(root, destination, records, "complete");
 
   ASSERT_EQ(run.messages.size(), 1u);  // copy_done alone, no progress
   const Record& result = done_of(run).result;
-  EXPECT_EQ(result, Value(Object{{"copied", 0}, {"failed", 0}, {"path", destination.string()}}));
+  EXPECT_EQ(result,
+            Value(Object{{key::COPIED, 0}, {key::FAILED, 0}, {key::PATH, destination.string()}}));
   EXPECT_EQ(texts_of(run.manifest, "excluded", "reason"),
             std::vector<std::string>(2, "beperkt - gebruiker koos alleen volledig"));
   EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 1);
@@ -239,7 +238,7 @@ TEST(CleanLibrary, ProgressAfterEveryTenthCandidateAndTheLast) {
   for (int i = 0; i < 25; ++i) {
     const fs::path path = root / ("Style " + std::to_string(100 + i) + ".sty");
     write(path, std::to_string(i));
-    records.push_back(style(path, "volledig"));
+    records.push_back(style(path, status::COMPLETE));
   }
   const CopyRun run = run_copy(root, temp.path() / "Library", records, "complete");
 
@@ -251,7 +250,7 @@ TEST(CleanLibrary, ProgressAfterEveryTenthCandidateAndTheLast) {
                                     std::pair<std::int64_t, std::int64_t>{20, 25},
                                     std::pair<std::int64_t, std::int64_t>{25, 25}));
   ASSERT_TRUE(std::holds_alternative<CopyDoneMessage>(run.messages.back()));
-  EXPECT_EQ(done_of(run).result.int_or("copied"), 25);
+  EXPECT_EQ(done_of(run).result.int_or(key::COPIED), 25);
 }
 
 TEST(CleanLibrary, SubFolderKeptWithPermissionBitsAndTimes) {
@@ -263,7 +262,7 @@ TEST(CleanLibrary, SubFolderKeptWithPermissionBitsAndTimes) {
   const auto old_time = fs::last_write_time(source) - std::chrono::hours(24 * 400) +
                         std::chrono::nanoseconds(123456789);
   fs::last_write_time(source, old_time);
-  const List records = {style(source, "volledig")};
+  const List records = {style(source, status::COMPLETE)};
   const fs::path destination = temp.path() / "Library";
   const CopyRun run = run_copy(root, destination, records, "complete");
 
@@ -299,13 +298,14 @@ TEST(CleanLibrary, StyleRemovedAfterTheScanIsACopyFailure) {
   const fs::path root = temp.path() / "Styles";
   write(root / "Kept.sty", "kept");
   write(root / "Gone.sty", "gone");
-  const List records = {style(root / "Gone.sty", "volledig"), style(root / "Kept.sty", "beperkt")};
+  const List records = {style(root / "Gone.sty", status::COMPLETE),
+                        style(root / "Kept.sty", status::LIMITED)};
   fs::remove(root / "Gone.sty");
   const fs::path destination = temp.path() / "Library";
   const CopyRun run = run_copy(root, destination, records, "complete_limited");
 
   EXPECT_EQ(done_of(run).result,
-            Value(Object{{"copied", 1}, {"failed", 1}, {"path", destination.string()}}));
+            Value(Object{{key::COPIED, 1}, {key::FAILED, 1}, {key::PATH, destination.string()}}));
   EXPECT_EQ(texts_of(run.manifest, "copy_failures", "source"),
             std::vector<std::string>{(root / "Gone.sty").string()});
   const std::vector<std::string> errors = texts_of(run.manifest, "copy_failures", "error");
@@ -345,9 +345,9 @@ TEST(CleanLibrary, StylesOutsideTheRootWithOneNameNeverOverwriteEachOther) {
   write(temp.path() / "Elsewhere" / "Two" / "Pop.sty", "second");
   write(temp.path() / "Elsewhere" / "Three" / "Pop.sty", "third");
   fs::create_directories(root);
-  const List records = {style(temp.path() / "Elsewhere" / "One" / "Pop.sty", "volledig"),
-                        style(temp.path() / "Elsewhere" / "Two" / "Pop.sty", "volledig"),
-                        style(temp.path() / "Elsewhere" / "Three" / "Pop.sty", "volledig")};
+  const List records = {style(temp.path() / "Elsewhere" / "One" / "Pop.sty", status::COMPLETE),
+                        style(temp.path() / "Elsewhere" / "Two" / "Pop.sty", status::COMPLETE),
+                        style(temp.path() / "Elsewhere" / "Three" / "Pop.sty", status::COMPLETE)};
   const fs::path destination = temp.path() / "Library";
   const CopyRun run = run_copy(root, destination, records, "complete");
 
@@ -358,7 +358,7 @@ TEST(CleanLibrary, StylesOutsideTheRootWithOneNameNeverOverwriteEachOther) {
   EXPECT_EQ(fixtures::read_file(destination / "Pop.sty"), "first");
   EXPECT_EQ(fixtures::read_file(destination / "Pop (2).sty"), "second");
   EXPECT_EQ(fixtures::read_file(destination / "Pop (3).sty"), "third");
-  EXPECT_EQ(done_of(run).result.int_or("copied"), 3);
+  EXPECT_EQ(done_of(run).result.int_or(key::COPIED), 3);
 }
 
 #ifdef PELMORA_HAVE_RLIMIT
@@ -370,7 +370,8 @@ TEST(CleanLibrary, CopyFailingHalfWayLeavesNoPartialFile) {
   const fs::path root = temp.path() / "Styles";
   write(root / "Big.sty", std::string(64 * 1024, 'x'));
   write(root / "Small.sty", "small");
-  const List records = {style(root / "Big.sty", "volledig"), style(root / "Small.sty", "volledig")};
+  const List records = {style(root / "Big.sty", status::COMPLETE),
+                        style(root / "Small.sty", status::COMPLETE)};
   const fs::path destination = temp.path() / "Library";
 
   rlimit saved{};
@@ -401,7 +402,8 @@ TEST(CleanLibrary, ExistingLibraryFolderIsFatalAndTouchedNot) {
   write(root / "A.sty", "a");
   const fs::path destination = temp.path() / "Library";
   fs::create_directories(destination);
-  const CopyRun run = run_copy(root, destination, {style(root / "A.sty", "volledig")}, "complete");
+  const CopyRun run =
+      run_copy(root, destination, {style(root / "A.sty", status::COMPLETE)}, "complete");
 
   ASSERT_EQ(run.messages.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<CopyFatalMessage>(run.messages[0]));
@@ -480,7 +482,7 @@ TEST(CleanLibraryDestination, RequestsWithinOneSecondGetACounter) {
   TempFolder temp;
   const fs::path root = temp.path() / "Styles";
   write(root / "A.sty", "a");
-  const List records = {style(root / "A.sty", "volledig")};
+  const List records = {style(root / "A.sty", status::COMPLETE)};
   std::vector<std::string> names;
   for (int i = 0; i < 3; ++i) {
     const CleanLibraryPlan plan =
@@ -541,7 +543,7 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
 
 TEST(CleanModes, UnknownModeActsLikeCompleteAndLimited) {
   EXPECT_EQ(clean_mode_prefix("everything"), "Pelmora_Clean_Library_Complete_and_Limited");
-  EXPECT_THAT(clean_mode_statuses("everything"), ElementsAre("volledig", "beperkt"));
+  EXPECT_THAT(clean_mode_statuses("everything"), ElementsAre(status::COMPLETE, status::LIMITED));
   EXPECT_EQ(clean_mode_prefix("complete"), "Pelmora_Clean_Library_Complete");
 }
 

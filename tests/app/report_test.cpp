@@ -14,10 +14,14 @@
 #include "app/logic/scan_job.h"
 #include "app/logic/time_stamps.h"
 #include "fixtures/style_builder.h"
+#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using local_style_library::Object;
@@ -102,7 +106,7 @@ TEST(ScanReport, JsonAndCsvByteForByte) {
 }
 
 TEST(ScanReport, JsonWithWindowsLineEndsEndsWithOneLineEnd) {
-  const Record summary(Object{{"root", "C:\\Styles"}, {"found", 0}});
+  const Record summary(Object{{key::ROOT, "C:\\Styles"}, {key::FOUND, 0}});
   const std::string json =
       json_report_text({}, summary, "C:\\Styles", "2026-03-01T13:25:30+00:00", LineEnd::crlf);
   EXPECT_EQ(json,
@@ -127,25 +131,29 @@ TEST(ReportRecord, FallbacksOnlyForAbsentKeys) {
     Record expected_part;  // the keys to check, with their expected values
   };
   const RowCase cases[] = {
-      {"absent keys take the fallbacks", Record(Object{{"quality_status", "beperkt"}}),
-       Record(Object{{"filename", ""},
-                     {"format", ""},
-                     {"tempo", nullptr},
-                     {"time_signature", ""},
-                     {"has_casm", false},
-                     {"duplicate_count", 0},
-                     {"variant_paths", Value::list()},
-                     {"error", ""}})},
+      {"absent keys take the fallbacks", Record(Object{{key::QUALITY_STATUS, status::LIMITED}}),
+       Record(Object{{key::FILENAME, ""},
+                     {key::FORMAT, ""},
+                     {key::TEMPO, nullptr},
+                     {key::TIME_SIGNATURE, ""},
+                     {key::HAS_CASM, false},
+                     {key::DUPLICATE_COUNT, 0},
+                     {key::VARIANT_PATHS, Value::list()},
+                     {key::ERROR_MESSAGE, ""}})},
       {"present empty or null values stay as they are",
-       Record(Object{{"filename", ""}, {"tempo", nullptr}, {"format", nullptr}, {"sha256", ""}}),
-       Record(Object{{"filename", ""}, {"tempo", nullptr}, {"format", nullptr}, {"sha256", ""}})},
+       Record(Object{
+           {key::FILENAME, ""}, {key::TEMPO, nullptr}, {key::FORMAT, nullptr}, {key::SHA256, ""}}),
+       Record(Object{
+           {key::FILENAME, ""}, {key::TEMPO, nullptr}, {key::FORMAT, nullptr}, {key::SHA256, ""}})},
       {"empty counts and lists become 0 and []",
-       Record(Object{{"duplicate_count", nullptr}, {"variant_count", ""}, {"variant_paths", ""}}),
-       Record(
-           Object{{"duplicate_count", 0}, {"variant_count", 0}, {"variant_paths", Value::list()}})},
+       Record(Object{
+           {key::DUPLICATE_COUNT, nullptr}, {key::VARIANT_COUNT, ""}, {key::VARIANT_PATHS, ""}}),
+       Record(Object{{key::DUPLICATE_COUNT, 0},
+                     {key::VARIANT_COUNT, 0},
+                     {key::VARIANT_PATHS, Value::list()}})},
       {"set counts are taken unchanged",
-       Record(Object{{"duplicate_count", 2}, {"variant_count", 1}, {"tempo", 120.0}}),
-       Record(Object{{"duplicate_count", 2}, {"variant_count", 1}, {"tempo", 120.0}})},
+       Record(Object{{key::DUPLICATE_COUNT, 2}, {key::VARIANT_COUNT, 1}, {key::TEMPO, 120.0}}),
+       Record(Object{{key::DUPLICATE_COUNT, 2}, {key::VARIANT_COUNT, 1}, {key::TEMPO, 120.0}})},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,16 +167,16 @@ TEST(ReportRecord, FallbacksOnlyForAbsentKeys) {
 TEST(CsvReport, QuotesOnlyFieldsThatNeedIt) {
   Record row(Object{});
   for (std::string_view key : REPORT_COLUMNS) row.set(key, "");
-  row.set("status", "plain text");
-  row.set("advice", "with \"quotes\"");
-  row.set("filename", "a;b");
-  row.set("path", "two\nlines");
-  row.set("format", "cr\rhere");
-  row.set("tempo", nullptr);
-  row.set("intros", 3);
-  row.set("has_casm", true);
-  row.set("missing_sections", Value(List{"Intro 3", "Main D"}));
-  row.set("variant_paths", Value(List{"x;y"}));
+  row.set(key::STATUS, "plain text");
+  row.set(key::ADVICE, "with \"quotes\"");
+  row.set(key::FILENAME, "a;b");
+  row.set(key::PATH, "two\nlines");
+  row.set(key::FORMAT, "cr\rhere");
+  row.set(key::TEMPO, nullptr);
+  row.set(key::INTROS, 3);
+  row.set(key::HAS_CASM, true);
+  row.set(key::MISSING_SECTIONS, Value(List{"Intro 3", "Main D"}));
+  row.set(key::VARIANT_PATHS, Value(List{"x;y"}));
   const std::string text = csv_report_text({row});
   const std::string header =
       "\xEF\xBB\xBFstatus;advice;filename;path;format;tempo;time_signature;intros;variations;"
@@ -205,7 +213,7 @@ TEST(CsvReport, TextThatLooksLikeAFormulaGetsAnApostrophe) {
     SCOPED_TRACE(c.name);
     Record row(Object{});
     for (std::string_view key : REPORT_COLUMNS) row.set(key, "");
-    row.set("filename", c.value);
+    row.set(key::FILENAME, c.value);
     const std::string text = csv_report_text({row});
     const std::size_t line = text.find("\r\n") + 2;
     EXPECT_EQ(text.substr(line), ";;" + std::string(c.field) + std::string(17, ';') + "\r\n");

@@ -8,23 +8,25 @@
 #include <optional>
 #include <string>
 
+#include "support/records.h"
+
 namespace scanner_app {
 namespace {
+
+namespace status = local_style_library::status;
 
 using local_style_library::List;
 using local_style_library::Object;
 using local_style_library::Value;
 using ::testing::ElementsAre;
 
-Record style(const char* filename, const char* quality) {
-  return Value(Object{{"filename", Value(filename)},
-                      {"path", Value(std::string("/s/") + filename)},
-                      {"quality_status", Value(quality)}});
+Record style(const char* filename, std::string_view quality) {
+  return fixtures::style_record(std::string("/s/") + filename, quality);
 }
 
 TEST(ResultRows, ShowsPositionsThatPassFilterAndSearch) {
-  List records = {style("Samba.sty", "volledig"), style("Rock.sty", "beperkt"),
-                  style("samba two.sty", "beperkt")};
+  List records = {style("Samba.sty", status::COMPLETE), style("Rock.sty", status::LIMITED),
+                  style("samba two.sty", status::LIMITED)};
   ResultRows rows;
   rows.set_records(records);
   EXPECT_EQ(rows.row_count(), 0u);  // nothing before the first refresh
@@ -43,13 +45,13 @@ TEST(ResultRows, ShowsPositionsThatPassFilterAndSearch) {
 }
 
 TEST(ResultRows, TakesInAListReplacedInPlace) {
-  List records = {style("A.sty", "volledig"), style("B.sty", "volledig")};
+  List records = {style("A.sty", status::COMPLETE), style("B.sty", status::COMPLETE)};
   ResultRows rows;
   rows.set_records(records);
   rows.refresh("complete", "a.sty");
   EXPECT_THAT(rows.positions(), ElementsAre(0));
   // Same length, same buffer: copied over the old list.
-  const List replacement = {style("A.sty", "beperkt"), style("C.sty", "volledig")};
+  const List replacement = {style("A.sty", status::LIMITED), style("C.sty", status::COMPLETE)};
   const Record* buffer = records.data();
   records = replacement;
   ASSERT_EQ(records.data(), buffer);
@@ -58,7 +60,7 @@ TEST(ResultRows, TakesInAListReplacedInPlace) {
   EXPECT_THAT(rows.positions(), ElementsAre(1));
   rows.refresh("all", "c.sty");
   EXPECT_THAT(rows.positions(), ElementsAre(1));
-  records.push_back(style("D.sty", "volledig"));
+  records.push_back(style("D.sty", status::COMPLETE));
   rows.refresh("complete", "");
   EXPECT_THAT(rows.positions(), ElementsAre(1, 2));
 }

@@ -8,57 +8,26 @@
 #include <vector>
 
 #include "app/logic/scan_job.h"
+#include "support/records.h"
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 using local_style_library::List;
 using local_style_library::Object;
 using local_style_library::Value;
 using ::testing::ElementsAre;
 
-Value flags(std::initializer_list<int> values) {
-  List list;
-  for (int v : values) list.emplace_back(v);
-  return Value(std::move(list));
-}
+using fixtures::exact_copy;
+using fixtures::structure_record;
+using fixtures::with;
 
-Value structure(std::initializer_list<int> intro, std::initializer_list<int> main,
-                std::initializer_list<int> fill, std::initializer_list<int> ending) {
-  return Value(Object{{"intro", flags(intro)},
-                      {"main", flags(main)},
-                      {"fill", flags(fill)},
-                      {"ending", flags(ending)},
-                      {"break", Value(0)}});
-}
-
-// A style record with the keys the results view reads.
+// A style record with the keys the results view reads, in /music.
 Record style(std::string_view filename, std::string_view quality) {
-  Object record;
-  record.append("name", std::string(filename.substr(0, filename.rfind('.'))));
-  record.append("filename", filename);
-  record.append("path", "/music/" + std::string(filename));
-  record.append("tempo", 120.0);
-  record.append("time_signature", "4/4");
-  record.append("structure", structure({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}));
-  record.append("format", "SFF2");
-  record.append("has_casm", true);
-  record.append("quality_status", quality);
-  record.append("duplicate_count", 0);
-  record.append("variant_count", 0);
-  return Value(std::move(record));
-}
-
-Record with(Record record, std::string_view key, Value value) {
-  record.set(key, std::move(value));
-  return record;
-}
-
-Record exact_copy(Record record) {
-  record.set("duplicate_of", "local:abc");
-  record.set("duplicate_kind", "exact");
-  record.set("duplicate_primary_path", "/music/primary.sty");
-  return record;
+  return fixtures::style_record("/music/" + std::string(filename), quality);
 }
 
 Record failed_file() { return error_record("/music/broken.sty", "ongeldige MIDI-header"); }
@@ -73,15 +42,16 @@ TEST(StatusAndAdvice, FirstRuleThatHoldsDecides) {
   };
   const Case cases[] = {
       {"an error record", failed_file(), "Damaged/unusable", "Do not include", "bad"},
-      {"a damaged style", style("a.sty", "beschadigd/onbruikbaar"), "Damaged/unusable",
-       "Do not include", "bad"},
-      {"a damaged exact copy is bad first", exact_copy(style("a.sty", "beschadigd/onbruikbaar")),
+      {"a damaged style", style("a.sty", status::DAMAGED), "Damaged/unusable", "Do not include",
+       "bad"},
+      {"a damaged exact copy is bad first", exact_copy(style("a.sty", status::DAMAGED)),
        "Damaged/unusable", "Do not include", "bad"},
-      {"a complete exact copy", exact_copy(style("a.sty", "volledig")), "Exact duplicate",
+      {"a complete exact copy", exact_copy(style("a.sty", status::COMPLETE)), "Exact duplicate",
        "Do not include", "duplicate"},
       {"the primary of a group by its quality",
-       with(style("a.sty", "volledig"), "duplicate_count", 2), "Complete", "Include", "complete"},
-      {"a limited style", style("a.sty", "beperkt"), "Limited", "User choice", "limited"},
+       with(style("a.sty", status::COMPLETE), "duplicate_count", 2), "Complete", "Include",
+       "complete"},
+      {"a limited style", style("a.sty", status::LIMITED), "Limited", "User choice", "limited"},
       {"a record without a status", Value(Object{}), "Limited", "User choice", "limited"},
   };
   for (const Case& c : cases) {
@@ -91,7 +61,7 @@ TEST(StatusAndAdvice, FirstRuleThatHoldsDecides) {
     EXPECT_EQ(got.advice, c.advice);
     EXPECT_EQ(got.tag, c.tag);
   }
-  const StatusAndAdvice dutch = status_and_advice(style("a.sty", "volledig"), "nl");
+  const StatusAndAdvice dutch = status_and_advice(style("a.sty", status::COMPLETE), "nl");
   EXPECT_EQ(dutch.status, "Volledig");
   EXPECT_EQ(dutch.advice, "Opnemen");
 }
@@ -103,14 +73,14 @@ TEST(RecordMatches, EachFilterShowsItsRecords) {
   };
   const Row rows[] = {
       {"error", failed_file()},
-      {"primary", with(style("p.sty", "volledig"), "duplicate_count", 2)},
-      {"limited copy", exact_copy(style("c.sty", "beperkt"))},
-      {"damaged copy", exact_copy(style("d.sty", "beschadigd/onbruikbaar"))},
-      {"variant", with(style("v.sty", "beperkt"), "variant_count", 1)},
-      {"complete", style("k.sty", "volledig")},
-      {"no counts", Value(Object{{"quality_status", Value("volledig")},
-                                 {"duplicate_count", Value()},
-                                 {"variant_count", Value("")}})},
+      {"primary", with(style("p.sty", status::COMPLETE), "duplicate_count", 2)},
+      {"limited copy", exact_copy(style("c.sty", status::LIMITED))},
+      {"damaged copy", exact_copy(style("d.sty", status::DAMAGED))},
+      {"variant", with(style("v.sty", status::LIMITED), "variant_count", 1)},
+      {"complete", style("k.sty", status::COMPLETE)},
+      {"no counts", Value(Object{{key::QUALITY_STATUS, Value(status::COMPLETE)},
+                                 {key::DUPLICATE_COUNT, Value()},
+                                 {key::VARIANT_COUNT, Value("")}})},
   };
   struct Case {
     const char* filter;
@@ -139,11 +109,12 @@ TEST(RecordMatches, EachFilterShowsItsRecords) {
 }
 
 TEST(RecordMatches, SearchLooksInFileNameAndPathLowerCased) {
-  Record samba_file = with(style("Samba Pop.sty", "volledig"), "path", "/music/Samba Pop.sty");
-  Record in_samba_folder = with(style("x.sty", "beperkt"), "path", "/music/samba/x.sty");
-  Record other = with(style("Pop.sty", "beperkt"), "path", "/music/rock/Pop.sty");
-  Record german = with(style("GROẞE FAHRT.sty", "volledig"), "path", "/m/GROẞE FAHRT.sty");
-  Record without_keys = Value(Object{{"quality_status", Value("volledig")}});
+  Record samba_file =
+      with(style("Samba Pop.sty", status::COMPLETE), "path", "/music/Samba Pop.sty");
+  Record in_samba_folder = with(style("x.sty", status::LIMITED), "path", "/music/samba/x.sty");
+  Record other = with(style("Pop.sty", status::LIMITED), "path", "/music/rock/Pop.sty");
+  Record german = with(style("GROẞE FAHRT.sty", status::COMPLETE), "path", "/m/GROẞE FAHRT.sty");
+  Record without_keys = Value(Object{{key::QUALITY_STATUS, Value(status::COMPLETE)}});
 
   const std::string samba = normalized_search("  SAMBA \t");
   EXPECT_EQ(samba, "samba");
@@ -174,15 +145,16 @@ TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
        {"Damaged/unusable", "broken.sty", "—", "—", "—", "0", "0", "0", "0", "No", "Do not include",
         "/music/broken.sty"}},
       {"a complete style",
-       style("Pop.sty", "volledig"),
+       style("Pop.sty", status::COMPLETE),
        {"Complete", "Pop.sty", "SFF2", "120.0", "4/4", "3", "4", "4", "3", "Yes", "Include",
         "/music/Pop.sty"}},
       {"a limited style with a fractional tempo and present empty values",
-       with(with(with(with(style("", "beperkt"), "tempo", 92.31), "format", ""), "has_casm", false),
-            "structure", structure({1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0})),
+       with(with(with(with(style("", status::LIMITED), "tempo", 92.31), "format", ""), "has_casm",
+                 false),
+            "structure", structure_record({1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0})),
        {"Limited", "", "", "92.31", "4/4", "1", "2", "1", "1", "No", "User choice", "/music/"}},
       {"an exact copy named by its name",
-       with(exact_copy(style("", "volledig")), "name", "Ballad"),
+       with(exact_copy(style("", status::COMPLETE)), "name", "Ballad"),
        {"Exact duplicate", "Ballad", "SFF2", "120.0", "4/4", "3", "4", "4", "3", "Yes",
         "Do not include", "/music/"}},
   };
@@ -203,9 +175,9 @@ TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
 TEST(DetailText, ListsWhatTheRecordHolds) {
   List twelve;
   for (int i = 1; i <= 12; ++i) twelve.emplace_back("/v/" + std::to_string(i) + ".sty");
-  Record gaps = with(style("Gaps.sty", "beperkt"), "structure",
-                     structure({1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1}));
-  gaps = with(gaps, "variant_paths", Value(twelve));
+  Record gaps = with(style("Gaps.sty", status::LIMITED), "structure",
+                     structure_record({1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 1}));
+  gaps = with(gaps, key::VARIANT_PATHS, Value(twelve));
 
   struct Case {
     const char* name;
@@ -217,17 +189,17 @@ TEST(DetailText, ListsWhatTheRecordHolds) {
       {"missing sections and at most eight variants", gaps,
        "/music/Gaps.sty\nMissing sections: Intro 3, Main D\nMusical variants in this group: "
        "/v/1.sty | /v/2.sty | /v/3.sty | /v/4.sty | /v/5.sty | /v/6.sty | /v/7.sty | /v/8.sty"},
-      {"the primary of two copies", with(style("P.sty", "volledig"), "duplicate_count", 2),
+      {"the primary of two copies", with(style("P.sty", status::COMPLETE), "duplicate_count", 2),
        "/music/P.sty\nDuplicate copies: 2"},
-      {"an exact copy", exact_copy(style("C.sty", "volledig")),
+      {"an exact copy", exact_copy(style("C.sty", status::COMPLETE)),
        "/music/C.sty\nExactly the same as: /music/primary.sty"},
       {"empty values give no lines",
-       Value(Object{{"path", Value("")},
-                    {"error", Value("")},
-                    {"structure", Value(Object{})},
-                    {"duplicate_primary_path", Value()},
-                    {"duplicate_count", Value(0)},
-                    {"variant_paths", Value(List{})}}),
+       Value(Object{{key::PATH, Value("")},
+                    {key::ERROR_MESSAGE, Value("")},
+                    {key::STRUCTURE, Value(Object{})},
+                    {key::DUPLICATE_PRIMARY_PATH, Value()},
+                    {key::DUPLICATE_COUNT, Value(0)},
+                    {key::VARIANT_PATHS, Value(List{})}}),
        "—"},
       {"no keys at all", Value(Object{}), "—"},
   };
@@ -239,7 +211,7 @@ TEST(DetailText, ListsWhatTheRecordHolds) {
 }
 
 TEST(SummaryCardText, ShowsTheValueOrZero) {
-  const Record summary = Value(Object{{"found", Value(12)}, {"usable", Value(0)}});
+  const Record summary = Value(Object{{key::FOUND, Value(12)}, {key::USABLE, Value(0)}});
   EXPECT_EQ(summary_card_text(summary, "found"), "12");
   EXPECT_EQ(summary_card_text(summary, "usable"), "0");
   EXPECT_EQ(summary_card_text(summary, "bad"), "0");

@@ -22,6 +22,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 #include "support/deadline.h"
 #include "support/deep_tree.h"
 #include "support/temp_folder.h"
@@ -29,6 +30,8 @@
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 using local_style_library::LineEnd;
@@ -66,15 +69,16 @@ std::string scan_text(const fs::path& root, unsigned jobs,
         }
         if (const auto* done = std::get_if<DoneMessage>(&message)) {
           for (const Record& record : done->records) {
-            const std::string path = relative_text(std::string(record.text_or("path")), root);
-            if (record.text_or("record_type") == "error") {
-              text += "error " + path + ": " + std::string(record.text_or("error")) + "\n";
+            const std::string path = relative_text(std::string(record.text_or(key::PATH)), root);
+            if (record.text_or(key::RECORD_TYPE) == "error") {
+              text +=
+                  "error " + path + ": " + std::string(record.text_or(key::ERROR_MESSAGE)) + "\n";
             } else {
               text += "style " + path + "\n";
             }
           }
-          text += "found " + std::to_string(done->summary.int_or("found")) + " failed " +
-                  std::to_string(done->summary.int_or("failed")) + "\n";
+          text += "found " + std::to_string(done->summary.int_or(key::FOUND)) + " failed " +
+                  std::to_string(done->summary.int_or(key::FAILED)) + "\n";
           ended = true;
         }
       },
@@ -258,8 +262,8 @@ TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
     }
   });
   ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(summary.int_or("readable"), 3);
-  EXPECT_EQ(summary.int_or("failed"), 1);
+  EXPECT_EQ(summary.int_or(key::READABLE), 3);
+  EXPECT_EQ(summary.int_or(key::FAILED), 1);
 
   const List rows = report_rows(records, "nl");
   const std::string json = json_report_text(rows, summary, root.path().string(),
@@ -272,10 +276,10 @@ TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
 
   const fs::path index = root / "index" / "styles.json";
   const Record result = local_style_library::scan_folder(root.path(), index);
-  EXPECT_EQ(result.int_or("indexed"), 3);
+  EXPECT_EQ(result.int_or(key::INDEXED), 3);
   const std::string index_text = read(index);
   EXPECT_TRUE(valid_utf8(index_text));
-  EXPECT_EQ(local_style_library::load_index(index).find("styles")->as_list().size(), 3u);
+  EXPECT_EQ(local_style_library::load_index(index).find(key::STYLES)->as_list().size(), 3u);
 }
 
 }  // namespace

@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "local_style_library/vocabulary.h"
 #include "support/temp_folder.h"
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;
@@ -66,7 +70,7 @@ struct Recorder {
 
 std::vector<std::string> paths_of(const List& records) {
   std::vector<std::string> paths;
-  for (const Record& record : records) paths.emplace_back(record.text_or("path"));
+  for (const Record& record : records) paths.emplace_back(record.text_or(key::PATH));
   return paths;
 }
 
@@ -81,7 +85,7 @@ void write_distinct_styles(const fs::path& folder, int count) {
   }
 }
 
-// A 14-byte file that parses: no tracks, so the style is "beschadigd/onbruikbaar".
+// A 14-byte file that parses: no tracks, so the style is status::DAMAGED.
 fixtures::Bytes empty_midi() { return fixtures::StyleBuilder().division(96).build(); }
 
 TEST(ScanJob, PostsCountProgressPhaseAndDoneByFileCount) {
@@ -111,9 +115,9 @@ TEST(ScanJob, PostsCountProgressPhaseAndDoneByFileCount) {
       run_scan(tree.path(), recorder.post(), jobs);
       EXPECT_THAT(recorder.lines(), ElementsAreArray(c.expected));
       const Record& summary = recorder.done().summary;
-      EXPECT_EQ(summary.int_or("found", -1), c.files);
-      EXPECT_EQ(summary.int_or("readable", -1), c.files);
-      EXPECT_EQ(summary.int_or("usable", -1), c.files);
+      EXPECT_EQ(summary.int_or(key::FOUND, -1), c.files);
+      EXPECT_EQ(summary.int_or(key::READABLE, -1), c.files);
+      EXPECT_EQ(summary.int_or(key::USABLE, -1), c.files);
     }
   }
 }
@@ -131,22 +135,22 @@ TEST(ScanJob, EveryFileFailingGivesOnlyErrorRecords) {
   const Record& first = done.records[0];
   EXPECT_THAT(first.as_object().keys(),
               ElementsAre("record_type", "filename", "name", "path", "error", "quality_status"));
-  EXPECT_EQ(first.text_or("record_type"), "error");
-  EXPECT_EQ(first.text_or("filename"), "a.sty");
-  EXPECT_EQ(first.text_or("name"), "a");
-  EXPECT_EQ(first.text_or("path"), (tree.path() / "a.sty").string());
-  EXPECT_EQ(first.text_or("error"), "bestand is te klein");
-  EXPECT_EQ(first.text_or("quality_status"), "beschadigd/onbruikbaar");
-  EXPECT_EQ(done.records[1].text_or("error"), "geen geldig Yamaha/MIDI-stylebestand");
-  EXPECT_EQ(done.records[2].text_or("name"), "My.Style");
-  EXPECT_EQ(done.records[2].text_or("path"), (tree.path() / "sub" / "My.Style.prs").string());
+  EXPECT_EQ(first.text_or(key::RECORD_TYPE), "error");
+  EXPECT_EQ(first.text_or(key::FILENAME), "a.sty");
+  EXPECT_EQ(first.text_or(key::NAME), "a");
+  EXPECT_EQ(first.text_or(key::PATH), (tree.path() / "a.sty").string());
+  EXPECT_EQ(first.text_or(key::ERROR_MESSAGE), "bestand is te klein");
+  EXPECT_EQ(first.text_or(key::QUALITY_STATUS), status::DAMAGED);
+  EXPECT_EQ(done.records[1].text_or(key::ERROR_MESSAGE), "geen geldig Yamaha/MIDI-stylebestand");
+  EXPECT_EQ(done.records[2].text_or(key::NAME), "My.Style");
+  EXPECT_EQ(done.records[2].text_or(key::PATH), (tree.path() / "sub" / "My.Style.prs").string());
 
   const Record& summary = done.summary;
-  EXPECT_EQ(summary.int_or("found"), 3);
-  EXPECT_EQ(summary.int_or("readable"), 0);
-  EXPECT_EQ(summary.int_or("failed"), 3);
-  EXPECT_EQ(summary.int_or("bad"), 3);
-  EXPECT_EQ(summary.int_or("usable"), 0);
+  EXPECT_EQ(summary.int_or(key::FOUND), 3);
+  EXPECT_EQ(summary.int_or(key::READABLE), 0);
+  EXPECT_EQ(summary.int_or(key::FAILED), 3);
+  EXPECT_EQ(summary.int_or(key::BAD), 3);
+  EXPECT_EQ(summary.int_or(key::USABLE), 0);
 }
 
 TEST(ScanJob, SummaryOfAMixedTreeHoldsItsIdentities) {
@@ -172,32 +176,32 @@ TEST(ScanJob, SummaryOfAMixedTreeHoldsItsIdentities) {
                           fs::canonical(root / "limited.sty").string(),
                           fs::canonical(root / "copies" / "complete.sty").string(),
                           (root / "broken.sty").string()));
-  EXPECT_EQ(done.records[1].text_or("quality_status"), "beschadigd/onbruikbaar");
-  EXPECT_EQ(done.records[4].text_or("duplicate_kind"), "exact");
+  EXPECT_EQ(done.records[1].text_or(key::QUALITY_STATUS), status::DAMAGED);
+  EXPECT_EQ(done.records[4].text_or(key::DUPLICATE_KIND), "exact");
 
   const Record& s = done.summary;
   EXPECT_THAT(s.as_object().keys(),
               ElementsAre("root", "found", "readable", "complete", "limited", "bad", "failed",
                           "duplicate_copies", "duplicate_groups", "variant_groups", "usable"));
-  EXPECT_EQ(s.text_or("root"), root.string());
-  EXPECT_EQ(s.int_or("found"), 6);
-  EXPECT_EQ(s.int_or("readable"), 5);
-  EXPECT_EQ(s.int_or("complete"), 3);
-  EXPECT_EQ(s.int_or("limited"), 1);
-  EXPECT_EQ(s.int_or("bad"), 2);  // the damaged but readable style and the error record
-  EXPECT_EQ(s.int_or("failed"), 1);
-  EXPECT_EQ(s.int_or("duplicate_copies"), 1);
-  EXPECT_EQ(s.int_or("duplicate_groups"), 1);
-  EXPECT_EQ(s.int_or("variant_groups"), 1);
-  EXPECT_EQ(s.int_or("usable"), 3);  // the primary counts, its copy does not
-  EXPECT_EQ(s.int_or("found"), s.int_or("readable") + s.int_or("failed"));
-  EXPECT_EQ(s.int_or("readable"),
-            s.int_or("complete") + s.int_or("limited") + s.int_or("bad") - s.int_or("failed"));
+  EXPECT_EQ(s.text_or(key::ROOT), root.string());
+  EXPECT_EQ(s.int_or(key::FOUND), 6);
+  EXPECT_EQ(s.int_or(key::READABLE), 5);
+  EXPECT_EQ(s.int_or(key::COMPLETE), 3);
+  EXPECT_EQ(s.int_or(key::LIMITED), 1);
+  EXPECT_EQ(s.int_or(key::BAD), 2);  // the damaged but readable style and the error record
+  EXPECT_EQ(s.int_or(key::FAILED), 1);
+  EXPECT_EQ(s.int_or(key::DUPLICATE_COPIES), 1);
+  EXPECT_EQ(s.int_or(key::DUPLICATE_GROUPS), 1);
+  EXPECT_EQ(s.int_or(key::VARIANT_GROUPS), 1);
+  EXPECT_EQ(s.int_or(key::USABLE), 3);  // the primary counts, its copy does not
+  EXPECT_EQ(s.int_or(key::FOUND), s.int_or(key::READABLE) + s.int_or(key::FAILED));
+  EXPECT_EQ(s.int_or(key::READABLE), s.int_or(key::COMPLETE) + s.int_or(key::LIMITED) +
+                                         s.int_or(key::BAD) - s.int_or(key::FAILED));
   // Every style record carries its variant peers.
   for (std::size_t i = 0; i + 1 < done.records.size(); ++i) {
-    EXPECT_TRUE(done.records[i].find("variant_paths") != nullptr) << i;
+    EXPECT_TRUE(done.records[i].find(key::VARIANT_PATHS) != nullptr) << i;
   }
-  EXPECT_EQ(done.records[5].find("variant_paths"), nullptr);
+  EXPECT_EQ(done.records[5].find(key::VARIANT_PATHS), nullptr);
 }
 
 TEST(ScanJob, ParallelScanOfRealFilesEqualsTheScanOnOneThread) {
@@ -220,16 +224,16 @@ TEST(ScanJob, ParallelScanOfRealFilesEqualsTheScanOnOneThread) {
   EXPECT_EQ(many.lines(), one.lines());
   EXPECT_TRUE(many.done().records == one.done().records);
   EXPECT_TRUE(many.done().summary == one.done().summary);
-  EXPECT_GT(one.done().summary.int_or("duplicate_copies"), 0);
-  EXPECT_GT(one.done().summary.int_or("variant_groups"), 0);
-  EXPECT_GT(one.done().summary.int_or("failed"), 0);
+  EXPECT_GT(one.done().summary.int_or(key::DUPLICATE_COPIES), 0);
+  EXPECT_GT(one.done().summary.int_or(key::VARIANT_GROUPS), 0);
+  EXPECT_GT(one.done().summary.int_or(key::FAILED), 0);
 }
 
 TEST(ScanJob, SummaryRootHasNativeSeparatorsAndNoTrailingOne) {
   TempFolder tree;
   Recorder recorder;
   run_scan(tree.path().string() + "//", recorder.post(), 1);
-  EXPECT_EQ(recorder.done().summary.text_or("root"), tree.path().string());
+  EXPECT_EQ(recorder.done().summary.text_or(key::ROOT), tree.path().string());
   EXPECT_EQ(summary_root_text("/"), "/");
 }
 
@@ -253,8 +257,8 @@ TEST(ScanJob, AFailureOfAnyKindBecomesAnErrorRecord) {
   steps.analyze = [](const fs::path& file, const fs::path&) -> Record {
     if (file.filename() == "f25.sty") throw 42;  // not a std::exception: error record
     Object record;
-    record.append("path", file.string());
-    record.append("quality_status", "volledig");
+    record.append(key::PATH, file.string());
+    record.append(key::QUALITY_STATUS, status::COMPLETE);
     return Value(std::move(record));
   };
   for (unsigned jobs : {1u, 4u}) {
@@ -262,8 +266,8 @@ TEST(ScanJob, AFailureOfAnyKindBecomesAnErrorRecord) {
     Recorder recorder;
     run_scan("/r", recorder.post(), jobs, steps);
     ASSERT_EQ(recorder.lines().back(), "done 40");
-    EXPECT_EQ(recorder.done().records[39].text_or("error"), "onbekende fout");
-    EXPECT_EQ(recorder.done().records[39].text_or("path"), "/r/f25.sty");
+    EXPECT_EQ(recorder.done().records[39].text_or(key::ERROR_MESSAGE), "onbekende fout");
+    EXPECT_EQ(recorder.done().records[39].text_or(key::PATH), "/r/f25.sty");
   }
 }
 
@@ -282,8 +286,8 @@ TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
     const int n = std::stoi(file.stem().string());
     if (n % 7 == 0) throw std::runtime_error("kapot " + std::to_string(n));
     Object record;
-    record.append("path", file.string());
-    record.append("quality_status", n % 3 == 0 ? "beperkt" : "volledig");
+    record.append(key::PATH, file.string());
+    record.append(key::QUALITY_STATUS, n % 3 == 0 ? status::LIMITED : status::COMPLETE);
     return Value(std::move(record));
   };
   Recorder sequential;
@@ -299,8 +303,8 @@ TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
   // Style records ascend, then the error records ascend.
   int last_style = 0, last_error = 0;
   for (const Record& record : records) {
-    const int n = std::stoi(fs::path(std::string(record.text_or("path"))).stem().string());
-    int& last = record.text_or("record_type") == "error" ? last_error : last_style;
+    const int n = std::stoi(fs::path(std::string(record.text_or(key::PATH))).stem().string());
+    int& last = record.text_or(key::RECORD_TYPE) == "error" ? last_error : last_style;
     EXPECT_GT(n, last);
     last = n;
   }
@@ -321,7 +325,7 @@ TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
     while (n > seen && !furthest_started.compare_exchange_weak(seen, n)) {
     }
     Object record;
-    record.append("path", file.string());
+    record.append(key::PATH, file.string());
     return Value(std::move(record));
   };
   std::vector<int> ahead;
@@ -364,7 +368,7 @@ TEST(ScanJob, PoolHoldsFewLargeFilesAtOnce) {
       in_flight -= fs::file_size(file);
     }
     Object record;
-    record.append("path", file.string());
+    record.append(key::PATH, file.string());
     return Value(std::move(record));
   };
   Recorder recorder;

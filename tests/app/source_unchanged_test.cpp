@@ -15,9 +15,12 @@
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
+
+namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 
@@ -88,9 +91,9 @@ TEST(ScannedFolder, UnchangedAfterScanReportsAndCleanLibrary) {
   ASSERT_EQ(records.size(), 4u);
   fs::create_directories(base / "Reports");
   const List rows = report_rows(records, "nl");
-  write_file_bytes(base / "Reports" / "scan.json",
-                   json_report_text(rows, summary, root.string(), "2026-03-01T13:25:30+00:00",
-                                    LineEnd::lf));
+  write_file_bytes(
+      base / "Reports" / "scan.json",
+      json_report_text(rows, summary, root.string(), "2026-03-01T13:25:30+00:00", LineEnd::lf));
   write_file_bytes(base / "Reports" / "scan.csv", csv_report_text(rows));
   const CleanLibraryPlan plan =
       plan_clean_library(root, base, "complete_limited", "20260301_142530");
@@ -100,7 +103,7 @@ TEST(ScannedFolder, UnchangedAfterScanReportsAndCleanLibrary) {
                             "complete_limited",
                             [&](WorkerMessage message) { messages.push_back(std::move(message)); });
   ASSERT_TRUE(std::holds_alternative<CopyDoneMessage>(messages.back()));
-  EXPECT_EQ(std::get<CopyDoneMessage>(messages.back()).result.int_or("copied"), 2);
+  EXPECT_EQ(std::get<CopyDoneMessage>(messages.back()).result.int_or(key::COPIED), 2);
 
   EXPECT_EQ(facts_below(root), before);
   EXPECT_EQ(fs::last_write_time(root), root_time);

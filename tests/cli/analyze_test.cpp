@@ -13,11 +13,15 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
@@ -118,15 +122,16 @@ TEST(AnalyzeCommand, GivesEveryFileAnElementInOrder) {
   ASSERT_TRUE(output.is_list());
   const lsl::List& elements = output.as_list();
   ASSERT_EQ(elements.size(), 4u);
-  EXPECT_EQ(elements[0].text_or("quality_status"), "volledig");
-  EXPECT_EQ(elements[0].text_or("scan_root"), fs::canonical(folder.path()).string());
+  EXPECT_EQ(elements[0].text_or(key::QUALITY_STATUS), status::COMPLETE);
+  EXPECT_EQ(elements[0].text_or(key::SCAN_ROOT), fs::canonical(folder.path()).string());
   EXPECT_EQ(elements[1].as_object().keys(), (std::vector<std::string_view>{"path", "error"}));
-  EXPECT_EQ(elements[1].text_or("path"), missing);
-  EXPECT_THAT(std::string(elements[1].text_or("error")), HasSubstr("No such file or directory"));
-  EXPECT_EQ(elements[2].text_or("path"), (folder / "tiny.sty").string());
-  EXPECT_EQ(elements[2].text_or("error"), "bestand is te klein");
-  EXPECT_EQ(elements[3].text_or("quality_status"), "beperkt");
-  EXPECT_EQ(elements[3].text_or("scan_root"), fs::canonical(folder.path()).string());
+  EXPECT_EQ(elements[1].text_or(key::PATH), missing);
+  EXPECT_THAT(std::string(elements[1].text_or(key::ERROR_MESSAGE)),
+              HasSubstr("No such file or directory"));
+  EXPECT_EQ(elements[2].text_or(key::PATH), (folder / "tiny.sty").string());
+  EXPECT_EQ(elements[2].text_or(key::ERROR_MESSAGE), "bestand is te klein");
+  EXPECT_EQ(elements[3].text_or(key::QUALITY_STATUS), status::LIMITED);
+  EXPECT_EQ(elements[3].text_or(key::SCAN_ROOT), fs::canonical(folder.path()).string());
   EXPECT_EQ(result.out.back(), '\n');
 }
 
@@ -140,9 +145,9 @@ TEST(AnalyzeCommand, ExitsWithZeroWhenEveryFileWasAnalysed) {
   const lsl::Value output = lsl::parse_json(result.out);
   ASSERT_TRUE(output.is_list());
   ASSERT_EQ(output.as_list().size(), 1u);
-  EXPECT_EQ(output.as_list()[0].text_or("filename"), "-dash.sty");
+  EXPECT_EQ(output.as_list()[0].text_or(key::FILENAME), "-dash.sty");
   // Without a scan root, each file's own folder.
-  EXPECT_EQ(output.as_list()[0].text_or("scan_root"), fs::canonical(folder.path()).string());
+  EXPECT_EQ(output.as_list()[0].text_or(key::SCAN_ROOT), fs::canonical(folder.path()).string());
 }
 
 TEST(AnalyzeCommand, RejectsUsageErrorsWithStatusTwo) {

@@ -10,11 +10,14 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
@@ -46,10 +49,10 @@ TEST(IndexCommand, ScanSummarySearchable) {
   EXPECT_EQ(scanned.out.back(), '\n');
   const lsl::Value result = lsl::parse_json(scanned.out);
   EXPECT_EQ(lsl::to_json_text(result, {lsl::LineEnd::lf, true}), scanned.out);
-  EXPECT_EQ(result.int_or("found"), 3);
-  EXPECT_EQ(result.int_or("failed"), 1);
-  EXPECT_EQ(result.int_or("exact_duplicates"), 1);
-  EXPECT_EQ(result.int_or("total_indexed"), 2);
+  EXPECT_EQ(result.int_or(key::FOUND), 3);
+  EXPECT_EQ(result.int_or(key::FAILED), 1);
+  EXPECT_EQ(result.int_or(key::EXACT_DUPLICATES), 1);
+  EXPECT_EQ(result.int_or(key::TOTAL_INDEXED), 2);
   EXPECT_TRUE(fs::exists(index));
 
   const fixtures::ProcessResult summary = run({"index", "summary", "--index", index});
@@ -65,7 +68,7 @@ TEST(IndexCommand, ScanSummarySearchable) {
   const lsl::Value styles = lsl::parse_json(searchable.out);
   ASSERT_TRUE(styles.is_list());
   ASSERT_EQ(styles.as_list().size(), 1u);
-  EXPECT_EQ(styles.as_list()[0].text_or("path"), (base / "lib" / "a.sty").string());
+  EXPECT_EQ(styles.as_list()[0].text_or(key::PATH), (base / "lib" / "a.sty").string());
 
   const fixtures::ProcessResult empty = run({"index", "searchable", "--index", index + ".none"});
   EXPECT_EQ(empty.status, 0);

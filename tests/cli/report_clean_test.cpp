@@ -14,11 +14,14 @@
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 using local_style_library::List;
@@ -73,7 +76,7 @@ TEST_F(CliTest, ScanWritesBothReportsAsTheWindowDoes) {
   ASSERT_TRUE(std::regex_search(json, match, created_at)) << json;
   EXPECT_EQ(json, scanner_app::json_report_text(rows, summary, given, match[1].str(),
                                                 local_style_library::platform_line_end()));
-  EXPECT_EQ(local_style_library::parse_json(json).text_or("scan_root"), given);
+  EXPECT_EQ(local_style_library::parse_json(json).text_or(key::SCAN_ROOT), given);
 }
 
 TEST_F(CliTest, ReportThatCannotBeWrittenFailsWithTheSaveErrorText) {
@@ -94,12 +97,13 @@ TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {
   const fs::path library = match[1].str();
   EXPECT_EQ(library.parent_path(), base_);
   EXPECT_THAT(library.filename().string(), StartsWith("Pelmora_Clean_Library_Complete_"));
-  EXPECT_EQ(fixtures::read_file(library / "Complete.sty"), fixtures::read_file(root_ / "Complete.sty"));
+  EXPECT_EQ(fixtures::read_file(library / "Complete.sty"),
+            fixtures::read_file(root_ / "Complete.sty"));
   EXPECT_FALSE(fs::exists(library / "Latin"));
-  const Record manifest =
-      local_style_library::parse_json(fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
-  EXPECT_EQ(manifest.text_or("selection_mode"), "complete");
-  EXPECT_EQ(manifest.find("excluded")->as_list().size(), 2u);
+  const Record manifest = local_style_library::parse_json(
+      fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
+  EXPECT_EQ(manifest.text_or(key::SELECTION_MODE), "complete");
+  EXPECT_EQ(manifest.find(key::EXCLUDED)->as_list().size(), 2u);
 }
 
 TEST_F(CliTest, CleanRefusesADestinationInsideTheScannedFolder) {

@@ -11,11 +11,14 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
@@ -59,13 +62,13 @@ TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned
       run_unprivileged(base, {"index", "scan", (base / "lib").string(), "--index", index.string()});
   ASSERT_EQ(scanned.status, 0) << scanned.err;
   const lsl::Value result = lsl::parse_json(scanned.out);
-  EXPECT_EQ(result.int_or("found"), 2);
-  EXPECT_EQ(result.int_or("failed"), 0);
+  EXPECT_EQ(result.int_or(key::FOUND), 2);
+  EXPECT_EQ(result.int_or(key::FAILED), 0);
 
   std::vector<std::string> paths;
   const lsl::Value stored = lsl::parse_json(fixtures::read_file(index));
-  for (const lsl::Value& style : stored.find("styles")->as_list()) {
-    paths.emplace_back(style.text_or("path"));
+  for (const lsl::Value& style : stored.find(key::STYLES)->as_list()) {
+    paths.emplace_back(style.text_or(key::PATH));
   }
   EXPECT_THAT(paths,
               ElementsAre((base / "lib/A/one.sty").string(), (base / "lib/D/four.sty").string()));

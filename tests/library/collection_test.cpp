@@ -16,6 +16,7 @@
 
 #include "local_style_library/errors.h"
 #include "local_style_library/style_analysis.h"
+#include "local_style_library/vocabulary.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -85,14 +86,14 @@ TEST(GenerateCollection, AnalysisSeesTheMixItWasMadeWith) {
     ++walked;
     try {
       const Record record = analyze_style_file(*path);
-      const std::int64_t size = record.int_or("size");
+      const std::int64_t size = record.int_or(key::SIZE);
       EXPECT_GE(size, 20 * 1024) << *path;
       EXPECT_LE(size, 120 * 1024) << *path;
-      contents.insert(std::string(record.text_or("sha256")));
-      files_by_music[std::string(record.text_or("musical_sha256"))].insert(
-          std::string(record.text_or("sha256")));
-      behaviours_by_music[std::string(record.text_or("musical_sha256"))].insert(
-          std::string(record.text_or("behavior_sha256")));
+      contents.insert(std::string(record.text_or(key::SHA256)));
+      files_by_music[std::string(record.text_or(key::MUSICAL_SHA256))].insert(
+          std::string(record.text_or(key::SHA256)));
+      behaviours_by_music[std::string(record.text_or(key::MUSICAL_SHA256))].insert(
+          std::string(record.text_or(key::BEHAVIOR_SHA256)));
     } catch (const StyleScanError&) {
       ++failed;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "local_style_library/style_analysis.h"
+#include "local_style_library/vocabulary.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -41,8 +42,8 @@ TEST(DemoCollection, HoldsEveryKindOfResult) {
     walked.push_back(relative);
     try {
       records[relative] = analyze_style_file(*path, folder.path());
-      outcome[relative] = std::string(records[relative].text_or("quality_status")) + " " +
-                          std::string(records[relative].text_or("format"));
+      outcome[relative] = std::string(records[relative].text_or(key::QUALITY_STATUS)) + " " +
+                          std::string(records[relative].text_or(key::FORMAT));
     } catch (const StyleScanError& error) {
       outcome[relative] = error.what();
     }
@@ -71,12 +72,12 @@ TEST(DemoCollection, HoldsEveryKindOfResult) {
   const Record& copy = records["Backup/Pop Ballad.sty"];
   const Record& slow = records["Pop/Pop Ballad Slow.sty"];
   const Record& live = records["Pop/Pop Ballad Live.sty"];
-  EXPECT_EQ(copy.text_or("sha256"), ballad.text_or("sha256"));
-  EXPECT_NE(slow.text_or("sha256"), ballad.text_or("sha256"));
-  EXPECT_EQ(slow.text_or("behavior_sha256"), ballad.text_or("behavior_sha256"));
-  EXPECT_EQ(live.text_or("musical_sha256"), ballad.text_or("musical_sha256"));
-  EXPECT_NE(live.text_or("behavior_sha256"), ballad.text_or("behavior_sha256"));
-  EXPECT_EQ(ballad.int_or("mtime_ns"), 1788177600000000000);
+  EXPECT_EQ(copy.text_or(key::SHA256), ballad.text_or(key::SHA256));
+  EXPECT_NE(slow.text_or(key::SHA256), ballad.text_or(key::SHA256));
+  EXPECT_EQ(slow.text_or(key::BEHAVIOR_SHA256), ballad.text_or(key::BEHAVIOR_SHA256));
+  EXPECT_EQ(live.text_or(key::MUSICAL_SHA256), ballad.text_or(key::MUSICAL_SHA256));
+  EXPECT_NE(live.text_or(key::BEHAVIOR_SHA256), ballad.text_or(key::BEHAVIOR_SHA256));
+  EXPECT_EQ(ballad.int_or(key::MTIME_NS), 1788177600000000000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace local_style_library {
 namespace {
@@ -21,11 +22,11 @@ using ::testing::ElementsAreArray;
 Value style(std::string_view path, std::string_view sha, std::string_view behaviour,
             std::string_view musical) {
   Value record = Value::object();
-  if (!sha.empty()) record.set("id", Value("local:" + std::string(sha)));
-  record.set("path", Value(path));
-  if (!sha.empty()) record.set("sha256", Value(sha));
-  if (!musical.empty()) record.set("musical_sha256", Value(musical));
-  if (!behaviour.empty()) record.set("behavior_sha256", Value(behaviour));
+  if (!sha.empty()) record.set(key::ID, Value("local:" + std::string(sha)));
+  record.set(key::PATH, Value(path));
+  if (!sha.empty()) record.set(key::SHA256, Value(sha));
+  if (!musical.empty()) record.set(key::MUSICAL_SHA256, Value(musical));
+  if (!behaviour.empty()) record.set(key::BEHAVIOR_SHA256, Value(behaviour));
   return record;
 }
 
@@ -46,24 +47,24 @@ struct MarkCase {
 void expect_marks(const List& styles, const std::vector<Expected>& expected) {
   ASSERT_EQ(styles.size(), expected.size());
   for (std::size_t i = 0; i < styles.size(); ++i) {
-    SCOPED_TRACE("record " + std::to_string(i) + " " + std::string(styles[i].text_or("path")));
+    SCOPED_TRACE("record " + std::to_string(i) + " " + std::string(styles[i].text_or(key::PATH)));
     const Value& r = styles[i];
     const Expected& e = expected[i];
-    EXPECT_EQ(r.find("duplicate_count")->as_int(), e.duplicate_count);
-    EXPECT_EQ(r.find("variant_count")->as_int(), e.variant_count);
+    EXPECT_EQ(r.find(key::DUPLICATE_COUNT)->as_int(), e.duplicate_count);
+    EXPECT_EQ(r.find(key::VARIANT_COUNT)->as_int(), e.variant_count);
     if (e.variant_kind == nullptr) {
-      EXPECT_FALSE(r.contains("variant_kind"));
+      EXPECT_FALSE(r.contains(key::VARIANT_KIND));
     } else {
-      EXPECT_EQ(r.text_or("variant_kind", "(absent)"), e.variant_kind);
+      EXPECT_EQ(r.text_or(key::VARIANT_KIND, "(absent)"), e.variant_kind);
     }
     if (e.primary_path == nullptr) {
-      EXPECT_FALSE(r.contains("duplicate_kind"));
-      EXPECT_FALSE(r.contains("duplicate_of"));
-      EXPECT_FALSE(r.contains("duplicate_primary_path"));
+      EXPECT_FALSE(r.contains(key::DUPLICATE_KIND));
+      EXPECT_FALSE(r.contains(key::DUPLICATE_OF));
+      EXPECT_FALSE(r.contains(key::DUPLICATE_PRIMARY_PATH));
     } else {
-      EXPECT_EQ(r.text_or("duplicate_kind"), "exact");
-      EXPECT_EQ(r.text_or("duplicate_primary_path", "(absent)"), e.primary_path);
-      EXPECT_EQ(r.text_or("duplicate_of", "(absent)"), r.text_or("id"));
+      EXPECT_EQ(r.text_or(key::DUPLICATE_KIND), "exact");
+      EXPECT_EQ(r.text_or(key::DUPLICATE_PRIMARY_PATH, "(absent)"), e.primary_path);
+      EXPECT_EQ(r.text_or(key::DUPLICATE_OF, "(absent)"), r.text_or(key::ID));
     }
   }
 }
@@ -161,9 +162,9 @@ TEST(MarkDuplicates, GroupsAndStatistics) {
     SCOPED_TRACE(c.name);
     const Value stats = mark_duplicates(c.styles);
     EXPECT_EQ(to_json_text(stats),
-              to_json_text(Value(Object{{"exact_groups", c.exact_groups},
-                                        {"exact_duplicates", c.exact_duplicates},
-                                        {"musical_variant_groups", c.variant_groups}})));
+              to_json_text(Value(Object{{key::EXACT_GROUPS, c.exact_groups},
+                                        {key::EXACT_DUPLICATES, c.exact_duplicates},
+                                        {key::MUSICAL_VARIANT_GROUPS, c.variant_groups}})));
     expect_marks(c.styles, c.expected);
   }
 }
@@ -192,7 +193,7 @@ TEST(MarkDuplicates, KeysGoWhereTheRecordOrderSays) {
   EXPECT_THAT(styles[1].as_object().keys(),
               ElementsAre("id", "path", "sha256", "musical_sha256", "behavior_sha256",
                           "duplicate_count", "variant_count", "variant_paths"));
-  EXPECT_EQ(styles[1].find("duplicate_count")->as_int(), 1);
+  EXPECT_EQ(styles[1].find(key::DUPLICATE_COUNT)->as_int(), 1);
 }
 
 TEST(MarkDuplicates, MarkingTwiceEqualsMarkingOnce) {
@@ -202,8 +203,8 @@ TEST(MarkDuplicates, MarkingTwiceEqualsMarkingOnce) {
   mark_duplicates(once);
   List twice = once;
   const Value second = mark_duplicates(twice);
-  EXPECT_EQ(second.int_or("exact_groups"), 1);
-  EXPECT_EQ(second.int_or("musical_variant_groups"), 2);
+  EXPECT_EQ(second.int_or(key::EXACT_GROUPS), 1);
+  EXPECT_EQ(second.int_or(key::MUSICAL_VARIANT_GROUPS), 2);
   for (std::size_t i = 0; i < once.size(); ++i) {
     SCOPED_TRACE(i);
     for (const auto& member : once[i].as_object()) {
@@ -222,13 +223,13 @@ TEST(MarkDuplicates, MarkingTwiceEqualsMarkingOnce) {
 
 TEST(MarkDuplicates, StaleMarksOfAnEarlierMarkingAreReset) {
   Value former_copy = style("/a.sty", "s1", "b1", "m1");
-  former_copy.set("duplicate_count", 3);
-  former_copy.set("variant_count", 5);
-  former_copy.set("duplicate_of", "local:s0");
-  former_copy.set("duplicate_kind", "exact");
-  former_copy.set("duplicate_primary_path", "/gone.sty");
-  former_copy.set("variant_kind", "same_midi_pattern");
-  former_copy.set("variant_paths", List{"/gone.sty"});
+  former_copy.set(key::DUPLICATE_COUNT, 3);
+  former_copy.set(key::VARIANT_COUNT, 5);
+  former_copy.set(key::DUPLICATE_OF, "local:s0");
+  former_copy.set(key::DUPLICATE_KIND, "exact");
+  former_copy.set(key::DUPLICATE_PRIMARY_PATH, "/gone.sty");
+  former_copy.set(key::VARIANT_KIND, "same_midi_pattern");
+  former_copy.set(key::VARIANT_PATHS, List{"/gone.sty"});
   List styles = {former_copy, style("/b.sty", "s2", "b1", "m2")};
   mark_duplicates(styles);
   // No longer a copy, now only in a counted behaviour group: the earlier
@@ -236,19 +237,19 @@ TEST(MarkDuplicates, StaleMarksOfAnEarlierMarkingAreReset) {
   EXPECT_THAT(styles[0].as_object().keys(),
               ElementsAre("id", "path", "sha256", "musical_sha256", "behavior_sha256",
                           "duplicate_count", "variant_count", "variant_kind", "variant_paths"));
-  EXPECT_EQ(styles[0].int_or("duplicate_count", -1), 0);
-  EXPECT_EQ(styles[0].int_or("variant_count", -1), 1);
-  EXPECT_EQ(styles[0].text_or("variant_kind"), "same_midi_pattern");
-  EXPECT_EQ(styles[1].text_or("variant_kind"), "same_music_and_casm");
+  EXPECT_EQ(styles[0].int_or(key::DUPLICATE_COUNT, -1), 0);
+  EXPECT_EQ(styles[0].int_or(key::VARIANT_COUNT, -1), 1);
+  EXPECT_EQ(styles[0].text_or(key::VARIANT_KIND), "same_midi_pattern");
+  EXPECT_EQ(styles[1].text_or(key::VARIANT_KIND), "same_music_and_casm");
 }
 
 TEST(MarkDuplicates, PrimaryWithoutIdOrPathGivesNull) {
   Value bare = Value::object();
-  bare.set("sha256", "s1");
+  bare.set(key::SHA256, "s1");
   List styles = {bare, style("/a/longer.sty", "s1", "", "")};
   mark_duplicates(styles);
-  EXPECT_TRUE(styles[1].find("duplicate_of")->is_null());
-  EXPECT_TRUE(styles[1].find("duplicate_primary_path")->is_null());
+  EXPECT_TRUE(styles[1].find(key::DUPLICATE_OF)->is_null());
+  EXPECT_TRUE(styles[1].find(key::DUPLICATE_PRIMARY_PATH)->is_null());
 }
 
 TEST(MarkVariantPaths, PeersOfBothFingerprints) {
@@ -256,12 +257,12 @@ TEST(MarkVariantPaths, PeersOfBothFingerprints) {
                  style("/c.sty", "s3", "b2", "m1"),    style("/b.sty", "s1", "b1", "m1"),
                  style("/lone.sty", "s9", "b9", "m9"), style("/none.sty", "", "", "")};
   Value pathless = Value::object();
-  pathless.set("musical_sha256", "m1");
+  pathless.set(key::MUSICAL_SHA256, "m1");
   styles.push_back(pathless);
   mark_variant_paths(styles);
   const auto paths = [&](std::size_t i) {
     std::vector<std::string> out;
-    for (const Value& p : styles[i].find("variant_paths")->as_list())
+    for (const Value& p : styles[i].find(key::VARIANT_PATHS)->as_list())
       out.emplace_back(p.as_string());
     return out;
   };

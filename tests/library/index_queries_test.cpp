@@ -11,6 +11,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -53,25 +54,25 @@ class ScannedIndex : public ::testing::Test {
 TEST_F(ScannedIndex, SearchableStylesLeaveOutCopiesDamagedAndDeletedFiles) {
   const List styles = searchable_styles(index());
   std::vector<std::string> paths;
-  for (const Value& style : styles) paths.emplace_back(style.text_or("path"));
+  for (const Value& style : styles) paths.emplace_back(style.text_or(key::PATH));
   EXPECT_THAT(paths, ElementsAre(path("a.sty"), path("limited.prs"), path("variant.sty")));
 
   // Records of the current analysis come back unchanged by the upgrade.
   const Value stored = load_index(index());
-  EXPECT_EQ(text_of(styles[0]), text_of(stored.find("styles")->as_list()[0]));
+  EXPECT_EQ(text_of(styles[0]), text_of(stored.find(key::STYLES)->as_list()[0]));
 }
 
 TEST_F(ScannedIndex, SummaryCountsWithoutTestingFiles) {
   EXPECT_EQ(text_of(index_summary(index())),
-            text_of(Value(Object{
-                {"total", 6},
-                {"searchable", 4},
-                {"exact_duplicates", 1},
-                {"variant_styles", 4},  // a, its copy, variant.sty and broken.sty share the music
-                {"roots", List{Value(lib().string())}},
-                {"complete", 4},
-                {"limited", 1},
-                {"unusable", 1}})));
+            text_of(Value(Object{{key::TOTAL, 6},
+                                 {key::SEARCHABLE, 4},
+                                 {key::EXACT_DUPLICATES, 1},
+                                 {key::VARIANT_STYLES,
+                                  4},  // a, its copy, variant.sty and broken.sty share the music
+                                 {key::ROOTS, List{Value(lib().string())}},
+                                 {key::COMPLETE, 4},
+                                 {key::LIMITED, 1},
+                                 {key::UNUSABLE, 1}})));
 }
 
 TEST(IndexQueries, AMissingIndexIsEmpty) {
@@ -126,9 +127,8 @@ TEST(MergeWithBuiltin, HidesLocalFilesTheCatalogueHolds) {
     const std::string local_before = text_of(local);
     const auto [merged, counters] = merge_with_builtin(builtin.as_list(), local.as_list());
     EXPECT_EQ(text_of(Value(merged)), text_of(parse_json(c.merged)));
-    EXPECT_EQ(
-        text_of(counters),
-        text_of(Value(Object{{"added_local", c.added}, {"hidden_exact_duplicates", c.hidden}})));
+    EXPECT_EQ(text_of(counters), text_of(Value(Object{{key::ADDED_LOCAL, c.added},
+                                                      {key::HIDDEN_EXACT_DUPLICATES, c.hidden}})));
     EXPECT_EQ(text_of(builtin), builtin_before);
     EXPECT_EQ(text_of(local), local_before);
   }

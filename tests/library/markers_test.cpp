@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace local_style_library {
 namespace {
@@ -21,7 +22,7 @@ std::string flags(const Value& structure) {
     for (const Value& flag : structure.find(group)->as_list()) out += std::to_string(flag.as_int());
     out += ' ';
   }
-  out += "b" + std::to_string(structure.find("break")->as_int());
+  out += "b" + std::to_string(structure.find(key::BREAK)->as_int());
   return out;
 }
 
@@ -111,11 +112,11 @@ TEST(QualityStatus, StatusAndScore) {
       return Value(out);
     };
     Value s = Value::object();
-    s.set("intro", list(intro));
-    s.set("main", list(main));
-    s.set("fill", list(fill));
-    s.set("ending", list(ending));
-    s.set("break", 0);
+    s.set(key::INTRO, list(intro));
+    s.set(key::MAIN, list(main));
+    s.set(key::FILL, list(fill));
+    s.set(key::ENDING, list(ending));
+    s.set(key::BREAK, 0);
     return s;
   };
   struct Case {
@@ -123,28 +124,28 @@ TEST(QualityStatus, StatusAndScore) {
     Value structure;
     bool has_casm;
     std::int64_t notes;
-    std::string status;
+    std::string_view status;
     std::int64_t score;
   };
   const Case cases[] = {
       {"full style caps at 100", structure({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}), true,
-       10, "volledig", 100},
+       10, status::COMPLETE, 100},
       {"no fills still complete", structure({1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1}), true,
-       10, "volledig", 100},
+       10, status::COMPLETE, 100},
       {"two intros one ending", structure({1, 1, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 0, 0}), true,
-       10, "beperkt", 88},
+       10, status::LIMITED, 88},
       {"one intro four mains one ending", structure({1, 0, 0}, {1, 1, 1, 1}, {}, {1, 0, 0}), true,
-       10, "beperkt", 78},
+       10, status::LIMITED, 78},
       {"no notes", structure({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}), true, 0,
-       "beschadigd/onbruikbaar", 100},
+       status::DAMAGED, 100},
       {"no CASM still scored", structure({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}), false,
-       10, "beschadigd/onbruikbaar", 100},
+       10, status::DAMAGED, 100},
       {"no mains", structure({1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1}), true, 10,
-       "beschadigd/onbruikbaar", 82},
-      {"fresh structure", _empty_structure(), false, 0, "beschadigd/onbruikbaar", 0},
-      {"not a record", Value(), true, 5, "beschadigd/onbruikbaar", 10},
+       status::DAMAGED, 82},
+      {"fresh structure", _empty_structure(), false, 0, status::DAMAGED, 0},
+      {"not a record", Value(), true, 5, status::DAMAGED, 10},
       {"longer lists count every set entry", structure({1, 1, 1, 1}, {1}, {}, {}), true, 3,
-       "beperkt", 62},
+       status::LIMITED, 62},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,11 +163,11 @@ TEST(QualityStatus, ReadsStoredRecordsLeniently) {
                  R"( "fill": "yes"})");
   const auto [status, score] = _quality_status(stored, true, 1);
   // intros 2, mains 3, endings 1, fills 1.
-  EXPECT_EQ(status, "beperkt");
+  EXPECT_EQ(status, status::LIMITED);
   EXPECT_EQ(score, 20 + 36 + 10 + 3 + 10);
   const auto [missing_status, missing_score] =
       _quality_status(parse_json(R"({"ending": []})"), true, 1);
-  EXPECT_EQ(missing_status, "beschadigd/onbruikbaar");
+  EXPECT_EQ(missing_status, status::DAMAGED);
   EXPECT_EQ(missing_score, 10);
 }
 

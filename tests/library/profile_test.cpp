@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "local_style_library/vocabulary.h"
+
 namespace local_style_library {
 namespace {
 
@@ -48,15 +50,15 @@ TEST(GenreProfile, FileNameTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filename);
     const Value p = profile_of(c.filename);
-    EXPECT_EQ(p.text_or("genre"), c.genre);
-    EXPECT_EQ(p.text_or("subgenre"), c.subgenre);
+    EXPECT_EQ(p.text_or(key::GENRE), c.genre);
+    EXPECT_EQ(p.text_or(key::SUBGENRE), c.subgenre);
     // The matched words lead the keywords.
-    const std::vector<std::string> keywords = texts(*p.find("keywords"));
+    const std::vector<std::string> keywords = texts(*p.find(key::KEYWORDS));
     ASSERT_GE(keywords.size(), c.matched.size());
     EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + c.matched.size()),
               c.matched);
   }
-  EXPECT_EQ(profile_of("My Song.sty").text_or("feel"), "straight accompaniment");
+  EXPECT_EQ(profile_of("My Song.sty").text_or(key::FEEL), "straight accompaniment");
 }
 
 TEST(GenreProfile, KeysInstrumentsAndKeywords) {
@@ -66,26 +68,26 @@ TEST(GenreProfile, KeysInstrumentsAndKeywords) {
       ElementsAre("genre", "subgenre", "feel", "mood", "energy", "keywords", "primary_instrument",
                   "supporting_instruments", "arrangement_focus", "best_for_songs",
                   "best_for_artists", "signature_level", "signature_reference", "analysis_source"));
-  EXPECT_THAT(texts(*p.find("keywords")), ElementsAre("rock", "n", "roll", "party", "drums"));
-  EXPECT_THAT(texts(*p.find("supporting_instruments")), ElementsAre("drums"));
-  EXPECT_EQ(p.text_or("primary_instrument"), "neutral");
-  EXPECT_EQ(p.text_or("arrangement_focus"), "drums");
-  EXPECT_EQ(p.text_or("feel"), "straight rock guitar");
-  EXPECT_TRUE(p.find("best_for_songs")->as_list().empty());
-  EXPECT_EQ(p.int_or("signature_level", -1), 0);
-  EXPECT_EQ(p.text_or("analysis_source"), "local_style_scan");
+  EXPECT_THAT(texts(*p.find(key::KEYWORDS)), ElementsAre("rock", "n", "roll", "party", "drums"));
+  EXPECT_THAT(texts(*p.find(key::SUPPORTING_INSTRUMENTS)), ElementsAre("drums"));
+  EXPECT_EQ(p.text_or(key::PRIMARY_INSTRUMENT), "neutral");
+  EXPECT_EQ(p.text_or(key::ARRANGEMENT_FOCUS), "drums");
+  EXPECT_EQ(p.text_or(key::FEEL), "straight rock guitar");
+  EXPECT_TRUE(p.find(key::BEST_FOR_SONGS)->as_list().empty());
+  EXPECT_EQ(p.int_or(key::SIGNATURE_LEVEL, -1), 0);
+  EXPECT_EQ(p.text_or(key::ANALYSIS_SOURCE), "local_style_scan");
 
   const Value strings = profile_of("x.sty", {"strings", "ensemble", "bass"});
-  EXPECT_THAT(texts(*strings.find("supporting_instruments")),
+  EXPECT_THAT(texts(*strings.find(key::SUPPORTING_INSTRUMENTS)),
               ElementsAre("bass guitar", "strings", "drums"));
-  EXPECT_EQ(strings.text_or("primary_instrument"), "strings");
-  EXPECT_EQ(strings.text_or("arrangement_focus"), "bass guitar strings drums");
-  EXPECT_EQ(profile_of("x.sty", {"bass"}).text_or("primary_instrument"), "neutral");
+  EXPECT_EQ(strings.text_or(key::PRIMARY_INSTRUMENT), "strings");
+  EXPECT_EQ(strings.text_or(key::ARRANGEMENT_FOCUS), "bass guitar strings drums");
+  EXPECT_EQ(profile_of("x.sty", {"bass"}).text_or(key::PRIMARY_INSTRUMENT), "neutral");
 
   // Table order, whatever the order of the families; families without a label add nothing.
   const Value many =
       profile_of("x.sty", {"ethnic", "sound effects", "reed", "piano", "percussive"});
-  EXPECT_THAT(texts(*many.find("supporting_instruments")),
+  EXPECT_THAT(texts(*many.find(key::SUPPORTING_INSTRUMENTS)),
               ElementsAre("piano", "saxophone", "ethnic", "drums"));
 }
 
@@ -93,13 +95,14 @@ TEST(GenreProfile, KeywordsStopAtForty) {
   std::string name;
   for (int i = 0; i < 50; ++i) name += "w" + std::to_string(i) + " ";
   const Value p = profile_of(name + "Rock.sty", {"piano"});
-  const std::vector<std::string> keywords = texts(*p.find("keywords"));
+  const std::vector<std::string> keywords = texts(*p.find(key::KEYWORDS));
   ASSERT_EQ(keywords.size(), 40u);
   EXPECT_EQ(keywords[0], "rock");  // the matched word
   EXPECT_EQ(keywords[1], "w0");
   EXPECT_EQ(keywords[39], "w38");
   // Repeats are dropped: "rock" matches and is a word of the name too.
-  EXPECT_THAT(texts(*profile_of("rock ROCK.sty").find("keywords")), ElementsAre("rock", "drums"));
+  EXPECT_THAT(texts(*profile_of("rock ROCK.sty").find(key::KEYWORDS)),
+              ElementsAre("rock", "drums"));
 }
 
 TEST(GenreProfile, EnergyLadderAndMood) {
@@ -125,8 +128,8 @@ TEST(GenreProfile, EnergyLadderAndMood) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Value p = profile_of("x.sty", {}, c.tempo, c.notes, c.bars);
-    EXPECT_EQ(p.int_or("energy"), c.energy);
-    EXPECT_EQ(p.text_or("mood"), c.mood);
+    EXPECT_EQ(p.int_or(key::ENERGY), c.energy);
+    EXPECT_EQ(p.text_or(key::MOOD), c.mood);
   }
   EXPECT_EQ(_note_density(48, 0.5), 48.0);
   EXPECT_EQ(_note_density(48, 0.0), 48.0);
@@ -146,33 +149,33 @@ TEST(ProgramFamily, SixteenFamiliesClamped) {
 
 TEST(GenreProfile, NameStemAndSeparators) {
   // Only the last extension goes; a leading dot starts no extension.
-  EXPECT_THAT(texts(*profile_of("Polka.Mix.sty").find("keywords")),
+  EXPECT_THAT(texts(*profile_of("Polka.Mix.sty").find(key::KEYWORDS)),
               ElementsAre("polka", "mix", "drums", "entertainer"));
-  EXPECT_THAT(texts(*profile_of(".sty").find("keywords")), ElementsAre("sty", "drums", "pop"));
+  EXPECT_THAT(texts(*profile_of(".sty").find(key::KEYWORDS)), ElementsAre("sty", "drums", "pop"));
   // Upper-case non-ASCII letters are lower-cased and then separate words.
-  EXPECT_THAT(texts(*profile_of("\xC3\x84RGER Walzer.sty").find("keywords")),
+  EXPECT_THAT(texts(*profile_of("\xC3\x84RGER Walzer.sty").find(key::KEYWORDS)),
               ElementsAre("walzer", "rger", "drums", "waltz"));
 }
 
 TEST(ProfileFacts, AppendedLastOrSetInPlace) {
   Value fresh = profile_of("x.sty");
-  _append_profile_facts(fresh, "3/4", 12.345, List{"bass"}, "beperkt", 64);
+  _append_profile_facts(fresh, "3/4", 12.345, List{"bass"}, status::LIMITED, 64);
   const std::vector<std::string_view> keys = fresh.as_object().keys();
   EXPECT_THAT(std::vector<std::string_view>(keys.end() - 6, keys.end()),
               ElementsAre("time_signature", "note_density", "program_families", "quality_status",
                           "structure_score", "analysis_version"));
-  EXPECT_EQ(*fresh.find("note_density"), Value(12.35));
-  EXPECT_EQ(*fresh.find("analysis_version"), Value(2));
+  EXPECT_EQ(*fresh.find(key::NOTE_DENSITY), Value(12.35));
+  EXPECT_EQ(*fresh.find(key::ANALYSIS_VERSION), Value(2));
 
   // A stored profile that holds some of the keys keeps their places.
   Value stored = Value::object();
-  stored.set("quality_status", "volledig");
-  stored.set("genre", "rock");
-  _append_profile_facts(stored, "4/4", 1.0, Value::list(), "beperkt", 50);
+  stored.set(key::QUALITY_STATUS, status::COMPLETE);
+  stored.set(key::GENRE, "rock");
+  _append_profile_facts(stored, "4/4", 1.0, Value::list(), status::LIMITED, 50);
   EXPECT_THAT(stored.as_object().keys(),
               ElementsAre("quality_status", "genre", "time_signature", "note_density",
                           "program_families", "structure_score", "analysis_version"));
-  EXPECT_EQ(stored.text_or("quality_status"), "beperkt");
+  EXPECT_EQ(stored.text_or(key::QUALITY_STATUS), status::LIMITED);
 }
 
 }  // namespace

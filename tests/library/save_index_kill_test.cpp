@@ -16,6 +16,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -30,12 +31,13 @@ Record large_index(const Record& style, int generation, int count) {
   List styles;
   for (int i = 0; i < count; ++i) {
     Record record = style;
-    record.set("path", root + "/Stijl " + std::to_string(i) + ".sty");
-    record.set("scan_root", root);
+    record.set(key::PATH, root + "/Stijl " + std::to_string(i) + ".sty");
+    record.set(key::SCAN_ROOT, root);
     styles.push_back(std::move(record));
   }
-  return Value(Object{
-      {"version", 2}, {"roots", Value(List{Value(root)})}, {"styles", Value(std::move(styles))}});
+  return Value(Object{{key::VERSION, 2},
+                      {key::ROOTS, Value(List{Value(root)})},
+                      {key::STYLES, Value(std::move(styles))}});
 }
 
 TEST(SaveIndexKilled, LoadGivesTheOldOrTheNewIndexWhole) {
@@ -73,7 +75,7 @@ TEST(SaveIndexKilled, LoadGivesTheOldOrTheNewIndexWhole) {
 
     SCOPED_TRACE("round " + std::to_string(round));
     const Record loaded = load_index(index_path);
-    const Value* styles = loaded.find("styles");
+    const Value* styles = loaded.find(key::STYLES);
     ASSERT_NE(styles, nullptr);
     const int generation = styles->as_list().size() == 500 ? 0 : 1;
     ASSERT_EQ(loaded, payloads[generation]) << "a torn or empty index after the kill";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "local_style_library/vocabulary.h"
 #include "support/deadline.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -41,7 +42,7 @@ std::string text(const fs::path& path) {
 // What analysing `path` ends in: "record SIZE", or the kind and text of the failure.
 std::string outcome(const fs::path& path) {
   try {
-    return "record " + std::to_string(analyze_style_file(path).int_or("size", -1));
+    return "record " + std::to_string(analyze_style_file(path).int_or(key::SIZE, -1));
   } catch (const StyleScanError& error) {
     return std::string("rejected: ") + error.what();
   } catch (const fs::filesystem_error& error) {
@@ -82,18 +83,18 @@ TEST(AnalyzeStyleFile, ReadsAndParsesFilesAtBothLimits) {
   const fs::path smallest = folder / "smallest.sty";
   fixtures::write_file(smallest, SMALLEST);
   const Record small = analyze_style_file(smallest);
-  EXPECT_EQ(small.int_or("size"), 14);
-  EXPECT_EQ(small.text_or("sha256"), SMALLEST_SHA256);
-  EXPECT_EQ(small.text_or("format"), "SMF");
-  EXPECT_EQ(small.text_or("quality_status"), "beschadigd/onbruikbaar");
+  EXPECT_EQ(small.int_or(key::SIZE), 14);
+  EXPECT_EQ(small.text_or(key::SHA256), SMALLEST_SHA256);
+  EXPECT_EQ(small.text_or(key::FORMAT), "SMF");
+  EXPECT_EQ(small.text_or(key::QUALITY_STATUS), status::DAMAGED);
 
   // Trailing zeros after the CASM chunk leave the style complete.
   const fs::path largest = folder / "largest.sty";
   fixtures::write_file(largest, fixtures::complete_style());
   fs::resize_file(largest, MAX_STYLE_BYTES);
   const Record large = analyze_style_file(largest);
-  EXPECT_EQ(large.int_or("size"), 67108864);
-  EXPECT_EQ(large.text_or("quality_status"), "volledig");
+  EXPECT_EQ(large.int_or(key::SIZE), 67108864);
+  EXPECT_EQ(large.text_or(key::QUALITY_STATUS), status::COMPLETE);
 }
 
 TEST(AnalyzeStyleFile, HoldsTheFileFactsThenTheParseResult) {
@@ -134,12 +135,12 @@ TEST(AnalyzeStyleFile, HoldsTheFileFactsThenTheParseResult) {
       "ai_profile",
   };
   EXPECT_THAT(record.as_object().keys(), ElementsAreArray(keys));
-  EXPECT_EQ(record.text_or("id"), std::string("local:") + SMALLEST_SHA256);
-  EXPECT_EQ(record.text_or("source"), "local_yamaha_library");
-  EXPECT_EQ(record.text_or("source_label"), "Mijn Yamaha");
-  EXPECT_EQ(record.int_or("ticks_per_quarter"), 96);
-  EXPECT_FALSE(record.contains("record_type"));
-  EXPECT_FALSE(record.contains("error"));
+  EXPECT_EQ(record.text_or(key::ID), std::string("local:") + SMALLEST_SHA256);
+  EXPECT_EQ(record.text_or(key::SOURCE), "local_yamaha_library");
+  EXPECT_EQ(record.text_or(key::SOURCE_LABEL), "Mijn Yamaha");
+  EXPECT_EQ(record.int_or(key::TICKS_PER_QUARTER), 96);
+  EXPECT_FALSE(record.contains(key::RECORD_TYPE));
+  EXPECT_FALSE(record.contains(key::ERROR_MESSAGE));
 }
 
 TEST(AnalyzeStyleFile, NamesTheFileWithAndWithoutItsExtension) {
@@ -159,8 +160,8 @@ TEST(AnalyzeStyleFile, NamesTheFileWithAndWithoutItsExtension) {
         folder / fs::path(std::u8string(reinterpret_cast<const char8_t*>(c.filename)));
     fixtures::write_file(path, SMALLEST);
     const Record record = analyze_style_file(path);
-    EXPECT_EQ(record.text_or("filename"), c.filename);
-    EXPECT_EQ(record.text_or("name"), c.name);
+    EXPECT_EQ(record.text_or(key::FILENAME), c.filename);
+    EXPECT_EQ(record.text_or(key::NAME), c.name);
   }
 }
 
@@ -194,9 +195,9 @@ TEST(AnalyzeStyleFile, ResolvesPathAndScanRoot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Record record = analyze_style_file(c.path, c.scan_root);
-    EXPECT_EQ(record.text_or("path"), text(c.expected_path));
-    EXPECT_EQ(record.text_or("scan_root"), text(c.expected_root));
-    EXPECT_EQ(record.text_or("filename"), c.expected_filename);
+    EXPECT_EQ(record.text_or(key::PATH), text(c.expected_path));
+    EXPECT_EQ(record.text_or(key::SCAN_ROOT), text(c.expected_root));
+    EXPECT_EQ(record.text_or(key::FILENAME), c.expected_filename);
   }
 }
 
@@ -209,9 +210,9 @@ TEST(AnalyzeStyleFile, MakesARelativePathAbsolute) {
   const Record record = analyze_style_file("a/x.sty");
   const Record bare = analyze_style_file("a/../a/x.sty", fs::path("."));
   fs::current_path(before);
-  EXPECT_EQ(record.text_or("path"), text(base / "a/x.sty"));
-  EXPECT_EQ(record.text_or("scan_root"), text(base / "a"));
-  EXPECT_EQ(bare.text_or("scan_root"), text(base));
+  EXPECT_EQ(record.text_or(key::PATH), text(base / "a/x.sty"));
+  EXPECT_EQ(record.text_or(key::SCAN_ROOT), text(base / "a"));
+  EXPECT_EQ(bare.text_or(key::SCAN_ROOT), text(base));
 }
 
 TEST(AnalyzeStyleFile, ByteIdenticalFilesShareIdAndDigestOnly) {
@@ -220,10 +221,10 @@ TEST(AnalyzeStyleFile, ByteIdenticalFilesShareIdAndDigestOnly) {
   fixtures::write_file(folder / "two/b.sty", fixtures::complete_style());
   const Record a = analyze_style_file(folder / "one/a.sty");
   const Record b = analyze_style_file(folder / "two/b.sty");
-  EXPECT_EQ(a.text_or("id"), b.text_or("id"));
-  EXPECT_EQ(a.text_or("sha256"), b.text_or("sha256"));
-  EXPECT_EQ(a.text_or("id"), "local:" + std::string(a.text_or("sha256")));
-  EXPECT_NE(a.text_or("path"), b.text_or("path"));
+  EXPECT_EQ(a.text_or(key::ID), b.text_or(key::ID));
+  EXPECT_EQ(a.text_or(key::SHA256), b.text_or(key::SHA256));
+  EXPECT_EQ(a.text_or(key::ID), "local:" + std::string(a.text_or(key::SHA256)));
+  EXPECT_NE(a.text_or(key::PATH), b.text_or(key::PATH));
 }
 
 TEST(AnalyzeStyleFile, TakesTheModificationTimeInNanoseconds) {
@@ -233,7 +234,7 @@ TEST(AnalyzeStyleFile, TakesTheModificationTimeInNanoseconds) {
   const std::chrono::sys_time<std::chrono::nanoseconds> when{
       std::chrono::nanoseconds(1700000000123456789)};
   fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
-  EXPECT_EQ(analyze_style_file(path).int_or("mtime_ns"), 1700000000123456789);
+  EXPECT_EQ(analyze_style_file(path).int_or(key::MTIME_NS), 1700000000123456789);
 }
 
 TEST(AnalyzeStyleFile, PassesFailuresThroughUnchanged) {

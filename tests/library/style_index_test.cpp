@@ -18,6 +18,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 #include "support/deadline.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -53,8 +54,8 @@ std::string text_of(const Value& value) { return to_json_text(value); }
 
 std::vector<std::string> paths_of(const Value& index) {
   std::vector<std::string> paths;
-  for (const Value& record : index.find("styles")->as_list()) {
-    paths.emplace_back(record.text_or("path"));
+  for (const Value& record : index.find(key::STYLES)->as_list()) {
+    paths.emplace_back(record.text_or(key::PATH));
   }
   return paths;
 }
@@ -117,7 +118,7 @@ std::vector<std::string> entries_of(const fs::path& folder) {
 TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   TempFolder folder;
   const fs::path index = folder / "deep" / "er" / "styles.json";
-  Value payload = Value(Object{{"version", 2}, {"roots", List{"/m", "/\xC3\xA9"}}});
+  Value payload = Value(Object{{key::VERSION, 2}, {key::ROOTS, List{"/m", "/\xC3\xA9"}}});
   save_index(index, payload);
   EXPECT_EQ(read_file(index),
             "{\n  \"version\": 2,\n  \"roots\": [\n    \"/m\",\n    \"/\xC3\xA9\"\n  ]\n}");
@@ -126,7 +127,7 @@ TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   // A temporary file that a writer stopped part way left behind goes with the
   // next save; the old index is replaced whole.
   write_text(folder / "deep" / "er" / "styles.json.tmp-k1ll3d00", std::string(10000, 'x'));
-  save_index(index, Value(Object{{"version", 3}}));
+  save_index(index, Value(Object{{key::VERSION, 3}}));
   EXPECT_EQ(read_file(index), "{\n  \"version\": 3\n}");
   EXPECT_THAT(entries_of(folder / "deep" / "er"), ElementsAre("styles.json", "styles.json.lock"));
 }
@@ -134,14 +135,14 @@ TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
 TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
   TempFolder folder;
   const fs::path index = folder / "index" / "styles.json";
-  save_index(index, Value(Object{{"version", 2}}));
+  save_index(index, Value(Object{{key::VERSION, 2}}));
   const std::string before = read_file(index);
   // Neither the lock nor a temporary file can be made in a folder that is not ours.
   fs::permissions(folder.path(), fs::perms::all);
   fixtures::make_readable_to_all(folder / "index");
   const std::string seen = fixtures::run_unprivileged([&] {
     try {
-      save_index(index, Value(Object{{"version", 3}}));
+      save_index(index, Value(Object{{key::VERSION, 3}}));
       return std::string("saved");
     } catch (const fs::filesystem_error& e) {
       return std::string("refused: ") + e.code().message();
@@ -169,7 +170,7 @@ TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
 TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
   TempFolder folder;
   const fs::path index = folder / "styles.json";
-  save_index(index, Value(Object{{"version", 2}, {"styles", Value::list()}}));
+  save_index(index, Value(Object{{key::VERSION, 2}, {key::STYLES, Value::list()}}));
   const std::string before = read_file(index);
   List many;
   for (int i = 0; i < 200000; ++i)
@@ -181,7 +182,7 @@ TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
   struct rlimit small = saved;
   small.rlim_cur = 3 << 20;  // 3 MiB: the new index is larger
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  EXPECT_THROW(save_index(index, Value(Object{{"version", 2}, {"styles", many}})),
+  EXPECT_THROW(save_index(index, Value(Object{{key::VERSION, 2}, {key::STYLES, many}})),
                fs::filesystem_error);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
@@ -224,39 +225,40 @@ TEST(ScanFolder, CountsFailuresAndCopiesWithBoundedLists) {
               ElementsAre("root", "found", "indexed", "failed", "failures", "duplicate_examples",
                           "exact_groups", "exact_duplicates", "musical_variant_groups", "complete",
                           "limited", "unusable", "total_indexed", "roots"));
-  EXPECT_EQ(result.text_or("root"), root.string());
-  EXPECT_EQ(result.int_or("found"), 212);
-  EXPECT_EQ(result.int_or("indexed"), 62);
-  EXPECT_EQ(result.int_or("failed"), 150);
-  const List& failures = result.find("failures")->as_list();
+  EXPECT_EQ(result.text_or(key::ROOT), root.string());
+  EXPECT_EQ(result.int_or(key::FOUND), 212);
+  EXPECT_EQ(result.int_or(key::INDEXED), 62);
+  EXPECT_EQ(result.int_or(key::FAILED), 150);
+  const List& failures = result.find(key::FAILURES)->as_list();
   ASSERT_EQ(failures.size(), 100u);
   EXPECT_EQ(text_of(failures[0]),
-            text_of(Value(Object{{"path", Value((root / "broken" / "bad000.sty").string())},
-                                 {"error", "geen geldig Yamaha/MIDI-stylebestand"}})));
-  EXPECT_EQ(failures[1].text_or("error"), "bestand is te klein");
-  EXPECT_EQ(failures[99].text_or("path"), (root / "broken" / "bad099.sty").string());
-  EXPECT_EQ(result.int_or("exact_groups"), 1);
-  EXPECT_EQ(result.int_or("exact_duplicates"), 60);
-  const List& examples = result.find("duplicate_examples")->as_list();
+            text_of(Value(Object{{key::PATH, Value((root / "broken" / "bad000.sty").string())},
+                                 {key::ERROR_MESSAGE, "geen geldig Yamaha/MIDI-stylebestand"}})));
+  EXPECT_EQ(failures[1].text_or(key::ERROR_MESSAGE), "bestand is te klein");
+  EXPECT_EQ(failures[99].text_or(key::PATH), (root / "broken" / "bad099.sty").string());
+  EXPECT_EQ(result.int_or(key::EXACT_GROUPS), 1);
+  EXPECT_EQ(result.int_or(key::EXACT_DUPLICATES), 60);
+  const List& examples = result.find(key::DUPLICATE_EXAMPLES)->as_list();
   ASSERT_EQ(examples.size(), 50u);
-  EXPECT_EQ(text_of(examples[0]),
-            text_of(Value(Object{{"file", Value((root / "copies" / "copy01.sty").string())},
-                                 {"same_as", Value((root / "copies" / "copy00.sty").string())}})));
-  EXPECT_EQ(result.int_or("complete"), 61);
-  EXPECT_EQ(result.int_or("limited"), 1);
-  EXPECT_EQ(result.int_or("unusable"), 0);
-  EXPECT_EQ(result.int_or("total_indexed"), 62);
-  EXPECT_EQ(text_of(*result.find("roots")), text_of(Value(List{Value(root.string())})));
+  EXPECT_EQ(
+      text_of(examples[0]),
+      text_of(Value(Object{{key::FILE, Value((root / "copies" / "copy01.sty").string())},
+                           {key::SAME_AS, Value((root / "copies" / "copy00.sty").string())}})));
+  EXPECT_EQ(result.int_or(key::COMPLETE), 61);
+  EXPECT_EQ(result.int_or(key::LIMITED), 1);
+  EXPECT_EQ(result.int_or(key::UNUSABLE), 0);
+  EXPECT_EQ(result.int_or(key::TOTAL_INDEXED), 62);
+  EXPECT_EQ(text_of(*result.find(key::ROOTS)), text_of(Value(List{Value(root.string())})));
 
   const std::string file = read_file(index);
   EXPECT_NE(file.back(), '\n');
   const Value stored = parse_json(file);
   EXPECT_THAT(stored.as_object().keys(), ElementsAre("version", "roots", "styles", "last_scan"));
   Value last_scan = result;
-  last_scan.erase("total_indexed");
-  last_scan.erase("roots");
-  EXPECT_EQ(text_of(*stored.find("last_scan")), text_of(last_scan));
-  EXPECT_EQ(stored.find("styles")->as_list().size(), 62u);
+  last_scan.erase(key::TOTAL_INDEXED);
+  last_scan.erase(key::ROOTS);
+  EXPECT_EQ(text_of(*stored.find(key::LAST_SCAN)), text_of(last_scan));
+  EXPECT_EQ(stored.find(key::STYLES)->as_list().size(), 62u);
 }
 
 // The whole written file against a text checked by hand: the top-level keys,
@@ -290,19 +292,19 @@ TEST(ScanFolder, ReplacesTheSameRootAndKeepsOthers) {
   fs::remove(folder / "a" / "two.sty");
   // The same root, named through a dot-dot component and a trailing separator.
   const Value second = scan_folder(folder / "b" / ".." / "a" / "", index);
-  EXPECT_EQ(second.int_or("indexed"), 1);
-  EXPECT_EQ(second.int_or("total_indexed"), 2);
+  EXPECT_EQ(second.int_or(key::INDEXED), 1);
+  EXPECT_EQ(second.int_or(key::TOTAL_INDEXED), 2);
   const Value stored = load_index(index);
   EXPECT_THAT(paths_of(stored), ElementsAre((folder / "b" / "three.sty").string(),
                                             (folder / "a" / "one.sty").string()));
-  EXPECT_EQ(text_of(*stored.find("roots")),
+  EXPECT_EQ(text_of(*stored.find(key::ROOTS)),
             text_of(Value(List{Value((folder / "a").string()), Value((folder / "b").string())})));
 
   // A folder without style files still writes: its earlier records are gone.
   fs::remove(folder / "a" / "one.sty");
   Value empty = scan_folder(folder / "a", index);
-  EXPECT_EQ(text_of(Value(
-                List{empty["found"], empty["indexed"], empty["failed"], empty["total_indexed"]})),
+  EXPECT_EQ(text_of(Value(List{empty[key::FOUND], empty[key::INDEXED], empty[key::FAILED],
+                               empty[key::TOTAL_INDEXED]})),
             text_of(Value(List{0, 0, 0, 1})));
   EXPECT_THAT(paths_of(load_index(index)), ElementsAre((folder / "b" / "three.sty").string()));
 }
@@ -315,22 +317,22 @@ TEST(ScanFolder, SubFolderScanStoresCrossRootCopies) {
   fixtures::write_file(shared, style_variant(2));
   scan_folder(folder / "lib", index);
   const Value result = scan_folder(folder / "lib" / "sub", index);
-  EXPECT_EQ(result.int_or("exact_duplicates"), 1);
-  EXPECT_EQ(result.int_or("total_indexed"), 3);
+  EXPECT_EQ(result.int_or(key::EXACT_DUPLICATES), 1);
+  EXPECT_EQ(result.int_or(key::TOTAL_INDEXED), 3);
 
   const Value stored = load_index(index);
-  const List& styles = stored.find("styles")->as_list();
+  const List& styles = stored.find(key::STYLES)->as_list();
   EXPECT_THAT(paths_of(stored),
               ElementsAre((folder / "lib" / "top.sty").string(), shared.string(), shared.string()));
-  EXPECT_EQ(styles[1].text_or("scan_root"), (folder / "lib").string());
-  EXPECT_EQ(styles[1].int_or("duplicate_count"), 1);
-  EXPECT_FALSE(styles[1].contains("duplicate_kind"));
-  EXPECT_EQ(styles[2].text_or("scan_root"), (folder / "lib" / "sub").string());
-  EXPECT_EQ(styles[2].text_or("duplicate_kind"), "exact");
-  EXPECT_EQ(styles[2].text_or("duplicate_primary_path"), shared.string());
-  EXPECT_EQ(text_of(*result.find("duplicate_examples")),
-            text_of(Value(List{Value(
-                Object{{"file", Value(shared.string())}, {"same_as", Value(shared.string())}})})));
+  EXPECT_EQ(styles[1].text_or(key::SCAN_ROOT), (folder / "lib").string());
+  EXPECT_EQ(styles[1].int_or(key::DUPLICATE_COUNT), 1);
+  EXPECT_FALSE(styles[1].contains(key::DUPLICATE_KIND));
+  EXPECT_EQ(styles[2].text_or(key::SCAN_ROOT), (folder / "lib" / "sub").string());
+  EXPECT_EQ(styles[2].text_or(key::DUPLICATE_KIND), "exact");
+  EXPECT_EQ(styles[2].text_or(key::DUPLICATE_PRIMARY_PATH), shared.string());
+  EXPECT_EQ(text_of(*result.find(key::DUPLICATE_EXAMPLES)),
+            text_of(Value(List{Value(Object{{key::FILE, Value(shared.string())},
+                                            {key::SAME_AS, Value(shared.string())}})})));
 }
 
 TEST(ScanFolder, RootKeyFollowsThePathRule) {
@@ -350,17 +352,18 @@ TEST(ScanFolder, RootKeyFollowsThePathRule) {
     fixtures::write_file(root / "new.sty", style_variant(1));
     std::string other_text = root.string();
     for (char& ch : other_text) ch = ch == '/' ? '\\' : static_cast<char>(std::toupper(ch));
-    Value old = Value(Object{{"path", "C:\\old.sty"}, {"scan_root", Value(other_text)}});
+    Value old = Value(Object{{key::PATH, "C:\\old.sty"}, {key::SCAN_ROOT, Value(other_text)}});
     save_index(folder / "index.json",
-               Value(Object{{"version", 2}, {"styles", List{old, Value(Object{{"path", "x"}})}}}));
+               Value(Object{{key::VERSION, 2},
+                            {key::STYLES, List{old, Value(Object{{key::PATH, "x"}})}}}));
     const Value result = scan_folder(root, folder / "index.json", c.rule);
     const Value stored = load_index(folder / "index.json");
     if (c.replaced) {
       EXPECT_THAT(paths_of(stored), ElementsAre("x", (root / "new.sty").string()));
-      EXPECT_EQ(text_of(*result.find("roots")), text_of(Value(List{Value(root.string())})));
+      EXPECT_EQ(text_of(*result.find(key::ROOTS)), text_of(Value(List{Value(root.string())})));
     } else {
       EXPECT_THAT(paths_of(stored), ElementsAre("C:\\old.sty", "x", (root / "new.sty").string()));
-      EXPECT_EQ(result.find("roots")->as_list().size(), 2u);
+      EXPECT_EQ(result.find(key::ROOTS)->as_list().size(), 2u);
     }
   }
 }
@@ -410,8 +413,9 @@ TEST(ScanFolder, AFifoInTheIndexsPlaceIsRefusedWithoutWaiting) {
     }
     return seen;
   });
-  EXPECT_EQ(text, text_of(Value(Object{{"version", 2}, {"roots", List{}}, {"styles", List{}}})) +
-                      " het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd");
+  EXPECT_EQ(text,
+            text_of(Value(Object{{key::VERSION, 2}, {key::ROOTS, List{}}, {key::STYLES, List{}}})) +
+                " het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd");
   EXPECT_EQ(fs::symlink_status(folder / "index.json").type(), fs::file_type::fifo);
 }
 
@@ -425,13 +429,13 @@ TEST(ScanFolder, CountsOldRecordsByTheirUpgradedCopyButStoresThemAsTheyWere) {
   write_text(index, "{\"version\": 1, \"styles\": [" + old_record + "], \"extra\": 1}");
   fixtures::write_file(folder / "lib" / "a.sty", fixtures::limited_style());
   const Value result = scan_folder(folder / "lib", index);
-  EXPECT_EQ(result.int_or("complete"), 1);
-  EXPECT_EQ(result.int_or("limited"), 1);
+  EXPECT_EQ(result.int_or(key::COMPLETE), 1);
+  EXPECT_EQ(result.int_or(key::LIMITED), 1);
 
   const Value stored = load_index(index);
   EXPECT_THAT(stored.as_object().keys(), ElementsAre("version", "roots", "styles", "last_scan"));
-  EXPECT_EQ(stored.int_or("version"), 2);
-  const Value& kept = stored.find("styles")->as_list()[0];
+  EXPECT_EQ(stored.int_or(key::VERSION), 2);
+  const Value& kept = stored.find(key::STYLES)->as_list()[0];
   EXPECT_THAT(kept.as_object().keys(),
               ElementsAre("path", "scan_root", "format", "note_count", "structure",
                           "duplicate_count", "variant_count"));
@@ -478,35 +482,34 @@ TEST(UpgradeStyleRecord, FallbacksApplyToAbsentAndEmptyValues) {
   struct Case {
     const char* name;
     const char* record;
-    const char* status;
+    std::string_view status;
     const char* has_casm;
     const char* density;
   };
   const char* full =
       "\"structure\": {\"intro\": [1,1,1], \"main\": [1,1,1,1], \"ending\": [1,1,1]}";
   const Case cases[] = {
-      {"SFF1 without has_casm has CASM", "\"format\": \"SFF1\", \"note_count\": 4", "volledig",
-       "true", "4.0"},
-      {"SMF without has_casm has none", "\"format\": \"SMF\", \"note_count\": 4",
-       "beschadigd/onbruikbaar", "false", "4.0"},
+      {"SFF1 without has_casm has CASM", "\"format\": \"SFF1\", \"note_count\": 4",
+       status::COMPLETE, "true", "4.0"},
+      {"SMF without has_casm has none", "\"format\": \"SMF\", \"note_count\": 4", status::DAMAGED,
+       "false", "4.0"},
       {"has_casm null is false", "\"format\": \"SFF2\", \"has_casm\": null, \"note_count\": 4",
-       "beschadigd/onbruikbaar", "false", "4.0"},
-      {"no notes", "\"format\": \"SFF2\", \"note_count\": null", "beschadigd/onbruikbaar", "true",
-       "0.0"},
+       status::DAMAGED, "false", "4.0"},
+      {"no notes", "\"format\": \"SFF2\", \"note_count\": null", status::DAMAGED, "true", "0.0"},
       {"bars below one count as one", "\"format\": \"SFF2\", \"note_count\": 5, \"bars\": 0.5",
-       "volledig", "true", "5.0"},
+       status::COMPLETE, "true", "5.0"},
       {"half-way density rounds to even", "\"format\": \"SFF2\", \"note_count\": 1, \"bars\": 8",
-       "volledig", "true", "0.12"},
+       status::COMPLETE, "true", "0.12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Value copy =
         _upgrade_style_record(parse_json(std::string("{") + full + ", " + c.record + "}"));
-    EXPECT_EQ(copy.text_or("quality_status"), c.status);
-    EXPECT_EQ(text_of(*copy.find("has_casm")), c.has_casm);
-    const Value& profile = *copy.find("ai_profile");
-    EXPECT_EQ(text_of(*profile.find("note_density")), c.density);
-    EXPECT_EQ(profile.text_or("time_signature", "(absent)"), "");
+    EXPECT_EQ(copy.text_or(key::QUALITY_STATUS), c.status);
+    EXPECT_EQ(text_of(*copy.find(key::HAS_CASM)), c.has_casm);
+    const Value& profile = *copy.find(key::AI_PROFILE);
+    EXPECT_EQ(text_of(*profile.find(key::NOTE_DENSITY)), c.density);
+    EXPECT_EQ(profile.text_or(key::TIME_SIGNATURE, "(absent)"), "");
     EXPECT_THAT(profile.as_object().keys(),
                 ElementsAre("time_signature", "note_density", "program_families", "quality_status",
                             "structure_score", "analysis_version"));

@@ -14,6 +14,8 @@
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
 #include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
+#include "support/records.h"
 
 namespace window_tests {
 
@@ -26,15 +28,6 @@ inline QString q(const std::string& text) { return QString::fromStdString(text);
 inline void write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
-}
-
-inline Record style(const fs::path& path, const char* status) {
-  return Record(Object{{"filename", path.filename().string()},
-                       {"path", path.string()},
-                       {"format", "SFF2"},
-                       {"tempo", 120.0},
-                       {"quality_status", status},
-                       {"sha256", "ab"}});
 }
 
 class ResultsWindow {
@@ -69,9 +62,12 @@ class ResultsWindow {
     write(source_ / "Complete.sty", "complete bytes");
     write(source_ / "Latin" / "Limited.sty", "limited bytes");
     probe().state().scan_root = source_.string();
-    probe().state().records = {style(source_ / "Complete.sty", "volledig"),
-                               style(source_ / "Latin" / "Limited.sty", "beperkt")};
-    probe().state().summary = Record(Object{{"root", source_.string()}, {"found", 2}});
+    probe().state().records = {
+        fixtures::style_record(source_ / "Complete.sty", local_style_library::status::COMPLETE),
+        fixtures::style_record(source_ / "Latin" / "Limited.sty",
+                               local_style_library::status::LIMITED)};
+    probe().state().summary = Record(Object{{local_style_library::key::ROOT, source_.string()},
+                                            {local_style_library::key::FOUND, 2}});
     probe().set_scanning(false);
   }
 };

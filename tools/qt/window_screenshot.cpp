@@ -26,8 +26,12 @@
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
+#include "local_style_library/vocabulary.h"
 
 namespace {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 using scanner_app::StyleScannerApp;
 using scanner_app::WindowProbe;
@@ -66,37 +70,37 @@ void show_rows(WindowProbe& app) {
     return Value(std::move(list));
   };
   auto style = [&](std::string name, std::string format, double tempo, Value intro, Value main,
-                   Value fill, Value ending, bool casm, std::string quality) {
+                   Value fill, Value ending, bool casm, std::string_view quality) {
     Object record;
-    record.append("name", name.substr(0, name.rfind('.')));
-    record.append("filename", name);
-    record.append("path", "/media/usb/Styles/Pop/" + name);
-    record.append("tempo", tempo);
-    record.append("time_signature", "4/4");
-    record.append("structure", Value(Object{{"intro", std::move(intro)},
-                                            {"main", std::move(main)},
-                                            {"fill", std::move(fill)},
-                                            {"ending", std::move(ending)},
-                                            {"break", Value(0)}}));
-    record.append("format", format);
-    record.append("has_casm", casm);
-    record.append("quality_status", quality);
+    record.append(key::NAME, name.substr(0, name.rfind('.')));
+    record.append(key::FILENAME, name);
+    record.append(key::PATH, "/media/usb/Styles/Pop/" + name);
+    record.append(key::TEMPO, tempo);
+    record.append(key::TIME_SIGNATURE, "4/4");
+    record.append(key::STRUCTURE, Value(Object{{key::INTRO, std::move(intro)},
+                                               {key::MAIN, std::move(main)},
+                                               {key::FILL, std::move(fill)},
+                                               {key::ENDING, std::move(ending)},
+                                               {key::BREAK, Value(0)}}));
+    record.append(key::FORMAT, format);
+    record.append(key::HAS_CASM, casm);
+    record.append(key::QUALITY_STATUS, quality);
     return Value(std::move(record));
   };
   Value copy = style("Samba Pop (1).sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
-                     flags({1, 1, 1, 1}), flags({1, 1, 1}), true, "volledig");
-  copy.set("duplicate_kind", "exact");
-  Value broken = Value(Object{{"record_type", Value("error")},
-                              {"filename", Value("Broken.sty")},
-                              {"name", Value("Broken")},
-                              {"path", Value("/media/usb/Styles/Pop/Broken.sty")},
-                              {"error", Value("ongeldige MIDI-header")},
-                              {"quality_status", Value("beschadigd/onbruikbaar")}});
+                     flags({1, 1, 1, 1}), flags({1, 1, 1}), true, status::COMPLETE);
+  copy.set(key::DUPLICATE_KIND, "exact");
+  Value broken = Value(Object{{key::RECORD_TYPE, Value("error")},
+                              {key::FILENAME, Value("Broken.sty")},
+                              {key::NAME, Value("Broken")},
+                              {key::PATH, Value("/media/usb/Styles/Pop/Broken.sty")},
+                              {key::ERROR_MESSAGE, Value("ongeldige MIDI-header")},
+                              {key::QUALITY_STATUS, Value(status::DAMAGED)}});
   app.state().records = {
       style("Samba Pop.sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
-            flags({1, 1, 1, 1}), flags({1, 1, 1}), true, "volledig"),
+            flags({1, 1, 1, 1}), flags({1, 1, 1}), true, status::COMPLETE),
       style("Ballad 8Beat.prs", "SFF1", 76.0, flags({1, 0, 0}), flags({1, 0, 0, 1}),
-            flags({1, 1, 0, 0}), flags({1, 0, 0}), false, "beperkt"),
+            flags({1, 1, 0, 0}), flags({1, 0, 0}), false, status::LIMITED),
       std::move(copy),
       std::move(broken),
   };

@@ -58,9 +58,13 @@ class StyleFileWalk {
 // The walk of `root` (see StyleFileWalk).
 StyleFileWalk _iter_style_files(const std::filesystem::path& root);
 
-// True when the name's extension, lower-cased, is one of STYLE_EXTENSIONS. The
-// extension starts at the last dot, unless that dot is the first or the last
-// character of the name.
+// The file name without its extension: a record's `name`. The extension starts
+// at the last dot, unless that dot is the first or the last character of the
+// name (".sty" and "Pop." have none).
+std::string_view name_without_extension(std::string_view filename);
+
+// True when the name's extension (as name_without_extension leaves it),
+// lower-cased, is one of STYLE_EXTENSIONS.
 bool has_style_extension(std::string_view filename);
 
 }  // namespace local_style_library

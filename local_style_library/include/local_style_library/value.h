@@ -1,8 +1,9 @@
 // Record values: the string-keyed, insertion-ordered records that the whole
 // system passes around (style records, profiles, summaries, report rows, the
 // style index), with the JSON value kinds. A Value is 16 bytes; texts of up to
-// 14 bytes live inside it, and the system's own keys are shared static texts,
-// so 100,000 style records fit in a few hundred megabytes.
+// 14 bytes live inside it, and the system's own keys (SYSTEM_KEYS of
+// vocabulary.h) are shared static texts, so 100,000 style records fit in a few
+// hundred megabytes.
 //
 // Records keep their keys in insertion order: setting a held key keeps its
 // place, a new key goes last, and a key removed and set again goes last.
@@ -25,8 +26,9 @@ using List = std::vector<Value>;
 
 enum class Kind : std::uint8_t { null, boolean, integer, floating, string, list, object };
 
-// An object member's name. The system's own key names point at static text;
-// any other name (an unknown key of an index file) owns a heap copy.
+// An object member's name. The system's own key names (SYSTEM_KEYS) point at
+// one shared static text each; any other name (an unknown key of an index
+// file) owns a heap copy.
 class Key {
  public:
   explicit Key(std::string_view text);
@@ -40,6 +42,9 @@ class Key {
 
   std::string_view text() const;
   bool operator==(std::string_view other) const { return text() == other; }
+  // The same name; for two of the system's own key names one comparison of
+  // pointers, so a walk over many members may compare with a Key made once.
+  bool operator==(const Key& other) const;
 
  private:
   std::uintptr_t bits_;  // pointer to the key text block; low bit set when owned
@@ -114,6 +119,9 @@ class Value {
   std::string_view text_or(std::string_view key, std::string_view fallback = {}) const;
   // The member as a whole number, or `fallback` when absent, null or not a number.
   std::int64_t int_or(std::string_view key, std::int64_t fallback = 0) const;
+  // A copy of the member, whatever its kind (a present null stays null), or
+  // `fallback` when the key is absent.
+  Value value_or(std::string_view key, Value fallback) const;
 
   friend bool operator==(const Value& a, const Value& b);
 

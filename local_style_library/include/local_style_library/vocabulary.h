@@ -1,0 +1,306 @@
+// The vocabulary of the records: every key name that the library, the app core
+// and the command line write into a record, the quality statuses, and the other
+// fixed texts that records hold as values. Each is defined here once; code
+// names the constant, never the text. Statuses and values are Dutch or English
+// data texts in every language: the window translates a status only for display.
+#pragma once
+
+#include <string_view>
+
+namespace local_style_library {
+
+// Record key names. A constant is the key's text in upper case, except
+// ERROR_MESSAGE ("error"), since windows.h defines ERROR as a macro.
+namespace key {
+// style record: file facts
+inline constexpr std::string_view ID = "id";
+inline constexpr std::string_view NAME = "name";
+inline constexpr std::string_view FILENAME = "filename";
+inline constexpr std::string_view PATH = "path";
+inline constexpr std::string_view SIZE = "size";
+inline constexpr std::string_view MTIME_NS = "mtime_ns";
+inline constexpr std::string_view SHA256 = "sha256";
+inline constexpr std::string_view SOURCE = "source";
+inline constexpr std::string_view SOURCE_LABEL = "source_label";
+inline constexpr std::string_view SCAN_ROOT = "scan_root";
+// style record: the parse result
+inline constexpr std::string_view MIDI_FORMAT = "midi_format";
+inline constexpr std::string_view TRACK_COUNT = "track_count";
+inline constexpr std::string_view TICKS_PER_QUARTER = "ticks_per_quarter";
+inline constexpr std::string_view TEMPO = "tempo";
+inline constexpr std::string_view TIME_SIGNATURE = "time_signature";
+inline constexpr std::string_view BARS = "bars";
+inline constexpr std::string_view NOTE_COUNT = "note_count";
+inline constexpr std::string_view AVERAGE_VELOCITY = "average_velocity";
+inline constexpr std::string_view CHANNELS = "channels";
+inline constexpr std::string_view PROGRAMS = "programs";
+inline constexpr std::string_view PROGRAM_FAMILIES = "program_families";
+inline constexpr std::string_view MARKERS = "markers";
+inline constexpr std::string_view STRUCTURE = "structure";
+inline constexpr std::string_view FORMAT = "format";
+inline constexpr std::string_view HAS_CASM = "has_casm";
+inline constexpr std::string_view QUALITY_STATUS = "quality_status";
+inline constexpr std::string_view STRUCTURE_SCORE = "structure_score";
+inline constexpr std::string_view MUSICAL_SHA256 = "musical_sha256";
+inline constexpr std::string_view BEHAVIOR_SHA256 = "behavior_sha256";
+inline constexpr std::string_view AI_PROFILE = "ai_profile";
+// style record: duplicate and variant marks
+inline constexpr std::string_view DUPLICATE_COUNT = "duplicate_count";
+inline constexpr std::string_view VARIANT_COUNT = "variant_count";
+inline constexpr std::string_view DUPLICATE_OF = "duplicate_of";
+inline constexpr std::string_view DUPLICATE_KIND = "duplicate_kind";
+inline constexpr std::string_view DUPLICATE_PRIMARY_PATH = "duplicate_primary_path";
+inline constexpr std::string_view VARIANT_KIND = "variant_kind";
+inline constexpr std::string_view VARIANT_PATHS = "variant_paths";
+// structure record
+inline constexpr std::string_view INTRO = "intro";
+inline constexpr std::string_view MAIN = "main";
+inline constexpr std::string_view FILL = "fill";
+inline constexpr std::string_view ENDING = "ending";
+inline constexpr std::string_view BREAK = "break";
+// musical profile (also time_signature, program_families, quality_status,
+// structure_score)
+inline constexpr std::string_view GENRE = "genre";
+inline constexpr std::string_view SUBGENRE = "subgenre";
+inline constexpr std::string_view FEEL = "feel";
+inline constexpr std::string_view MOOD = "mood";
+inline constexpr std::string_view ENERGY = "energy";
+inline constexpr std::string_view KEYWORDS = "keywords";
+inline constexpr std::string_view PRIMARY_INSTRUMENT = "primary_instrument";
+inline constexpr std::string_view SUPPORTING_INSTRUMENTS = "supporting_instruments";
+inline constexpr std::string_view ARRANGEMENT_FOCUS = "arrangement_focus";
+inline constexpr std::string_view BEST_FOR_SONGS = "best_for_songs";
+inline constexpr std::string_view BEST_FOR_ARTISTS = "best_for_artists";
+inline constexpr std::string_view SIGNATURE_LEVEL = "signature_level";
+inline constexpr std::string_view SIGNATURE_REFERENCE = "signature_reference";
+inline constexpr std::string_view ANALYSIS_SOURCE = "analysis_source";
+inline constexpr std::string_view NOTE_DENSITY = "note_density";
+inline constexpr std::string_view ANALYSIS_VERSION = "analysis_version";
+// error record (record_type, filename, name, path, error, quality_status)
+inline constexpr std::string_view RECORD_TYPE = "record_type";
+inline constexpr std::string_view ERROR_MESSAGE = "error";
+// scan summary (and the copy job's result: copied, failed, path)
+inline constexpr std::string_view ROOT = "root";
+inline constexpr std::string_view FOUND = "found";
+inline constexpr std::string_view READABLE = "readable";
+inline constexpr std::string_view COMPLETE = "complete";
+inline constexpr std::string_view LIMITED = "limited";
+inline constexpr std::string_view BAD = "bad";
+inline constexpr std::string_view FAILED = "failed";
+inline constexpr std::string_view DUPLICATE_COPIES = "duplicate_copies";
+inline constexpr std::string_view DUPLICATE_GROUPS = "duplicate_groups";
+inline constexpr std::string_view VARIANT_GROUPS = "variant_groups";
+inline constexpr std::string_view USABLE = "usable";
+// style index, its scan result, duplicate statistics and queries
+inline constexpr std::string_view VERSION = "version";
+inline constexpr std::string_view ROOTS = "roots";
+inline constexpr std::string_view STYLES = "styles";
+inline constexpr std::string_view LAST_SCAN = "last_scan";
+inline constexpr std::string_view INDEXED = "indexed";
+inline constexpr std::string_view FAILURES = "failures";
+inline constexpr std::string_view DUPLICATE_EXAMPLES = "duplicate_examples";
+inline constexpr std::string_view EXACT_GROUPS = "exact_groups";
+inline constexpr std::string_view EXACT_DUPLICATES = "exact_duplicates";
+inline constexpr std::string_view MUSICAL_VARIANT_GROUPS = "musical_variant_groups";
+inline constexpr std::string_view UNUSABLE = "unusable";
+inline constexpr std::string_view TOTAL_INDEXED = "total_indexed";
+inline constexpr std::string_view FILE = "file";
+inline constexpr std::string_view SAME_AS = "same_as";
+inline constexpr std::string_view TOTAL = "total";
+inline constexpr std::string_view SEARCHABLE = "searchable";
+inline constexpr std::string_view VARIANT_STYLES = "variant_styles";
+inline constexpr std::string_view DUPLICATE_SOURCES = "duplicate_sources";
+inline constexpr std::string_view ADDED_LOCAL = "added_local";
+inline constexpr std::string_view HIDDEN_EXACT_DUPLICATES = "hidden_exact_duplicates";
+// scan report: report row and the report itself
+inline constexpr std::string_view STATUS = "status";
+inline constexpr std::string_view ADVICE = "advice";
+inline constexpr std::string_view INTROS = "intros";
+inline constexpr std::string_view VARIATIONS = "variations";
+inline constexpr std::string_view FILLS = "fills";
+inline constexpr std::string_view ENDINGS = "endings";
+inline constexpr std::string_view MISSING_SECTIONS = "missing_sections";
+inline constexpr std::string_view PROGRAM = "program";
+inline constexpr std::string_view CREATED_AT = "created_at";
+inline constexpr std::string_view READ_ONLY = "read_only";
+inline constexpr std::string_view SUMMARY = "summary";
+inline constexpr std::string_view RESULTS = "results";
+// clean-library manifest
+inline constexpr std::string_view SOURCE_ROOT = "source_root";
+inline constexpr std::string_view DESTINATION = "destination";
+inline constexpr std::string_view SOURCE_UNCHANGED = "source_unchanged";
+inline constexpr std::string_view SELECTION_MODE = "selection_mode";
+inline constexpr std::string_view INCLUDE_LIMITED = "include_limited";
+inline constexpr std::string_view COPIED = "copied";
+inline constexpr std::string_view COPY_FAILURES = "copy_failures";
+inline constexpr std::string_view COPIED_STYLES = "copied_styles";
+inline constexpr std::string_view COPIED_TO = "copied_to";
+inline constexpr std::string_view EXCLUDED = "excluded";
+inline constexpr std::string_view REASON = "reason";
+inline constexpr std::string_view MUSICAL_VARIANTS_KEPT = "musical_variants_kept";
+}  // namespace key
+
+// Every key name above, once each. Members under these names share one static
+// copy of the name (see Key in value.h).
+inline constexpr std::string_view SYSTEM_KEYS[] = {
+    key::ID,
+    key::NAME,
+    key::FILENAME,
+    key::PATH,
+    key::SIZE,
+    key::MTIME_NS,
+    key::SHA256,
+    key::SOURCE,
+    key::SOURCE_LABEL,
+    key::SCAN_ROOT,
+    key::MIDI_FORMAT,
+    key::TRACK_COUNT,
+    key::TICKS_PER_QUARTER,
+    key::TEMPO,
+    key::TIME_SIGNATURE,
+    key::BARS,
+    key::NOTE_COUNT,
+    key::AVERAGE_VELOCITY,
+    key::CHANNELS,
+    key::PROGRAMS,
+    key::PROGRAM_FAMILIES,
+    key::MARKERS,
+    key::STRUCTURE,
+    key::FORMAT,
+    key::HAS_CASM,
+    key::QUALITY_STATUS,
+    key::STRUCTURE_SCORE,
+    key::MUSICAL_SHA256,
+    key::BEHAVIOR_SHA256,
+    key::AI_PROFILE,
+    key::DUPLICATE_COUNT,
+    key::VARIANT_COUNT,
+    key::DUPLICATE_OF,
+    key::DUPLICATE_KIND,
+    key::DUPLICATE_PRIMARY_PATH,
+    key::VARIANT_KIND,
+    key::VARIANT_PATHS,
+    key::INTRO,
+    key::MAIN,
+    key::FILL,
+    key::ENDING,
+    key::BREAK,
+    key::GENRE,
+    key::SUBGENRE,
+    key::FEEL,
+    key::MOOD,
+    key::ENERGY,
+    key::KEYWORDS,
+    key::PRIMARY_INSTRUMENT,
+    key::SUPPORTING_INSTRUMENTS,
+    key::ARRANGEMENT_FOCUS,
+    key::BEST_FOR_SONGS,
+    key::BEST_FOR_ARTISTS,
+    key::SIGNATURE_LEVEL,
+    key::SIGNATURE_REFERENCE,
+    key::ANALYSIS_SOURCE,
+    key::NOTE_DENSITY,
+    key::ANALYSIS_VERSION,
+    key::RECORD_TYPE,
+    key::ERROR_MESSAGE,
+    key::ROOT,
+    key::FOUND,
+    key::READABLE,
+    key::COMPLETE,
+    key::LIMITED,
+    key::BAD,
+    key::FAILED,
+    key::DUPLICATE_COPIES,
+    key::DUPLICATE_GROUPS,
+    key::VARIANT_GROUPS,
+    key::USABLE,
+    key::VERSION,
+    key::ROOTS,
+    key::STYLES,
+    key::LAST_SCAN,
+    key::INDEXED,
+    key::FAILURES,
+    key::DUPLICATE_EXAMPLES,
+    key::EXACT_GROUPS,
+    key::EXACT_DUPLICATES,
+    key::MUSICAL_VARIANT_GROUPS,
+    key::UNUSABLE,
+    key::TOTAL_INDEXED,
+    key::FILE,
+    key::SAME_AS,
+    key::TOTAL,
+    key::SEARCHABLE,
+    key::VARIANT_STYLES,
+    key::DUPLICATE_SOURCES,
+    key::ADDED_LOCAL,
+    key::HIDDEN_EXACT_DUPLICATES,
+    key::STATUS,
+    key::ADVICE,
+    key::INTROS,
+    key::VARIATIONS,
+    key::FILLS,
+    key::ENDINGS,
+    key::MISSING_SECTIONS,
+    key::PROGRAM,
+    key::CREATED_AT,
+    key::READ_ONLY,
+    key::SUMMARY,
+    key::RESULTS,
+    key::SOURCE_ROOT,
+    key::DESTINATION,
+    key::SOURCE_UNCHANGED,
+    key::SELECTION_MODE,
+    key::INCLUDE_LIMITED,
+    key::COPIED,
+    key::COPY_FAILURES,
+    key::COPIED_STYLES,
+    key::COPIED_TO,
+    key::EXCLUDED,
+    key::REASON,
+    key::MUSICAL_VARIANTS_KEPT,
+};
+
+// The quality statuses of `quality_status`, Dutch in data in every language.
+namespace status {
+inline constexpr std::string_view COMPLETE = "volledig";
+inline constexpr std::string_view LIMITED = "beperkt";
+inline constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";
+}  // namespace status
+
+// `record_type` of an error record, the stand-in for a file that failed; a
+// style record has no `record_type`.
+namespace record_type {
+inline constexpr std::string_view ERROR_RECORD = "error";
+}
+
+// `duplicate_kind` of an exact copy; a record that is not one has no `duplicate_kind`.
+namespace duplicate_kind {
+inline constexpr std::string_view EXACT = "exact";
+}
+
+// `variant_kind` of a musical variant: the same behaviour fingerprint (events
+// and CASM chunk) with other bytes, or the same musical fingerprint (events)
+// with another CASM chunk.
+namespace variant_kind {
+inline constexpr std::string_view SAME_MUSIC_AND_CASM = "same_music_and_casm";
+inline constexpr std::string_view SAME_MIDI_PATTERN = "same_midi_pattern";
+}  // namespace variant_kind
+
+// `format` of a style record.
+namespace style_format {
+inline constexpr std::string_view SMF = "SMF";
+inline constexpr std::string_view SFF1 = "SFF1";
+inline constexpr std::string_view SFF2 = "SFF2";
+}  // namespace style_format
+
+// The fixed file facts of every style record that a local analysis makes:
+// `id` is ID_PREFIX followed by the file's `sha256`.
+namespace local_source {
+inline constexpr std::string_view ID_PREFIX = "local:";
+inline constexpr std::string_view SOURCE = "local_yamaha_library";
+inline constexpr std::string_view SOURCE_LABEL = "Mijn Yamaha";
+// `analysis_source` of the musical profile.
+inline constexpr std::string_view ANALYSIS_SOURCE = "local_style_scan";
+}  // namespace local_source
+
+}  // namespace local_style_library

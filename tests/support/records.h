@@ -1,0 +1,80 @@
+// Records made by hand for the tests of the results view, the reports, the
+// clean library and the window: style records as the analysis and the marking
+// leave them, with the keys those readers look at, and the marks of an exact
+// copy. Records of real files come from the analysis of fixture files instead.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "local_style_library/paths.h"
+#include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
+
+namespace fixtures {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
+using local_style_library::List;
+using local_style_library::Object;
+using local_style_library::Record;
+using local_style_library::Value;
+
+// A section list of a structure record: 1 for a section that is there, 0 otherwise.
+inline Value section_flags(std::initializer_list<int> flags) {
+  List list;
+  for (int flag : flags) list.emplace_back(flag);
+  return Value(std::move(list));
+}
+
+// A structure record with these section flags and no break.
+inline Value structure_record(std::initializer_list<int> intro, std::initializer_list<int> main,
+                              std::initializer_list<int> fill, std::initializer_list<int> ending) {
+  return Value(Object{{key::INTRO, section_flags(intro)},
+                      {key::MAIN, section_flags(main)},
+                      {key::FILL, section_flags(fill)},
+                      {key::ENDING, section_flags(ending)},
+                      {key::BREAK, Value(0)}});
+}
+
+// The style record of a style at `path` rated `quality_status`: name,
+// filename, path, sha256 ("sha-of-" and the file name), tempo 120.0, 4/4,
+// every section, format SFF2 with CASM, the status, and no duplicate or
+// variant (both counts 0).
+inline Record style_record(const std::filesystem::path& path,
+                           std::string_view quality_status = status::COMPLETE) {
+  const std::string filename = local_style_library::path_text(path.filename());
+  Object record;
+  record.append(key::NAME, local_style_library::path_text(path.stem()));
+  record.append(key::FILENAME, filename);
+  record.append(key::PATH, local_style_library::path_text(path));
+  record.append(key::SHA256, "sha-of-" + filename);
+  record.append(key::TEMPO, 120.0);
+  record.append(key::TIME_SIGNATURE, "4/4");
+  record.append(key::STRUCTURE, structure_record({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}));
+  record.append(key::FORMAT, local_style_library::style_format::SFF2);
+  record.append(key::HAS_CASM, true);
+  record.append(key::QUALITY_STATUS, quality_status);
+  record.append(key::DUPLICATE_COUNT, 0);
+  record.append(key::VARIANT_COUNT, 0);
+  return Value(std::move(record));
+}
+
+// `record` with `key` set to `value`.
+inline Record with(Record record, std::string_view name, Value value) {
+  record.set(name, std::move(value));
+  return record;
+}
+
+// `record` marked as an exact copy of the style at `primary_path`.
+inline Record exact_copy(Record record, std::string_view primary_path = "/music/primary.sty") {
+  record.set(key::DUPLICATE_OF, "local:sha-of-primary");
+  record.set(key::DUPLICATE_KIND, local_style_library::duplicate_kind::EXACT);
+  record.set(key::DUPLICATE_PRIMARY_PATH, primary_path);
+  return record;
+}
+
+}  // namespace fixtures
