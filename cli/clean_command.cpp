@@ -17,7 +17,7 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
-#include "platform/output.h"
+#include "progress_line.h"
 #include "scan_progress.h"
 
 namespace pelmora_cli {
@@ -75,35 +75,6 @@ std::string parse_clean_options(std::span<const std::string_view> args, CleanOpt
   return {};
 }
 
-// The copy job's bar on standard error, redrawn in place while that is a terminal.
-class CopyLine {
- public:
-  explicit CopyLine(std::string_view language)
-      : language_(language), live_(platform::standard_error_is_terminal()) {}
-  void draw(std::int64_t done, std::int64_t total) {
-    if (!live_) return;
-    constexpr std::int64_t width = 30;
-    const std::int64_t filled = total > 0 ? done * width / total : 0;
-    std::string line = "\r\033[K[";
-    line.append(static_cast<std::size_t>(filled), '#');
-    line.append(static_cast<std::size_t>(width - filled), '-');
-    line += "] " + tr(language_, "copying", {{"done", done}, {"total", total}});
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-  void finish() {
-    if (!live_ || !drawn_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  std::string_view language_;
-  bool live_;
-  bool drawn_ = false;
-};
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", PROGRAM.data(), message.c_str());
   return EXIT_FAILED;
@@ -144,13 +115,17 @@ int run_clean(std::span<const std::string_view> args) {
     return fail(e.what());
   }
 
-  CopyLine line(language);
-  line.draw(0, static_cast<std::int64_t>(job.candidates.size()));
+  // The copy job on the progress line: its status text after the bar.
+  ProgressLine line;
+  const auto draw = [&](std::int64_t done, std::int64_t total) {
+    line.draw(done, total, tr(language, "copying", {{"done", done}, {"total", total}}));
+  };
+  draw(0, static_cast<std::int64_t>(job.candidates.size()));
   std::optional<local_style_library::Record> result;
   std::string fatal;
   scanner_app::copy_clean_library_worker(job, [&](scanner_app::WorkerMessage message) {
     if (auto* progress = std::get_if<scanner_app::CopyProgressMessage>(&message)) {
-      line.draw(progress->done, progress->total);
+      draw(progress->done, progress->total);
     } else if (auto* done = std::get_if<scanner_app::CopyDoneMessage>(&message)) {
       result = std::move(done->result);
     } else if (auto* failure = std::get_if<scanner_app::CopyFatalMessage>(&message)) {

@@ -9,20 +9,17 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
 #include "app/logic/scan_job.h"
-#include "platform/output.h"
+#include "progress_line.h"
 
 namespace pelmora_cli {
 namespace {
 
 using scanner_app::catalogue::tr;
 
-constexpr int BAR_WIDTH = 30;
-
-// One status line on standard error, redrawn in place.
-class ProgressLine {
+// The scan on the progress line: files done/total, then the scan's status text.
+class ScanLine {
  public:
-  explicit ProgressLine(std::string_view language)
-      : language_(language), live_(platform::standard_error_is_terminal()) {}
+  explicit ScanLine(std::string_view language) : language_(language) {}
 
   void counting() { draw(0, 0, tr(language_, "counting")); }
   void count(std::int64_t total) {
@@ -34,28 +31,15 @@ class ProgressLine {
     draw(done, total, tr(language_, "scanning", {{"done", done}, {"total", total}}));
   }
   void phase(const std::string& key) { draw(done_, total_, tr(language_, key)); }
-  void finish() {
-    if (!live_ || !drawn_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-  }
+  void finish() { line_.finish(); }
 
  private:
   void draw(std::int64_t done, std::int64_t total, const std::string& text) {
-    if (!live_) return;
-    const int filled = total > 0 ? static_cast<int>(done * BAR_WIDTH / total) : 0;
-    std::string line = "\r\033[K[";
-    line.append(static_cast<std::size_t>(filled), '#');
-    line.append(static_cast<std::size_t>(BAR_WIDTH - filled), '-');
-    line += "] " + std::to_string(done) + "/" + std::to_string(total) + "  " + text;
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    drawn_ = true;
+    line_.draw(done, total, std::to_string(done) + "/" + std::to_string(total) + "  " + text);
   }
 
   std::string_view language_;
-  bool live_;
-  bool drawn_ = false;
+  ProgressLine line_;
   std::int64_t done_ = 0;
   std::int64_t total_ = 0;
 };
@@ -65,7 +49,7 @@ class ProgressLine {
 ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
                               std::string_view language) {
   ScanResult result;
-  ProgressLine line(language);
+  ScanLine line(language);
   line.counting();
   // The scan posts on this thread, so the line is drawn as the messages come.
   scanner_app::run_scan(

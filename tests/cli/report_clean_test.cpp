@@ -106,6 +106,18 @@ TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {
   EXPECT_EQ(manifest.find(key::EXCLUDED)->as_list().size(), 2u);
 }
 
+TEST_F(CliTest, CleanDrawsTheCopyProgressWhileStandardErrorIsATerminal) {
+  const fixtures::ProcessResult terminal = fixtures::run_on_terminal(
+      PELMORA_SCAN_BINARY, {"clean", root_.string(), base_.string(), "--language", "en"});
+  EXPECT_EQ(terminal.status, 0) << terminal.out;
+  EXPECT_THAT(terminal.out, HasSubstr("\r\033[K[------------------------------] "
+                                      "Creating clean library: 0/2"));
+  EXPECT_THAT(terminal.out, HasSubstr("\r\033[K[##############################] "
+                                      "Creating clean library: 2/2"));
+  // The line is wiped before the result is printed on standard output.
+  EXPECT_THAT(terminal.out, HasSubstr("\r\033[KClean library ready: 2 styles copied"));
+}
+
 TEST_F(CliTest, CleanRefusesADestinationInsideTheScannedFolder) {
   const fixtures::ProcessResult result =
       run({"clean", root_.string(), (root_ / "Latin").string(), "--language", "en"});

@@ -2,9 +2,6 @@
 // statuses, usage errors, and the live progress line on a terminal only.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -126,31 +123,6 @@ TEST(ScanCommand, HelpShowsTheOptions) {
                                     "[--language CODE] [--jobs N]"));
 }
 
-// Runs the scan with a pseudo-terminal as standard input, output and error;
-// returns everything the terminal received and the exit status.
-std::pair<std::string, int> scan_on_terminal(const std::vector<std::string>& args) {
-  int terminal = -1;
-  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    std::vector<char*> argv = {const_cast<char*>(PELMORA_SCAN_BINARY), const_cast<char*>("scan")};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(PELMORA_SCAN_BINARY, argv.data());
-    ::_exit(127);
-  }
-  std::string seen;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n <= 0) break;  // EIO once the child has closed its side
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(terminal);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {seen, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 TEST(ScanCommand, DrawsProgressWhileStandardErrorIsATerminal) {
   const fixtures::TempFolder tree("cli_scan");
   for (int i = 0; i < 25; ++i) {
@@ -159,8 +131,10 @@ TEST(ScanCommand, DrawsProgressWhileStandardErrorIsATerminal) {
     fixtures::write_file(tree / ("s" + std::to_string(100 + i) + ".sty"),
                          fixtures::make_style(options));
   }
-  const auto [seen, status] = scan_on_terminal({tree.path().string()});
-  EXPECT_EQ(status, 0);
+  const fixtures::ProcessResult terminal =
+      fixtures::run_on_terminal(PELMORA_SCAN_BINARY, {"scan", tree.path().string()});
+  const std::string& seen = terminal.out;
+  EXPECT_EQ(terminal.status, 0);
   EXPECT_THAT(seen, HasSubstr("[############------------------] 10/25  "
                               "Bezig met controleren: 10/25"));
   EXPECT_THAT(seen, HasSubstr("[##############################] 25/25  "
