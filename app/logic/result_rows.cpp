@@ -14,13 +14,6 @@ namespace {
 constexpr std::string_view FILTERING_KEYS[] = {"complete",   "limited",  "bad",
                                                "duplicates", "variants", "usable"};
 
-// The members of the first record: a list assigned over another of the same
-// length keeps its buffer, but its records hold members of their own.
-const void* first_members(const List& records) {
-  if (records.empty() || !records.front().is_object()) return nullptr;
-  return &records.front().as_object();
-}
-
 // `make(record)` of every record, in order. Large lists are split over the
 // cores: taking in 100,000 new results must not stall the window.
 template <class T, class Make>
@@ -44,35 +37,27 @@ std::vector<T> for_every_record(const List& records, Make make) {
 
 void ResultRows::set_records(const List& records) {
   records_ = &records;
-  data_ = records.data();
-  size_ = records.size();
-  first_ = first_members(records);
   facts_.clear();
   search_texts_.clear();
   positions_.clear();
 }
 
-bool ResultRows::holds(const List& records) const {
-  return records_ == &records && data_ == records.data() && size_ == records.size() &&
-         first_ == first_members(records);
-}
-
 void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   positions_.clear();
   if (records_ == nullptr) return;
-  if (!holds(*records_)) set_records(*records_);
+  const List& records = *records_;
   // What a filter or a search looks at is taken from every record the first
-  // time it is needed, and kept until the records are replaced.
+  // time it is needed, and kept until set_records names the records anew.
   const bool filtered = std::find(std::begin(FILTERING_KEYS), std::end(FILTERING_KEYS),
                                   filter_key) != std::end(FILTERING_KEYS);
-  if (filtered && facts_.size() != size_) {
-    facts_ = for_every_record<RowFacts>(*records_, row_facts);
+  if (filtered && facts_.size() != records.size()) {
+    facts_ = for_every_record<RowFacts>(records, row_facts);
   }
-  if (!search.empty() && search_texts_.size() != size_) {
-    search_texts_ = for_every_record<std::string>(*records_, record_search_text);
+  if (!search.empty() && search_texts_.size() != records.size()) {
+    search_texts_ = for_every_record<std::string>(records, record_search_text);
   }
-  positions_.reserve(size_);
-  for (std::size_t i = 0; i < size_; ++i) {
+  positions_.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
     if (!search.empty() && search_texts_[i].find(search) == std::string::npos) continue;
     if (filtered && !facts_match_filter(facts_[i], filter_key)) continue;
     positions_.push_back(i);
@@ -80,13 +65,15 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
 }
 
 const Record* ResultRows::record_at_row(std::size_t row) const {
-  if (records_ == nullptr || !holds(*records_) || row >= positions_.size()) return nullptr;
+  if (records_ == nullptr || row >= positions_.size() || positions_[row] >= records_->size()) {
+    return nullptr;
+  }
   return &(*records_)[positions_[row]];
 }
 
 const Record* ResultRows::find(std::string_view iid) const {
   const std::optional<std::size_t> position = position_of(iid);
-  if (!position || records_ == nullptr || !holds(*records_)) return nullptr;
+  if (!position || records_ == nullptr || *position >= records_->size()) return nullptr;
   if (!std::binary_search(positions_.begin(), positions_.end(), *position)) return nullptr;
   return &(*records_)[*position];
 }

@@ -17,16 +17,17 @@ namespace scanner_app {
 
 using local_style_library::List;
 
+// The owner of the record list tells the rows whenever the list is replaced
+// or changed, by calling set_records again; nothing is inferred from where the
+// list lies or how long it is.
 class ResultRows {
  public:
-  // The records whose rows are shown from now on; the list stays the caller's.
-  // When it is replaced (another buffer or length), no row shows until the
-  // next refresh takes it in anew; records must not change in place. Shows no
-  // row until the next refresh.
+  // The records whose rows are shown from now on. The list stays the caller's,
+  // must outlive its use here, and must not change until the next call of
+  // set_records, which the caller makes after every replacement or change.
+  // Drops what was taken from the earlier list; shows no row until the next
+  // refresh.
   void set_records(const List& records);
-  // Whether `records` is the list given last, not replaced since (same place,
-  // length and first record).
-  bool holds(const List& records) const;
 
   // Recomputes the shown positions, in record order: those that
   // record_matches passes with `filter_key` and `search` (trimmed and
@@ -37,8 +38,8 @@ class ResultRows {
 
   std::size_t row_count() const { return positions_.size(); }
   const std::vector<std::size_t>& positions() const { return positions_; }
-  // The record of shown row `row`; nullptr outside the rows, and while the
-  // records were replaced since the last refresh.
+  // The record of shown row `row`; nullptr outside the rows, and from a
+  // set_records call until the next refresh.
   const Record* record_at_row(std::size_t row) const;
   // The record of a shown row by its identifier ("r" + position); nullptr when
   // no shown row has it.
@@ -51,9 +52,7 @@ class ResultRows {
 
  private:
   const List* records_ = nullptr;
-  const Record* data_ = nullptr;
-  std::size_t size_ = 0;
-  const void* first_ = nullptr;
+  // Taken from every record when a refresh first needs them, dropped by set_records.
   std::vector<RowFacts> facts_;
   std::vector<std::string> search_texts_;  // record_search_text of each record
   std::vector<std::size_t> positions_;

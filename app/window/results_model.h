@@ -51,12 +51,11 @@ class ResultsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
-  // The records whose rows the table shows from now on (the window's
-  // `records`, which must stay in place until the next call); no row is shown
+  // The records whose rows the table shows from now on: the window's
+  // `records`, which the window hands in anew every time it replaces them and
+  // does not change in between (see ResultRows::set_records); no row is shown
   // until the next refresh.
   void show_records(const List& records);
-  // Whether `records` is the list shown, unchanged in place and length.
-  bool shows(const List& records) const { return rows_.holds(records); }
   // Shows the records that pass `filter_key` and `search` (trimmed and
   // lower-cased), with texts in `language`. No row stays selected.
   void refresh(std::string_view filter_key, std::string_view search, std::string_view language);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <utility>
 
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
@@ -28,13 +29,16 @@ std::string StyleScannerApp::selected_filter_key() {
   return state_.current_filter_key;
 }
 
+void StyleScannerApp::replace_records(List records) {
+  state_.records = std::move(records);
+  ui_->results_model->show_records(state_.records);
+}
+
 void StyleScannerApp::refresh_table() {
   // The language is applied once while the window is still being built.
   if (ui_->tree == nullptr || ui_->results_model == nullptr) return;
   const std::string filter_key = selected_filter_key();
   const std::string search = normalized_search(utf8(ui_->search_entry->text()));
-  // The rows follow `records`; new results are taken in before the first refresh.
-  if (!ui_->results_model->shows(state_.records)) ui_->results_model->show_records(state_.records);
   ui_->results_model->refresh(filter_key, search, state_.language);
 }
 

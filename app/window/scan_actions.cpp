@@ -33,9 +33,8 @@ void StyleScannerApp::start_scan() {
     dialogs_->information(root_, APP_NAME, tr("select_first"));
     return;
   }
-  state_.records.clear();
+  replace_records({});
   state_.summary = Record::object();
-  ui_->results_model->show_records(state_.records);
   ui_->detail_label->setText(QStringLiteral("\u2014"));
   set_status(tr("counting"));
   set_scanning(true);
@@ -75,7 +74,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_status(tr(phase->key));
     start_activity_pulse();
   } else if (auto* done = std::get_if<DoneMessage>(&message)) {
-    state_.records = std::move(done->records);
+    replace_records(std::move(done->records));
     state_.summary = std::move(done->summary);
     const std::int64_t found = state_.summary.int_or(key::FOUND, 0);
     show_determinate_progress(found, found);

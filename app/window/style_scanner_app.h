@@ -151,6 +151,10 @@ class StyleScannerApp : public QObject {
   // The filter key of the filter selector's entry (`all` outside the
   // entries); also stored in `current_filter_key`.
   std::string selected_filter_key();
+  // The results become `records`, and the table is told so: the one way in
+  // which `state_.records` is replaced. The table shows them from the next
+  // refresh_table on.
+  void replace_records(List records);
   // Rebuilds the results table from `records` under the filter and search.
   void refresh_table();
   // Recomposes the detail text of the selected row.

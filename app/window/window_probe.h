@@ -48,6 +48,8 @@ class WindowProbe {
   }
   void update_summary() { app_.update_summary(); }
   void refresh_table() { app_.refresh_table(); }
+  // Results as a scan would hand them over (state().records is for reading).
+  void set_records(List records) { app_.replace_records(std::move(records)); }
 
   // The row identifier of table row `row`; "" outside the rows.
   std::string iid(int row) const;

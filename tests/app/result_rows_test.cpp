@@ -1,5 +1,5 @@
 // The shown rows of the results table: positions under a filter and a search,
-// row identifiers, and new results taken in however the list was replaced.
+// row identifiers, and new results taken in when the owner hands them in anew.
 #include "app/logic/result_rows.h"
 
 #include <gmock/gmock.h>
@@ -44,25 +44,29 @@ TEST(ResultRows, ShowsPositionsThatPassFilterAndSearch) {
   EXPECT_EQ(rows.find("r2"), nullptr);
 }
 
-TEST(ResultRows, TakesInAListReplacedInPlace) {
+TEST(ResultRows, TakesInTheRecordsWhenTheyAreGivenAnew) {
   List records = {style("A.sty", status::COMPLETE), style("B.sty", status::COMPLETE)};
   ResultRows rows;
   rows.set_records(records);
   rows.refresh("complete", "a.sty");
   EXPECT_THAT(rows.positions(), ElementsAre(0));
-  // Same length, same buffer: copied over the old list.
+  // Replaced by a list of the same length in the same buffer, and said so:
+  // what the filter and the search took from the old records is dropped.
   const List replacement = {style("A.sty", status::LIMITED), style("C.sty", status::COMPLETE)};
   const Record* buffer = records.data();
   records = replacement;
   ASSERT_EQ(records.data(), buffer);
-  EXPECT_EQ(rows.record_at_row(0), nullptr);  // no stale row is read
+  rows.set_records(records);
+  EXPECT_EQ(rows.record_at_row(0), nullptr);  // no row until the next refresh
   rows.refresh("complete", "");
   EXPECT_THAT(rows.positions(), ElementsAre(1));
   rows.refresh("all", "c.sty");
   EXPECT_THAT(rows.positions(), ElementsAre(1));
   records.push_back(style("D.sty", status::COMPLETE));
+  rows.set_records(records);
   rows.refresh("complete", "");
   EXPECT_THAT(rows.positions(), ElementsAre(1, 2));
+  EXPECT_EQ(rows.find("r2"), &records[2]);
 }
 
 TEST(ResultRows, RowIdentifiersAreRAndThePosition) {

@@ -139,8 +139,8 @@ class MainWindowTest : public QObject {
       if (exact_copy) record.set("duplicate_kind", "exact");
       return record;
     };
-    probe().state().records = {some_record(), status("volledig", false), status("volledig", true),
-                               status("beperkt", false)};
+    probe().set_records({some_record(), status("volledig", false), status("volledig", true),
+                         status("beperkt", false)});
     probe().refresh_table();
     const char* colours[] = {scanner_app::RED, scanner_app::GREEN, scanner_app::DUPLICATE,
                              scanner_app::WHITE};
@@ -163,7 +163,7 @@ class MainWindowTest : public QObject {
   void busyAndIdle() {
     QFETCH(bool, active);
     QFETCH(bool, with_records);
-    if (with_records) probe().state().records.push_back(some_record());
+    if (with_records) probe().set_records({some_record()});
     probe().set_scanning(active);
     QCOMPARE(probe().state().scanning, active);
     QCOMPARE(widget<QPushButton>("choose_button")->isEnabled(), !active);
@@ -264,7 +264,7 @@ class MainWindowTest : public QObject {
     if (!row_path.isEmpty()) {
       local_style_library::Record record = local_style_library::Record::object();
       record.set("path", row_path.toStdString());
-      probe().state().records = {some_record(), some_record(), some_record(), record};
+      probe().set_records({some_record(), some_record(), some_record(), record});
       probe().refresh_table();
       widget<QTableView>("tree")->selectRow(3);
     }
@@ -329,7 +329,7 @@ class MainWindowTest : public QObject {
   }
 
   void chooseFolderKeepsOrReplacesTheRoot() {
-    probe().state().records.push_back(some_record());
+    probe().set_records({some_record()});
     dialogs_->folder_answers = {"/first/folder", "", "/second/folder"};
     auto* choose_button = widget<QPushButton>("choose_button");
     QTest::mouseClick(choose_button, Qt::LeftButton);
@@ -450,7 +450,7 @@ class MainWindowTest : public QObject {
     widget<QLabel>("status_label")->setText(q("Rapport opgeslagen: /x.csv"));
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(status->text(), QString("Choose a folder or USB drive to begin."));
-    probe().state().records.push_back(some_record());
+    probe().set_records({some_record()});
     probe().state().summary.set("found", 12);
     choose(widget<QComboBox>("language_combo"), index_of_language("nl"));
     QCOMPARE(status->text(), QString("Klaar: 12 bestanden gecontroleerd. Niets werd gewijzigd."));

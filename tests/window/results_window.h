@@ -62,10 +62,10 @@ class ResultsWindow {
     write(source_ / "Complete.sty", "complete bytes");
     write(source_ / "Latin" / "Limited.sty", "limited bytes");
     probe().state().scan_root = source_.string();
-    probe().state().records = {
-        fixtures::style_record(source_ / "Complete.sty", local_style_library::status::COMPLETE),
-        fixtures::style_record(source_ / "Latin" / "Limited.sty",
-                               local_style_library::status::LIMITED)};
+    probe().set_records(
+        {fixtures::style_record(source_ / "Complete.sty", local_style_library::status::COMPLETE),
+         fixtures::style_record(source_ / "Latin" / "Limited.sty",
+                                local_style_library::status::LIMITED)});
     probe().state().summary = Record(Object{{local_style_library::key::ROOT, source_.string()},
                                             {local_style_library::key::FOUND, 2}});
     probe().set_scanning(false);

@@ -96,14 +96,14 @@ void show_rows(WindowProbe& app) {
                               {key::PATH, Value("/media/usb/Styles/Pop/Broken.sty")},
                               {key::ERROR_MESSAGE, Value("ongeldige MIDI-header")},
                               {key::QUALITY_STATUS, Value(status::DAMAGED)}});
-  app.state().records = {
+  app.set_records({
       style("Samba Pop.sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
             flags({1, 1, 1, 1}), flags({1, 1, 1}), true, status::COMPLETE),
       style("Ballad 8Beat.prs", "SFF1", 76.0, flags({1, 0, 0}), flags({1, 0, 0, 1}),
             flags({1, 1, 0, 0}), flags({1, 0, 0}), false, status::LIMITED),
       std::move(copy),
       std::move(broken),
-  };
+  });
   app.refresh_table();
   const std::pair<std::string_view, int> values[] = {
       {"found", 4}, {"readable", 3},         {"complete", 2},       {"limited", 1},
