@@ -25,8 +25,6 @@ using local_style_library::path_from_text;
 using local_style_library::path_text;
 using local_style_library::relative_inside;
 using local_style_library::Value;
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 namespace {
 

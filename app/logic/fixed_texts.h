@@ -1,12 +1,18 @@
-// The fixed texts that the app core writes into records and manifests, each
-// defined once: Dutch data texts in every language, never translated (the
-// window's own texts live in the catalogue). The record keys and quality
-// statuses are the library's (local_style_library/vocabulary.h).
+// The app core's vocabulary: the library's record keys and quality statuses
+// (local_style_library/vocabulary.h) under this namespace as key:: and
+// status::, and the fixed texts that the app core itself writes into records
+// and manifests, each defined once: Dutch data texts in every language, never
+// translated (the window's own texts live in the catalogue).
 #pragma once
 
 #include <string_view>
 
+#include "local_style_library/vocabulary.h"
+
 namespace scanner_app {
+
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 
 namespace msg {
 // The `error` of an error record, or the message of a fatal scan failure, when

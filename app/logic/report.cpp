@@ -2,17 +2,16 @@
 #include "app/logic/report.h"
 
 #include "app/logic/app_constants.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/row_view.h"
 #include "app/logic/structure.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
-#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
 using local_style_library::Object;
 using local_style_library::Value;
-namespace key = local_style_library::key;
 
 namespace {
 

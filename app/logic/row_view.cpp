@@ -4,11 +4,11 @@
 #include <cstddef>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/structure.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
-#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
@@ -16,8 +16,6 @@ namespace {
 using local_style_library::Kind;
 using local_style_library::List;
 using local_style_library::Value;
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 constexpr std::string_view ABSENT = "—";  // em dash, only for an absent key
 constexpr std::size_t MAX_DETAIL_VARIANTS = 8;
@@ -197,7 +195,8 @@ std::string record_search_text(const Record& record) {
     for (const auto& member : record.as_object()) {
       const std::string_view name = member.key.text();
       if (name == key::FILENAME || name == key::PATH) {
-        if (member.value.is_string()) (name == key::PATH ? path : filename) = member.value.as_string();
+        if (member.value.is_string())
+          (name == key::PATH ? path : filename) = member.value.as_string();
         if (++found == 2) break;
       }
     }

@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 using local_style_library::Object;
 using local_style_library::path_text;
 using local_style_library::Value;
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 bool is_separator(char c) {
   return c == '/' || c == static_cast<char>(fs::path::preferred_separator);

@@ -1,13 +1,12 @@
 // Section counts and missing-section labels of a style record.
 #include "app/logic/structure.h"
 
-#include "local_style_library/vocabulary.h"
+#include "app/logic/fixed_texts.h"
 
 namespace scanner_app {
 namespace {
 
 using local_style_library::Value;
-namespace key = local_style_library::key;
 
 const Value* structure_member(const Record& style, std::string_view key) {
   const Value* structure = style.find(key::STRUCTURE);

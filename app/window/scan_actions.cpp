@@ -12,18 +12,17 @@
 #include <variant>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/window/activity_bar.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
 #include "local_style_library/paths.h"
-#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
 namespace fs = std::filesystem;
-namespace key = local_style_library::key;
 
 void StyleScannerApp::start_scan() {
   if (state_.scanning) return;

@@ -19,15 +19,12 @@
 #include <vector>
 
 #include "app/logic/clean_library.h"
+#include "app/logic/fixed_texts.h"
 #include "fixtures/collection.h"
 #include "local_style_library/json_text.h"
-#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using local_style_library::List;

@@ -20,6 +20,7 @@
 #define PELMORA_HAVE_RLIMIT 1
 #endif
 
+#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "local_style_library/json_text.h"
 #include "support/deadline.h"
@@ -29,9 +30,6 @@
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;

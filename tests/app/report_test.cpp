@@ -11,17 +11,14 @@
 #include <fstream>
 #include <string>
 
+#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/logic/time_stamps.h"
 #include "fixtures/style_builder.h"
-#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using local_style_library::Object;

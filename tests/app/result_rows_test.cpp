@@ -8,12 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/fixed_texts.h"
 #include "support/records.h"
 
 namespace scanner_app {
 namespace {
-
-namespace status = local_style_library::status;
 
 using local_style_library::List;
 using local_style_library::Object;

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "support/records.h"
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 using local_style_library::List;
 using local_style_library::Object;

@@ -16,13 +16,13 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/fixed_texts.h"
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/collection.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
-#include "local_style_library/vocabulary.h"
 #include "support/deadline.h"
 #include "support/deep_tree.h"
 #include "support/temp_folder.h"
@@ -30,8 +30,6 @@
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 using local_style_library::LineEnd;

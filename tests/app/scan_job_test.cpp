@@ -15,15 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/fixed_texts.h"
 #include "fixtures/style_builder.h"
-#include "local_style_library/vocabulary.h"
 #include "support/temp_folder.h"
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
-namespace status = local_style_library::status;
 
 namespace fs = std::filesystem;
 using fixtures::TempFolder;

@@ -12,15 +12,13 @@
 
 #include "app/logic/clean_library.h"
 #include "app/logic/file_output.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
-#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 namespace {
-
-namespace key = local_style_library::key;
 
 namespace fs = std::filesystem;
 
