@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "local_style_library/errors.h"
 #include "local_style_library/index_queries.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
@@ -39,9 +40,9 @@ constexpr const char* HELP =
     "merge       joins the built-in catalogue with local styles (both files hold a\n"
     "            JSON array of records) and prints the merged list with its counters\n"
     "\n"
-    "A missing or unreadable index reads as an empty one; scan never writes over an\n"
-    "index file that it cannot read. Exit status: 0 on success, 1 on failure, 2 for\n"
-    "a usage error.\n";
+    "A missing index reads as an empty one. An index file that exists but cannot be\n"
+    "read as an index is an error for summary and searchable, and scan never writes\n"
+    "over it. Exit status: 0 on success, 1 on failure, 2 for a usage error.\n";
 
 void print_json(const lsl::Value& value) {
   const std::string text = lsl::to_json_text(value, {lsl::platform_line_end(), true});
@@ -130,10 +131,14 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
   if (name == "scan") {
     print_json(
         lsl::scan_folder(path_argument(parsed->positional[0]), path_argument(*parsed->index)));
-  } else if (name == "summary") {
-    print_json(lsl::index_summary(path_argument(*parsed->index)));
-  } else if (name == "searchable") {
-    print_json(lsl::Value(lsl::searchable_styles(path_argument(*parsed->index))));
+  } else if (name == "summary" || name == "searchable") {
+    // An index file that is there but cannot be read is no empty index.
+    const std::optional<lsl::Record> index = lsl::read_index_file(path_argument(*parsed->index));
+    if (!index) {
+      return failure(std::string(lsl::msg::INDEX_UNREADABLE) + ": " + std::string(*parsed->index));
+    }
+    print_json(name == "summary" ? lsl::summary_of_index(*index)
+                                 : lsl::Value(lsl::searchable_styles_in(*index)));
   } else {
     const lsl::List builtin = read_record_list(parsed->positional[0]);
     const lsl::List local = read_record_list(parsed->positional[1]);

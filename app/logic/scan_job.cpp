@@ -13,6 +13,7 @@
 
 #include "app/logic/fixed_texts.h"
 #include "local_style_library/duplicates.h"
+#include "local_style_library/errors.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
@@ -45,10 +46,13 @@ struct Outcome {
   bool failed = false;
 };
 
+// A failure of the process itself (no memory, no file descriptors left) is
+// no fault of the file: it passes on and ends the scan.
 Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path& root) {
   try {
     return {steps.analyze(file, root), false};
   } catch (const std::exception& e) {
+    if (local_style_library::is_out_of_resources(e)) throw;
     return {error_record(file, e.what()), true};
   } catch (...) {
     return {error_record(file, msg::UNKNOWN_FAILURE), true};
@@ -279,6 +283,11 @@ Record scan_summary(const fs::path& root, std::int64_t found, const List& record
 ScanSteps library_scan_steps() {
   ScanSteps steps;
   steps.walk = [](const fs::path& root) {
+    // The walk passes over folders it cannot list; the scanned folder itself
+    // must be listable, or the scan would report nothing found as a success.
+    std::error_code error;
+    fs::directory_iterator probe(root, error);
+    if (error) throw fs::filesystem_error("cannot open folder", root, error);
     std::vector<fs::path> files;
     local_style_library::StyleFileWalk walk = local_style_library::_iter_style_files(root);
     while (std::optional<fs::path> file = walk.next()) files.push_back(std::move(*file));

@@ -56,6 +56,8 @@ inline constexpr std::size_t PENDING_PER_THREAD = 32;
 inline constexpr std::uintmax_t MAX_BYTES_IN_FLIGHT = 4 * local_style_library::MAX_STYLE_BYTES;
 
 // The library's walk (_iter_style_files) and analysis (analyze_style_file).
+// The walk throws std::filesystem::filesystem_error when the folder itself
+// cannot be listed; folders below it that cannot be are passed over.
 ScanSteps library_scan_steps();
 
 // The number of analysis threads for `jobs`: the hardware's concurrency for 0
@@ -66,9 +68,10 @@ unsigned scan_thread_count(unsigned jobs);
 // `progress` after every tenth file and after the last; `phase` "processing";
 // `done` with the style records, then the error records, both in walk order,
 // and the scan summary. A failure of one file becomes an error record with the
-// failure's message. Any other failure (the walk, the marking, the summary, a
-// thread that cannot start) posts `fatal` with its message, and nothing
-// follows. `jobs` threads analyse files at once (0: one per core), while every
+// failure's message. Any other failure (a scanned folder that cannot be
+// listed, the walk, memory or file descriptors exhausted during an analysis,
+// the marking, the summary, a thread that cannot start) posts `fatal` with its
+// message, and nothing follows. `jobs` threads analyse files at once (0: one per core), while every
 // message stays exactly as a scan on one thread gives it; at most
 // 2 * PENDING_PER_THREAD analysed records per thread wait to be kept. Never throws; blocks until
 // the scan is over. Any thread may call it.

@@ -29,6 +29,9 @@ class OpenFolder {
   std::filesystem::path::string_type path;
 };
 
+// Every operation here throws std::filesystem::filesystem_error when file
+// descriptors or memory run out (the process's fault, not the folder's).
+
 // The folder at `path`, following a link there; nullopt when it cannot be opened.
 std::optional<OpenFolder> open_root_folder(const std::filesystem::path& path);
 

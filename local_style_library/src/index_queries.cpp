@@ -26,7 +26,10 @@ std::string merge_key(const Value& record) { return lower_case(record.text_or(ke
 }  // namespace
 
 List searchable_styles(const fs::path& index_path) {
-  const Value index = load_index(index_path);
+  return searchable_styles_in(load_index(index_path));
+}
+
+List searchable_styles_in(const Record& index) {
   List result;
   for (const Value& record : index.find(key::STYLES)->as_list()) {
     if (!record.is_object() || is_exact_copy(record)) continue;
@@ -74,7 +77,10 @@ std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const Lis
 }
 
 Record index_summary(const fs::path& index_path) {
-  const Value index = load_index(index_path);
+  return summary_of_index(load_index(index_path));
+}
+
+Record summary_of_index(const Record& index) {
   std::int64_t total = 0, searchable = 0, exact = 0, variants = 0;
   std::int64_t complete = 0, limited = 0, unusable = 0;
   for (const Value& record : index.find(key::STYLES)->as_list()) {

@@ -39,6 +39,9 @@ enum class IndexFile { missing, index, unusable };
 struct ReadIndex {
   IndexFile state;
   Value index;  // the file's object for IndexFile::index, else the empty index
+  // Set when the read failed for want of memory or file descriptors: the
+  // file may be a whole index, which scan_folder must not take for unreadable.
+  std::exception_ptr out_of_resources = nullptr;
 };
 
 // Reads the index file and tells a missing file from one that exists but holds
@@ -59,8 +62,9 @@ ReadIndex read_index(const fs::path& index_path) {
     const Value* styles = value.find(key::STYLES);
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
     return {IndexFile::index, std::move(value)};
-  } catch (const std::exception&) {
-    return {IndexFile::unusable, empty_index()};
+  } catch (const std::exception& e) {
+    return {IndexFile::unusable, empty_index(),
+            is_out_of_resources(e) ? std::current_exception() : nullptr};
   }
 }
 
@@ -119,6 +123,12 @@ Record _upgrade_style_record(const Record& style) {
 
 Record load_index(const fs::path& index_path) { return std::move(read_index(index_path).index); }
 
+std::optional<Record> read_index_file(const fs::path& index_path) {
+  ReadIndex read = read_index(index_path);
+  if (read.state == IndexFile::unusable) return std::nullopt;
+  return std::move(read.index);
+}
+
 namespace {
 
 // The folder of the index, with its missing parents, and the writers' lock
@@ -174,11 +184,17 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   if (root.empty() || error || !fs::is_directory(resolved, error)) {
     throw StyleScanError(msg::FOLDER_MISSING);
   }
+  // A root that cannot be listed would drop its earlier records as if it
+  // held no styles: the scan fails instead, and nothing is written.
+  if (fs::directory_iterator probe(resolved, error); error) {
+    throw fs::filesystem_error("cannot open folder", resolved, error);
+  }
 
   // Writers of one index take turns from the read to the rename, so two scans
   // of different roots at once both end up in the index.
   const platform::FileLock lock = lock_index(index_path);
   ReadIndex read = read_index(index_path);
+  if (read.out_of_resources != nullptr) std::rethrow_exception(read.out_of_resources);
   if (read.state == IndexFile::unusable) throw StyleScanError(msg::INDEX_UNREADABLE);
 
   const std::string resolved_text = path_text(resolved);
@@ -202,6 +218,8 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
     try {
       stored.push_back(analyze_style_file(*file, resolved));
     } catch (const std::exception& e) {
+      // No memory or file descriptors left: the scan fails, nothing is written.
+      if (is_out_of_resources(e)) throw;
       ++failed;
       if (failures.size() < MAX_FAILURES) {
         failures.emplace_back(

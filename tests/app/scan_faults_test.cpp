@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +178,65 @@ TEST(ScanFaults, FifosBecomeErrorRecordsAndNeverHoldUpTheScan) {
               "error B.sty: geen gewoon bestand\n"
               "error Pipe.sty: geen gewoon bestand\n"
               "found 3 failed 2\n");
+  }
+}
+
+// Leaves `spare` file descriptors free for the rest of the process (a child's).
+void limit_descriptors(int spare) {
+  const int lowest_free = ::open("/dev/null", O_RDONLY);
+  ::close(lowest_free);
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(lowest_free + spare);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// With file descriptors running out anywhere in the scan (the walk, an
+// analysis thread, a file's open), the scan ends in `fatal`; it never rates
+// good styles as damaged files because the process could not open them.
+TEST(ScanFaults, RunningOutOfFileDescriptorsEndsTheScanInFatal) {
+  const fixtures::TempFolder root("scan_no_descriptors");
+  for (int i = 0; i < 30; ++i) {
+    fixtures::write_file(
+        root / ("Sub " + std::to_string(i % 3)) / ("S" + std::to_string(i) + ".sty"),
+        style_bytes(i));
+  }
+  for (const unsigned jobs : {1u, 4u}) {
+    for (int spare = 0; spare <= 12; ++spare) {
+      SCOPED_TRACE("jobs " + std::to_string(jobs) + ", spare " + std::to_string(spare));
+      const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+        limit_descriptors(spare);
+        return scan_text(root.path(), jobs);
+      });
+      const bool fatal = text.starts_with("fatal: ") && lines(text).size() == 1;
+      EXPECT_TRUE(fatal || text.ends_with("found 30 failed 0\n")) << text;
+    }
+  }
+}
+
+TEST(ScanFaults, MemoryRunningOutDuringAnAnalysisEndsTheScanInFatal) {
+  ScanSteps steps;
+  steps.walk = [](const fs::path&) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < 40; ++i) files.push_back("/r/f" + std::to_string(10 + i) + ".sty");
+    return files;
+  };
+  steps.analyze = [](const fs::path& file, const fs::path&) -> Record {
+    if (file.filename() == "f35.sty") throw std::bad_alloc();
+    return Value(
+        local_style_library::Object{{"path", file.string()}, {"quality_status", "volledig"}});
+  };
+  for (const unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    std::vector<std::string> kinds;
+    run_scan(
+        "/r",
+        [&](WorkerMessage message) {
+          if (std::holds_alternative<FatalMessage>(message)) kinds.push_back("fatal");
+          if (std::holds_alternative<DoneMessage>(message)) kinds.push_back("done");
+        },
+        jobs, steps);
+    EXPECT_THAT(kinds, ElementsAre("fatal"));
   }
 }
 

@@ -75,6 +75,34 @@ TEST(IndexCommand, ScanSummarySearchable) {
   EXPECT_EQ(empty.out, "[]\n");
 }
 
+// An index file that is there but is no index is an error for the commands
+// that read it; a missing one is the empty index.
+TEST(IndexCommand, SummaryAndSearchableOfAnUnreadableIndexFail) {
+  const fixtures::TempFolder folder("index_cli_unreadable");
+  const fs::path base = fs::canonical(folder.path());
+  write_text(base / "not_json.json", "{\"styles\": [");
+  write_text(base / "a_list.json", "[]");
+  write_text(base / "no_styles.json", "{\"version\": 2}");
+  fs::create_directories(base / "a_folder.json");
+  for (const char* name : {"not_json.json", "a_list.json", "no_styles.json", "a_folder.json"}) {
+    for (const char* command : {"summary", "searchable"}) {
+      SCOPED_TRACE(std::string(command) + " " + name);
+      const fixtures::ProcessResult result =
+          run({"index", command, "--index", (base / name).string()});
+      EXPECT_EQ(result.status, 1);
+      EXPECT_THAT(result.out, IsEmpty());
+      EXPECT_EQ(result.err,
+                "pelmora-scan index: het indexbestand is onleesbaar of ongeldig en blijft "
+                "ongewijzigd: " +
+                    (base / name).string() + "\n");
+    }
+  }
+  const fixtures::ProcessResult missing =
+      run({"index", "searchable", "--index", (base / "missing.json").string()});
+  EXPECT_EQ(missing.status, 0) << missing.err;
+  EXPECT_EQ(missing.out, "[]\n");
+}
+
 TEST(IndexCommand, MergePrintsTheListAndItsCounters) {
   const fixtures::TempFolder folder("index_cli");
   write_text(folder / "builtin.json", R"([{"id": "b", "sha256": "AA"}])");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +73,46 @@ TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned
   }
   EXPECT_THAT(paths,
               ElementsAre((base / "lib/A/one.sty").string(), (base / "lib/D/four.sty").string()));
+}
+
+// A FOLDER that cannot be read is an error for every command that scans it,
+// never a scan that found nothing; the index keeps that folder's records.
+TEST(UnprivilegedScan, UnreadableFolderFailsEveryCommandAndTheIndexStays) {
+  const fixtures::TempFolder folder("cli_unreadable_root");
+  const fs::path base = fs::canonical(folder.path());
+  fs::permissions(base, fs::perms::all);
+  fixtures::write_file(base / "lib/one.sty", fixtures::complete_style());
+  fs::create_directories(base / "out");
+  fs::permissions(base / "out", fs::perms::all);
+  const fs::path index = base / "out/index.json";
+  ASSERT_EQ(
+      run_unprivileged(base, {"index", "scan", (base / "lib").string(), "--index", index.string()})
+          .status,
+      0);
+  const std::string stored = fixtures::read_file(index);
+  fs::permissions(base / "lib", fs::perms::owner_all);  // closed to everyone else
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"scan", (base / "lib").string()},
+      {"scan", (base / "lib").string(), "--language", "en"},
+      {"clean", (base / "lib").string(), (base / "out").string()},
+      {"index", "scan", (base / "lib").string(), "--index", index.string()},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 3 ? " " + args[3] : ""));
+    const fixtures::ProcessResult result = run_unprivileged(base, args);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_THAT(result.err, ::testing::HasSubstr("Permission denied"));
+    EXPECT_THAT(result.out, ::testing::Not(::testing::HasSubstr("Gevonden")));
+    EXPECT_THAT(result.out, ::testing::Not(::testing::HasSubstr("Found")));
+  }
+  EXPECT_EQ(fixtures::read_file(index), stored);
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(base / "out")) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_THAT(left, ElementsAre("index.json", "index.json.lock"));
 }
 
 }  // namespace

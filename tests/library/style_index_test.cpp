@@ -2,6 +2,7 @@
 // index on small fixture trees, and the upgraded copy of stored records.
 #include "local_style_library/style_index.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -417,6 +418,41 @@ TEST(ScanFolder, AFifoInTheIndexsPlaceIsRefusedWithoutWaiting) {
             text_of(Value(Object{{key::VERSION, 2}, {key::ROOTS, List{}}, {key::STYLES, List{}}})) +
                 " het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd");
   EXPECT_EQ(fs::symlink_status(folder / "index.json").type(), fs::file_type::fifo);
+}
+
+// File descriptors running out at any point of the scan make it fail with
+// that error; the index never stores good styles as failures for it, and an
+// index it could not read is not taken for an unreadable one.
+TEST(ScanFolder, RunningOutOfFileDescriptorsFailsTheScan) {
+  TempFolder folder;
+  for (int i = 0; i < 12; ++i) {
+    fixtures::write_file(
+        folder / "lib" / ("sub" + std::to_string(i % 3)) / ("s" + std::to_string(i) + ".sty"),
+        style_variant(i));
+  }
+  for (int spare = 0; spare <= 10; ++spare) {
+    SCOPED_TRACE("spare " + std::to_string(spare));
+    const fs::path index = folder / ("index" + std::to_string(spare) + ".json");
+    const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+      const int lowest_free = ::open("/dev/null", O_RDONLY);
+      ::close(lowest_free);
+      struct rlimit limit {};
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(lowest_free + spare);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      try {
+        const Value result = scan_folder(folder / "lib", index);
+        return "indexed " + std::to_string(result.int_or("indexed")) + " failed " +
+               std::to_string(result.int_or("failed"));
+      } catch (const StyleScanError& e) {
+        return std::string("rejected: ") + e.what();
+      } catch (const fs::filesystem_error& e) {
+        return "file system: " + e.code().message();
+      }
+    });
+    EXPECT_THAT(text, ::testing::AnyOf(StrEq("indexed 12 failed 0"),
+                                       StrEq("file system: Too many open files")));
+  }
 }
 
 TEST(ScanFolder, CountsOldRecordsByTheirUpgradedCopyButStoresThemAsTheyWere) {

@@ -2,7 +2,10 @@
 // its fixed Dutch messages. File-system failures are never wrapped in it.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 
 namespace local_style_library {
 
@@ -39,5 +42,20 @@ inline constexpr const char* NOT_A_REGULAR_FILE = "geen gewoon bestand";
 inline constexpr const char* INDEX_UNREADABLE =
     "het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd";
 }  // namespace msg
+
+// True for an error code that says the process, not the file or folder, is at
+// fault: file descriptors or memory exhausted.
+inline bool is_out_of_resources(const std::error_code& code) {
+  return code == std::errc::too_many_files_open ||
+         code == std::errc::too_many_files_open_in_system || code == std::errc::not_enough_memory;
+}
+
+// True for such a failure (std::bad_alloc included). Whoever processes many
+// files lets it end the whole job rather than rate one more file as failed.
+inline bool is_out_of_resources(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return true;
+  const auto* system = dynamic_cast<const std::system_error*>(&failure);
+  return system != nullptr && is_out_of_resources(system->code());
+}
 
 }  // namespace local_style_library

@@ -15,6 +15,8 @@ namespace local_style_library {
 // "beschadigd/onbruikbaar", and whose `path` names an existing regular file now
 // (links followed), in stored order.
 List searchable_styles(const std::filesystem::path& index_path);
+// The same for an index object that the caller read (load_index, read_index_file).
+List searchable_styles_in(const Record& index);
 
 // The built-in records, then the local records whose `sha256` (compared
 // lower-cased) neither a built-in nor an earlier local record holds; each
@@ -27,5 +29,7 @@ std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const Lis
 // The counts of the index: {total, searchable, exact_duplicates, variant_styles,
 // roots, complete, limited, unusable}. `searchable` does not test that files exist.
 Record index_summary(const std::filesystem::path& index_path);
+// The same for an index object that the caller read (load_index, read_index_file).
+Record summary_of_index(const Record& index);
 
 }  // namespace local_style_library

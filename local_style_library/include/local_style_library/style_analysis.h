@@ -35,7 +35,9 @@ Record analyze_style_file(const std::filesystem::path& path,
 // The style files below `root`, produced one at a time in walk order: each
 // folder's qualifying files sorted by code points, then its sub-folders in the
 // same order, depth first. Links below the root are never followed; folders
-// that cannot be listed are skipped silently. Paths are `root` joined with the
+// that cannot be listed are skipped silently; only file descriptors or memory
+// running out end the walk, next() then throwing
+// std::filesystem::filesystem_error. Paths are `root` joined with the
 // names on the way. Needs no recursion, so any depth is fine; each folder is
 // opened relative to its parent, so folders whose full path is longer than
 // the system takes at once are listed too (their files may then fail to open

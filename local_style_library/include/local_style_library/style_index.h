@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ inline constexpr std::int64_t INDEX_VERSION = 2;
 // leading byte-order mark), the empty index {version, roots: [], styles: []}.
 // Never throws; reads the file only.
 Record load_index(const std::filesystem::path& index_path);
+
+// The index object as load_index gives it, or nullopt when a file exists at
+// `index_path` that load_index would read as the empty index (unreadable, a
+// FIFO or a folder, not UTF-8, not JSON, no `styles` list): for a caller that
+// must not show such a file as an empty index. A missing file gives the empty
+// index. Never throws; reads the file only.
+std::optional<Record> read_index_file(const std::filesystem::path& index_path);
 
 // Writes `payload` as the index file at `index_path` (2-space JSON, platform
 // line end, no final line feed). Creates the missing folders above it, takes
@@ -47,9 +55,12 @@ void save_index(const std::filesystem::path& index_path, const Record& payload);
 // the twelve keys of `last_scan`, then `total_indexed` and `roots`. A style file
 // that fails becomes a failure entry and the scan goes on.
 // Throws StyleScanError "de gekozen map bestaat niet" when `root` is not an
-// existing folder, and StyleScanError msg::INDEX_UNREADABLE when an index file
-// exists but cannot be read as an index (it is then left untouched); in both
-// cases nothing is written. Errors writing the index pass to the caller.
+// existing folder, std::filesystem::filesystem_error when it is one that
+// cannot be listed, and StyleScanError msg::INDEX_UNREADABLE when an index file
+// exists but cannot be read as an index (it is then left untouched); in these
+// cases nothing is written. Memory or file descriptors running out, while the
+// index is read or a style analysed, end the scan with that error, and nothing
+// is written. Errors writing the index pass to the caller.
 Record scan_folder(const std::filesystem::path& root, const std::filesystem::path& index_path,
                    PathRule rule = platform_path_rule());
 

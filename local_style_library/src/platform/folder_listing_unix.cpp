@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "folder_listing.h"
+#include "local_style_library/errors.h"
 
 namespace local_style_library::platform {
 
@@ -30,8 +32,19 @@ OpenFolder::~OpenFolder() {
 
 namespace {
 
+// No descriptors or memory left is the process's fault, not the folder's:
+// the walk must not pass over the folder as if it could not be read.
+void fail_when_out_of_resources(int error, const std::string& path) {
+  const std::error_code code(error, std::generic_category());
+  if (is_out_of_resources(code))
+    throw std::filesystem::filesystem_error("cannot open folder", path, code);
+}
+
 std::optional<OpenFolder> wrap(int descriptor, std::string path) {
-  if (descriptor < 0) return std::nullopt;
+  if (descriptor < 0) {
+    fail_when_out_of_resources(errno, path);
+    return std::nullopt;
+  }
   OpenFolder folder;
   folder.descriptor = descriptor;
   folder.path = std::move(path);
@@ -64,10 +77,15 @@ bool list_folder(OpenFolder& folder, FolderEntries& entries) {
   // fdopendir takes over a descriptor of its own, so the folder's one stays
   // open for opening its sub-folders.
   const int listing_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  if (listing_descriptor < 0) return false;
+  if (listing_descriptor < 0) {
+    fail_when_out_of_resources(errno, folder.path);
+    return false;
+  }
   DIR* listing = ::fdopendir(listing_descriptor);
   if (listing == nullptr) {
+    const int error = errno;
     ::close(listing_descriptor);
+    fail_when_out_of_resources(error, folder.path);
     return false;
   }
   ::rewinddir(listing);

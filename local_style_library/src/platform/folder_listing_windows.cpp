@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "folder_listing.h"
+#include "local_style_library/errors.h"
 
 namespace local_style_library::platform {
 
@@ -20,9 +21,18 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 
 OpenFolder::~OpenFolder() = default;
 
+// No handles or memory left is the process's fault, not the folder's: the
+// walk must not pass over the folder as if it could not be read.
+void fail_when_out_of_resources(const std::error_code& error, const fs::path& path) {
+  if (is_out_of_resources(error)) throw fs::filesystem_error("cannot open folder", path, error);
+}
+
 std::optional<OpenFolder> open_root_folder(const fs::path& path) {
   std::error_code error;
-  if (path.empty() || !fs::is_directory(path, error)) return std::nullopt;
+  if (path.empty() || !fs::is_directory(path, error)) {
+    fail_when_out_of_resources(error, path);
+    return std::nullopt;
+  }
   OpenFolder folder;
   folder.path = path.native();
   return folder;
@@ -32,7 +42,10 @@ std::optional<OpenFolder> open_sub_folder(const OpenFolder&, const std::string&,
                                           fs::path::string_type path) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(fs::path(path), error);
-  if (error || !fs::is_directory(status)) return std::nullopt;
+  if (error || !fs::is_directory(status)) {
+    fail_when_out_of_resources(error, fs::path(path));
+    return std::nullopt;
+  }
   OpenFolder folder;
   folder.path = std::move(path);
   return folder;
@@ -48,8 +61,10 @@ std::string utf8_name(const fs::path& name) {
 bool list_folder(OpenFolder& folder, FolderEntries& entries) {
   std::error_code error;
   fs::directory_iterator it(fs::path(folder.path), error);
+  fail_when_out_of_resources(error, fs::path(folder.path));
   if (error) return false;
   for (const fs::directory_iterator end; it != end; it.increment(error)) {
+    fail_when_out_of_resources(error, fs::path(folder.path));
     if (error) return false;
     const fs::file_status status = it->symlink_status(error);
     if (error) continue;
