@@ -195,6 +195,9 @@ void limit_descriptors(int spare) {
 // analysis thread, a file's open), the scan ends in `fatal`; it never rates
 // good styles as damaged files because the process could not open them.
 TEST(ScanFaults, RunningOutOfFileDescriptorsEndsTheScanInFatal) {
+#ifdef PELMORA_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime's own checks need free file descriptors";
+#endif
   const fixtures::TempFolder root("scan_no_descriptors");
   for (int i = 0; i < 30; ++i) {
     fixtures::write_file(

@@ -424,6 +424,9 @@ TEST(ScanFolder, AFifoInTheIndexsPlaceIsRefusedWithoutWaiting) {
 // that error; the index never stores good styles as failures for it, and an
 // index it could not read is not taken for an unreadable one.
 TEST(ScanFolder, RunningOutOfFileDescriptorsFailsTheScan) {
+#ifdef PELMORA_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime's own checks need free file descriptors";
+#endif
   TempFolder folder;
   for (int i = 0; i < 12; ++i) {
     fixtures::write_file(
