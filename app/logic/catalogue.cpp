@@ -81,6 +81,76 @@ constexpr Entry NL[] = {
     {"scan_first", "Voer eerst een scan uit."},
     {"saved", "Rapport opgeslagen: {path}"},
     {"save_error", "Rapport kon niet worden opgeslagen: {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Waarom"},
+    {"reason_no_notes", "geen noten: de style bevat geen muziek om te spelen"},
+    {"reason_no_casm",
+     "geen CASM-blok: het keyboard kan met deze style je akkoorden niet volgen (misschien is het "
+     "een gewoon MIDI-bestand)"},
+    {"reason_no_main", "geen hoofdvariatie: de style heeft geen Main A, B, C of D om te spelen"},
+    {"reason_intros_missing", "ontbrekende intro's: {count} van 3"},
+    {"reason_mains_missing", "ontbrekende variaties: {count} van 4"},
+    {"reason_endings_missing", "ontbrekende endings: {count} van 3"},
+    {"reason_not_a_style_file",
+     "dit is geen style- of MIDI-bestand, of het begin is beschadigd: kopieer het opnieuw van de "
+     "bron"},
+    {"reason_invalid_header",
+     "de kop van het bestand is beschadigd: kopieer het opnieuw van de bron"},
+    {"reason_unsupported_division",
+     "het bestand gebruikt een tijdinstelling die styles nooit gebruiken: het is waarschijnlijk "
+     "beschadigd; kopieer het opnieuw van de bron"},
+    {"reason_missing_track",
+     "een spoor dat het bestand aankondigt ontbreekt: het bestand is waarschijnlijk afgebroken "
+     "tijdens het kopiëren; kopieer het opnieuw van de bron"},
+    {"reason_incomplete_track",
+     "het bestand houdt midden in een spoor op: het is waarschijnlijk afgebroken tijdens het "
+     "kopiëren; kopieer het opnieuw van de bron"},
+    {"reason_too_many_events",
+     "het bestand bevat veel meer MIDI-events dan een style ooit heeft: het is beschadigd of "
+     "helemaal geen style; kopieer het opnieuw van de bron"},
+    {"reason_unexpected_end_of_data",
+     "een spoor houdt midden in een waarde op: het bestand is beschadigd; kopieer het opnieuw van "
+     "de bron"},
+    {"reason_invalid_length",
+     "het bestand bevat een lengte die niet kan kloppen: het is beschadigd; kopieer het opnieuw "
+     "van de bron"},
+    {"reason_incomplete_event",
+     "een spoor houdt op waar nog een MIDI-event moet komen: het bestand is beschadigd; kopieer "
+     "het opnieuw van de bron"},
+    {"reason_invalid_running_status",
+     "de muziekdata lopen niet meer in de pas: het bestand is beschadigd; kopieer het opnieuw van "
+     "de bron"},
+    {"reason_incomplete_meta_event",
+     "een spoor houdt op midden in een tekst of marker: het bestand is beschadigd; kopieer het "
+     "opnieuw van de bron"},
+    {"reason_incomplete_meta_data",
+     "een tekst of marker loopt voorbij het einde van zijn spoor: het bestand is beschadigd; "
+     "kopieer het opnieuw van de bron"},
+    {"reason_incomplete_sysex_data",
+     "een keyboardinstelling (SysEx) loopt voorbij het einde van haar spoor: het bestand is "
+     "beschadigd; kopieer het opnieuw van de bron"},
+    {"reason_unsupported_status",
+     "de muziekdata bevatten een opdracht die stylebestanden nooit gebruiken: het bestand is "
+     "beschadigd; kopieer het opnieuw van de bron"},
+    {"reason_incomplete_channel_event",
+     "een noot of controller is afgebroken aan het einde van een spoor: het bestand is beschadigd; "
+     "kopieer het opnieuw van de bron"},
+    {"reason_tick_too_large",
+     "de muziek zou onmogelijk lang duren: het bestand is beschadigd; kopieer het opnieuw van de "
+     "bron"},
+    {"reason_file_too_small",
+     "het bestand is bijna leeg: het is niet volledig gekopieerd; kopieer het opnieuw van de bron"},
+    {"reason_file_too_large",
+     "het bestand is groter dan 64 MB, veel groter dan een style: het is geen style en werd niet "
+     "gelezen"},
+    {"reason_folder_missing",
+     "de gekozen map bestaat niet (meer): sluit de schijf aan en kies de map opnieuw"},
+    {"reason_index_unreadable",
+     "het indexbestand is beschadigd of geen style-index; het blijft ongewijzigd: kies een ander "
+     "indexbestand"},
+    {"reason_unreadable",
+     "het bestand kon niet worden gelezen: controleer of de schijf nog aangesloten is en of je het "
+     "bestand mag openen, en scan dan opnieuw"},
 };
 
 constexpr Entry EN[] = {
@@ -152,6 +222,70 @@ constexpr Entry EN[] = {
     {"scan_first", "Run a scan first."},
     {"saved", "Report saved: {path}"},
     {"save_error", "Could not save report: {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Why"},
+    {"reason_no_notes", "no notes: the style holds no music to play"},
+    {"reason_no_casm",
+     "no CASM chunk: the keyboard cannot follow your chords with this style (it may be a plain "
+     "MIDI file)"},
+    {"reason_no_main", "no main variation: the style has no Main A, B, C or D to play"},
+    {"reason_intros_missing", "intros missing: {count} of 3"},
+    {"reason_mains_missing", "main variations missing: {count} of 4"},
+    {"reason_endings_missing", "endings missing: {count} of 3"},
+    {"reason_not_a_style_file",
+     "this is no style or MIDI file, or its beginning is damaged: copy it again from its source"},
+    {"reason_invalid_header", "the file's header is damaged: copy it again from its source"},
+    {"reason_unsupported_division",
+     "the file's timing setting is one that styles never use: the file is probably damaged; copy "
+     "it again from its source"},
+    {"reason_missing_track",
+     "a track that the file announces is missing: the file was probably cut off while copying; "
+     "copy it again from its source"},
+    {"reason_incomplete_track",
+     "the file ends in the middle of a track: it was probably cut off while copying; copy it again "
+     "from its source"},
+    {"reason_too_many_events",
+     "the file holds far more MIDI events than any style: it is damaged or no style at all; copy "
+     "it again from its source"},
+    {"reason_unexpected_end_of_data",
+     "a track ends in the middle of a value: the file is damaged; copy it again from its source"},
+    {"reason_invalid_length",
+     "the file holds a length that cannot be right: the file is damaged; copy it again from its "
+     "source"},
+    {"reason_incomplete_event",
+     "a track ends where a MIDI event should follow: the file is damaged; copy it again from its "
+     "source"},
+    {"reason_invalid_running_status",
+     "the music data is out of step: the file is damaged; copy it again from its source"},
+    {"reason_incomplete_meta_event",
+     "a track ends inside a text or marker entry: the file is damaged; copy it again from its "
+     "source"},
+    {"reason_incomplete_meta_data",
+     "a text or marker entry runs past the end of its track: the file is damaged; copy it again "
+     "from its source"},
+    {"reason_incomplete_sysex_data",
+     "a keyboard setting (SysEx) runs past the end of its track: the file is damaged; copy it "
+     "again from its source"},
+    {"reason_unsupported_status",
+     "the music data holds a command that style files never use: the file is damaged; copy it "
+     "again from its source"},
+    {"reason_incomplete_channel_event",
+     "a note or controller event is cut off at the end of a track: the file is damaged; copy it "
+     "again from its source"},
+    {"reason_tick_too_large",
+     "the music would last impossibly long: the file is damaged; copy it again from its source"},
+    {"reason_file_too_small",
+     "the file is almost empty: it was not copied completely; copy it again from its source"},
+    {"reason_file_too_large",
+     "the file is larger than 64 MB, far larger than any style: it is no style and was not read"},
+    {"reason_folder_missing",
+     "the chosen folder does not exist (any more): connect the drive and choose the folder again"},
+    {"reason_index_unreadable",
+     "the index file is damaged or is no style index; it was left unchanged: choose another index "
+     "file"},
+    {"reason_unreadable",
+     "the file could not be read: check that the drive is still connected and that you may open "
+     "the file, then scan again"},
 };
 
 constexpr Entry DE[] = {
@@ -226,6 +360,78 @@ constexpr Entry DE[] = {
     {"scan_first", "Führen Sie zuerst einen Scan durch."},
     {"saved", "Bericht gespeichert: {path}"},
     {"save_error", "Bericht konnte nicht gespeichert werden: {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Warum"},
+    {"reason_no_notes", "keine Noten: der Style enthält keine Musik zum Spielen"},
+    {"reason_no_casm",
+     "kein CASM-Block: das Keyboard kann Ihren Akkorden mit diesem Style nicht folgen (vielleicht "
+     "ist es eine einfache MIDI-Datei)"},
+    {"reason_no_main", "keine Hauptvariation: der Style hat kein Main A, B, C oder D zum Spielen"},
+    {"reason_intros_missing", "fehlende Intros: {count} von 3"},
+    {"reason_mains_missing", "fehlende Variationen: {count} von 4"},
+    {"reason_endings_missing", "fehlende Endings: {count} von 3"},
+    {"reason_not_a_style_file",
+     "dies ist keine Style- oder MIDI-Datei, oder ihr Anfang ist beschädigt: kopieren Sie sie "
+     "erneut von der Quelle"},
+    {"reason_invalid_header",
+     "der Kopf der Datei ist beschädigt: kopieren Sie sie erneut von der Quelle"},
+    {"reason_unsupported_division",
+     "die Datei nutzt eine Zeiteinstellung, die Styles nie verwenden: sie ist wahrscheinlich "
+     "beschädigt; kopieren Sie sie erneut von der Quelle"},
+    {"reason_missing_track",
+     "eine Spur, die die Datei ankündigt, fehlt: die Datei wurde wahrscheinlich beim Kopieren "
+     "abgeschnitten; kopieren Sie sie erneut von der Quelle"},
+    {"reason_incomplete_track",
+     "die Datei endet mitten in einer Spur: sie wurde wahrscheinlich beim Kopieren abgeschnitten; "
+     "kopieren Sie sie erneut von der Quelle"},
+    {"reason_too_many_events",
+     "die Datei enthält weit mehr MIDI-Events als jeder Style: sie ist beschädigt oder gar kein "
+     "Style; kopieren Sie sie erneut von der Quelle"},
+    {"reason_unexpected_end_of_data",
+     "eine Spur endet mitten in einem Wert: die Datei ist beschädigt; kopieren Sie sie erneut von "
+     "der Quelle"},
+    {"reason_invalid_length",
+     "die Datei enthält eine Länge, die nicht stimmen kann: sie ist beschädigt; kopieren Sie sie "
+     "erneut von der Quelle"},
+    {"reason_incomplete_event",
+     "eine Spur endet, wo noch ein MIDI-Event folgen muss: die Datei ist beschädigt; kopieren Sie "
+     "sie erneut von der Quelle"},
+    {"reason_invalid_running_status",
+     "die Musikdaten sind aus dem Tritt geraten: die Datei ist beschädigt; kopieren Sie sie erneut "
+     "von der Quelle"},
+    {"reason_incomplete_meta_event",
+     "eine Spur endet mitten in einem Text oder Marker: die Datei ist beschädigt; kopieren Sie sie "
+     "erneut von der Quelle"},
+    {"reason_incomplete_meta_data",
+     "ein Text oder Marker reicht über das Ende seiner Spur hinaus: die Datei ist beschädigt; "
+     "kopieren Sie sie erneut von der Quelle"},
+    {"reason_incomplete_sysex_data",
+     "eine Keyboard-Einstellung (SysEx) reicht über das Ende ihrer Spur hinaus: die Datei ist "
+     "beschädigt; kopieren Sie sie erneut von der Quelle"},
+    {"reason_unsupported_status",
+     "die Musikdaten enthalten einen Befehl, den Style-Dateien nie verwenden: die Datei ist "
+     "beschädigt; kopieren Sie sie erneut von der Quelle"},
+    {"reason_incomplete_channel_event",
+     "ein Noten- oder Controller-Event ist am Ende einer Spur abgeschnitten: die Datei ist "
+     "beschädigt; kopieren Sie sie erneut von der Quelle"},
+    {"reason_tick_too_large",
+     "die Musik würde unmöglich lange dauern: die Datei ist beschädigt; kopieren Sie sie erneut "
+     "von der Quelle"},
+    {"reason_file_too_small",
+     "die Datei ist fast leer: sie wurde nicht vollständig kopiert; kopieren Sie sie erneut von "
+     "der Quelle"},
+    {"reason_file_too_large",
+     "die Datei ist größer als 64 MB, weit größer als jeder Style: sie ist kein Style und wurde "
+     "nicht gelesen"},
+    {"reason_folder_missing",
+     "der gewählte Ordner existiert nicht (mehr): schließen Sie das Laufwerk an und wählen Sie den "
+     "Ordner erneut"},
+    {"reason_index_unreadable",
+     "die Indexdatei ist beschädigt oder kein Style-Index; sie bleibt unverändert: wählen Sie eine "
+     "andere Indexdatei"},
+    {"reason_unreadable",
+     "die Datei konnte nicht gelesen werden: prüfen Sie, ob das Laufwerk noch angeschlossen ist "
+     "und ob Sie die Datei öffnen dürfen, und scannen Sie dann erneut"},
 };
 
 constexpr Entry FR[] = {
@@ -299,6 +505,78 @@ constexpr Entry FR[] = {
     {"scan_first", "Lancez d'abord une analyse."},
     {"saved", "Rapport enregistré : {path}"},
     {"save_error", "Impossible d'enregistrer le rapport : {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Pourquoi"},
+    {"reason_no_notes", "aucune note : le style ne contient aucune musique à jouer"},
+    {"reason_no_casm",
+     "pas de bloc CASM : le clavier ne peut pas suivre vos accords avec ce style (c'est peut-être "
+     "un simple fichier MIDI)"},
+    {"reason_no_main", "aucune variation principale : le style n'a ni Main A, B, C ni D à jouer"},
+    {"reason_intros_missing", "intros manquantes : {count} sur 3"},
+    {"reason_mains_missing", "variations manquantes : {count} sur 4"},
+    {"reason_endings_missing", "endings manquants : {count} sur 3"},
+    {"reason_not_a_style_file",
+     "ce n'est pas un fichier de style ou MIDI, ou son début est endommagé : copiez-le à nouveau "
+     "depuis sa source"},
+    {"reason_invalid_header",
+     "l'en-tête du fichier est endommagé : copiez-le à nouveau depuis sa source"},
+    {"reason_unsupported_division",
+     "le fichier utilise un réglage de temps que les styles n'utilisent jamais : il est "
+     "probablement endommagé ; copiez-le à nouveau depuis sa source"},
+    {"reason_missing_track",
+     "une piste annoncée par le fichier manque : le fichier a probablement été tronqué pendant la "
+     "copie ; copiez-le à nouveau depuis sa source"},
+    {"reason_incomplete_track",
+     "le fichier s'arrête au milieu d'une piste : il a probablement été tronqué pendant la copie ; "
+     "copiez-le à nouveau depuis sa source"},
+    {"reason_too_many_events",
+     "le fichier contient bien plus d'événements MIDI qu'aucun style : il est endommagé ou ce "
+     "n'est pas un style ; copiez-le à nouveau depuis sa source"},
+    {"reason_unexpected_end_of_data",
+     "une piste s'arrête au milieu d'une valeur : le fichier est endommagé ; copiez-le à nouveau "
+     "depuis sa source"},
+    {"reason_invalid_length",
+     "le fichier contient une longueur impossible : il est endommagé ; copiez-le à nouveau depuis "
+     "sa source"},
+    {"reason_incomplete_event",
+     "une piste s'arrête là où un événement MIDI devrait suivre : le fichier est endommagé ; "
+     "copiez-le à nouveau depuis sa source"},
+    {"reason_invalid_running_status",
+     "les données musicales sont décalées : le fichier est endommagé ; copiez-le à nouveau depuis "
+     "sa source"},
+    {"reason_incomplete_meta_event",
+     "une piste s'arrête au milieu d'un texte ou d'un marqueur : le fichier est endommagé ; "
+     "copiez-le à nouveau depuis sa source"},
+    {"reason_incomplete_meta_data",
+     "un texte ou un marqueur dépasse la fin de sa piste : le fichier est endommagé ; copiez-le à "
+     "nouveau depuis sa source"},
+    {"reason_incomplete_sysex_data",
+     "un réglage du clavier (SysEx) dépasse la fin de sa piste : le fichier est endommagé ; "
+     "copiez-le à nouveau depuis sa source"},
+    {"reason_unsupported_status",
+     "les données musicales contiennent une commande que les fichiers de style n'utilisent jamais "
+     ": le fichier est endommagé ; copiez-le à nouveau depuis sa source"},
+    {"reason_incomplete_channel_event",
+     "une note ou un contrôleur est coupé à la fin d'une piste : le fichier est endommagé ; "
+     "copiez-le à nouveau depuis sa source"},
+    {"reason_tick_too_large",
+     "la musique aurait une durée impossible : le fichier est endommagé ; copiez-le à nouveau "
+     "depuis sa source"},
+    {"reason_file_too_small",
+     "le fichier est presque vide : il n'a pas été copié entièrement ; copiez-le à nouveau depuis "
+     "sa source"},
+    {"reason_file_too_large",
+     "le fichier dépasse 64 Mo, bien plus qu'aucun style : ce n'est pas un style et il n'a pas été "
+     "lu"},
+    {"reason_folder_missing",
+     "le dossier choisi n'existe pas (ou plus) : branchez le lecteur et choisissez à nouveau le "
+     "dossier"},
+    {"reason_index_unreadable",
+     "le fichier d'index est endommagé ou n'est pas un index de styles ; il reste inchangé : "
+     "choisissez un autre fichier d'index"},
+    {"reason_unreadable",
+     "le fichier n'a pas pu être lu : vérifiez que le lecteur est toujours branché et que vous "
+     "pouvez ouvrir le fichier, puis relancez l'analyse"},
 };
 
 constexpr Entry ES[] = {
@@ -372,6 +650,75 @@ constexpr Entry ES[] = {
     {"scan_first", "Realiza primero un escaneo."},
     {"saved", "Informe guardado: {path}"},
     {"save_error", "No se pudo guardar el informe: {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Por qué"},
+    {"reason_no_notes", "sin notas: el estilo no contiene música que tocar"},
+    {"reason_no_casm",
+     "sin bloque CASM: el teclado no puede seguir tus acordes con este estilo (puede ser un simple "
+     "archivo MIDI)"},
+    {"reason_no_main", "sin variación principal: el estilo no tiene Main A, B, C ni D que tocar"},
+    {"reason_intros_missing", "intros que faltan: {count} de 3"},
+    {"reason_mains_missing", "variaciones que faltan: {count} de 4"},
+    {"reason_endings_missing", "endings que faltan: {count} de 3"},
+    {"reason_not_a_style_file",
+     "no es un archivo de estilo ni MIDI, o su comienzo está dañado: cópialo de nuevo desde su "
+     "origen"},
+    {"reason_invalid_header",
+     "la cabecera del archivo está dañada: cópialo de nuevo desde su origen"},
+    {"reason_unsupported_division",
+     "el archivo usa un ajuste de tiempo que los estilos nunca usan: probablemente está dañado; "
+     "cópialo de nuevo desde su origen"},
+    {"reason_missing_track",
+     "falta una pista que el archivo anuncia: probablemente se cortó al copiarlo; cópialo de nuevo "
+     "desde su origen"},
+    {"reason_incomplete_track",
+     "el archivo termina en medio de una pista: probablemente se cortó al copiarlo; cópialo de "
+     "nuevo desde su origen"},
+    {"reason_too_many_events",
+     "el archivo contiene muchos más eventos MIDI que cualquier estilo: está dañado o no es un "
+     "estilo; cópialo de nuevo desde su origen"},
+    {"reason_unexpected_end_of_data",
+     "una pista termina en medio de un valor: el archivo está dañado; cópialo de nuevo desde su "
+     "origen"},
+    {"reason_invalid_length",
+     "el archivo contiene una longitud imposible: está dañado; cópialo de nuevo desde su origen"},
+    {"reason_incomplete_event",
+     "una pista termina donde debería seguir un evento MIDI: el archivo está dañado; cópialo de "
+     "nuevo desde su origen"},
+    {"reason_invalid_running_status",
+     "los datos musicales están desfasados: el archivo está dañado; cópialo de nuevo desde su "
+     "origen"},
+    {"reason_incomplete_meta_event",
+     "una pista termina en medio de un texto o marcador: el archivo está dañado; cópialo de nuevo "
+     "desde su origen"},
+    {"reason_incomplete_meta_data",
+     "un texto o marcador sobrepasa el final de su pista: el archivo está dañado; cópialo de nuevo "
+     "desde su origen"},
+    {"reason_incomplete_sysex_data",
+     "un ajuste del teclado (SysEx) sobrepasa el final de su pista: el archivo está dañado; "
+     "cópialo de nuevo desde su origen"},
+    {"reason_unsupported_status",
+     "los datos musicales contienen una orden que los archivos de estilo nunca usan: el archivo "
+     "está dañado; cópialo de nuevo desde su origen"},
+    {"reason_incomplete_channel_event",
+     "una nota o un controlador queda cortado al final de una pista: el archivo está dañado; "
+     "cópialo de nuevo desde su origen"},
+    {"reason_tick_too_large",
+     "la música duraría un tiempo imposible: el archivo está dañado; cópialo de nuevo desde su "
+     "origen"},
+    {"reason_file_too_small",
+     "el archivo está casi vacío: no se copió por completo; cópialo de nuevo desde su origen"},
+    {"reason_file_too_large",
+     "el archivo supera los 64 MB, mucho más que cualquier estilo: no es un estilo y no se leyó"},
+    {"reason_folder_missing",
+     "la carpeta elegida no existe (o ya no existe): conecta la unidad y elige la carpeta de "
+     "nuevo"},
+    {"reason_index_unreadable",
+     "el archivo de índice está dañado o no es un índice de estilos; se deja sin cambios: elige "
+     "otro archivo de índice"},
+    {"reason_unreadable",
+     "no se pudo leer el archivo: comprueba que la unidad sigue conectada y que puedes abrir el "
+     "archivo, y vuelve a escanear"},
 };
 
 constexpr Entry IT[] = {
@@ -447,6 +794,76 @@ constexpr Entry IT[] = {
     {"scan_first", "Esegui prima una scansione."},
     {"saved", "Rapporto salvato: {path}"},
     {"save_error", "Impossibile salvare il rapporto: {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Perché"},
+    {"reason_no_notes", "nessuna nota: lo style non contiene musica da suonare"},
+    {"reason_no_casm",
+     "nessun blocco CASM: la tastiera non può seguire i tuoi accordi con questo style (forse è un "
+     "semplice file MIDI)"},
+    {"reason_no_main",
+     "nessuna variazione principale: lo style non ha Main A, B, C o D da suonare"},
+    {"reason_intros_missing", "intro mancanti: {count} su 3"},
+    {"reason_mains_missing", "variazioni mancanti: {count} su 4"},
+    {"reason_endings_missing", "ending mancanti: {count} su 3"},
+    {"reason_not_a_style_file",
+     "non è un file di style o MIDI, oppure il suo inizio è danneggiato: copialo di nuovo dalla "
+     "sua origine"},
+    {"reason_invalid_header",
+     "l'intestazione del file è danneggiata: copialo di nuovo dalla sua origine"},
+    {"reason_unsupported_division",
+     "il file usa un'impostazione di tempo che gli style non usano mai: probabilmente è "
+     "danneggiato; copialo di nuovo dalla sua origine"},
+    {"reason_missing_track",
+     "manca una traccia annunciata dal file: probabilmente è stato troncato durante la copia; "
+     "copialo di nuovo dalla sua origine"},
+    {"reason_incomplete_track",
+     "il file finisce a metà di una traccia: probabilmente è stato troncato durante la copia; "
+     "copialo di nuovo dalla sua origine"},
+    {"reason_too_many_events",
+     "il file contiene molti più eventi MIDI di qualsiasi style: è danneggiato o non è uno style; "
+     "copialo di nuovo dalla sua origine"},
+    {"reason_unexpected_end_of_data",
+     "una traccia finisce a metà di un valore: il file è danneggiato; copialo di nuovo dalla sua "
+     "origine"},
+    {"reason_invalid_length",
+     "il file contiene una lunghezza impossibile: è danneggiato; copialo di nuovo dalla sua "
+     "origine"},
+    {"reason_incomplete_event",
+     "una traccia finisce dove dovrebbe seguire un evento MIDI: il file è danneggiato; copialo di "
+     "nuovo dalla sua origine"},
+    {"reason_invalid_running_status",
+     "i dati musicali sono sfasati: il file è danneggiato; copialo di nuovo dalla sua origine"},
+    {"reason_incomplete_meta_event",
+     "una traccia finisce a metà di un testo o di un marker: il file è danneggiato; copialo di "
+     "nuovo dalla sua origine"},
+    {"reason_incomplete_meta_data",
+     "un testo o un marker va oltre la fine della sua traccia: il file è danneggiato; copialo di "
+     "nuovo dalla sua origine"},
+    {"reason_incomplete_sysex_data",
+     "un'impostazione della tastiera (SysEx) va oltre la fine della sua traccia: il file è "
+     "danneggiato; copialo di nuovo dalla sua origine"},
+    {"reason_unsupported_status",
+     "i dati musicali contengono un comando che i file di style non usano mai: il file è "
+     "danneggiato; copialo di nuovo dalla sua origine"},
+    {"reason_incomplete_channel_event",
+     "una nota o un controller è troncato alla fine di una traccia: il file è danneggiato; copialo "
+     "di nuovo dalla sua origine"},
+    {"reason_tick_too_large",
+     "la musica durerebbe un tempo impossibile: il file è danneggiato; copialo di nuovo dalla sua "
+     "origine"},
+    {"reason_file_too_small",
+     "il file è quasi vuoto: non è stato copiato completamente; copialo di nuovo dalla sua "
+     "origine"},
+    {"reason_file_too_large",
+     "il file supera 64 MB, molto più di qualsiasi style: non è uno style e non è stato letto"},
+    {"reason_folder_missing",
+     "la cartella scelta non esiste (più): collega l'unità e scegli di nuovo la cartella"},
+    {"reason_index_unreadable",
+     "il file di indice è danneggiato o non è un indice di style; resta invariato: scegli un altro "
+     "file di indice"},
+    {"reason_unreadable",
+     "impossibile leggere il file: controlla che l'unità sia ancora collegata e che tu possa "
+     "aprire il file, poi esegui di nuovo la scansione"},
 };
 
 constexpr Entry PT[] = {
@@ -519,6 +936,72 @@ constexpr Entry PT[] = {
     {"scan_first", "Faça uma verificação primeiro."},
     {"saved", "Relatório salvo: {path}"},
     {"save_error", "Não foi possível salvar o relatório: {error}"},
+    // Why a style is not complete (app/logic/reasons.h)
+    {"why", "Por quê"},
+    {"reason_no_notes", "sem notas: o estilo não contém música para tocar"},
+    {"reason_no_casm",
+     "sem bloco CASM: o teclado não consegue seguir seus acordes com este estilo (talvez seja um "
+     "simples arquivo MIDI)"},
+    {"reason_no_main", "sem variação principal: o estilo não tem Main A, B, C nem D para tocar"},
+    {"reason_intros_missing", "intros ausentes: {count} de 3"},
+    {"reason_mains_missing", "variações ausentes: {count} de 4"},
+    {"reason_endings_missing", "endings ausentes: {count} de 3"},
+    {"reason_not_a_style_file",
+     "não é um arquivo de estilo nem MIDI, ou seu início está danificado: copie-o de novo da "
+     "origem"},
+    {"reason_invalid_header", "o cabeçalho do arquivo está danificado: copie-o de novo da origem"},
+    {"reason_unsupported_division",
+     "o arquivo usa um ajuste de tempo que estilos nunca usam: provavelmente está danificado; "
+     "copie-o de novo da origem"},
+    {"reason_missing_track",
+     "falta uma trilha que o arquivo anuncia: provavelmente foi cortado durante a cópia; copie-o "
+     "de novo da origem"},
+    {"reason_incomplete_track",
+     "o arquivo termina no meio de uma trilha: provavelmente foi cortado durante a cópia; copie-o "
+     "de novo da origem"},
+    {"reason_too_many_events",
+     "o arquivo contém muito mais eventos MIDI do que qualquer estilo: está danificado ou não é um "
+     "estilo; copie-o de novo da origem"},
+    {"reason_unexpected_end_of_data",
+     "uma trilha termina no meio de um valor: o arquivo está danificado; copie-o de novo da "
+     "origem"},
+    {"reason_invalid_length",
+     "o arquivo contém um comprimento impossível: está danificado; copie-o de novo da origem"},
+    {"reason_incomplete_event",
+     "uma trilha termina onde deveria vir um evento MIDI: o arquivo está danificado; copie-o de "
+     "novo da origem"},
+    {"reason_invalid_running_status",
+     "os dados musicais estão desalinhados: o arquivo está danificado; copie-o de novo da origem"},
+    {"reason_incomplete_meta_event",
+     "uma trilha termina no meio de um texto ou marcador: o arquivo está danificado; copie-o de "
+     "novo da origem"},
+    {"reason_incomplete_meta_data",
+     "um texto ou marcador ultrapassa o fim da sua trilha: o arquivo está danificado; copie-o de "
+     "novo da origem"},
+    {"reason_incomplete_sysex_data",
+     "um ajuste do teclado (SysEx) ultrapassa o fim da sua trilha: o arquivo está danificado; "
+     "copie-o de novo da origem"},
+    {"reason_unsupported_status",
+     "os dados musicais contêm um comando que arquivos de estilo nunca usam: o arquivo está "
+     "danificado; copie-o de novo da origem"},
+    {"reason_incomplete_channel_event",
+     "uma nota ou um controlador está cortado no fim de uma trilha: o arquivo está danificado; "
+     "copie-o de novo da origem"},
+    {"reason_tick_too_large",
+     "a música duraria um tempo impossível: o arquivo está danificado; copie-o de novo da origem"},
+    {"reason_file_too_small",
+     "o arquivo está quase vazio: não foi copiado por completo; copie-o de novo da origem"},
+    {"reason_file_too_large",
+     "o arquivo tem mais de 64 MB, muito mais do que qualquer estilo: não é um estilo e não foi "
+     "lido"},
+    {"reason_folder_missing",
+     "a pasta escolhida não existe (mais): conecte a unidade e escolha a pasta de novo"},
+    {"reason_index_unreadable",
+     "o arquivo de índice está danificado ou não é um índice de estilos; fica inalterado: escolha "
+     "outro arquivo de índice"},
+    {"reason_unreadable",
+     "não foi possível ler o arquivo: verifique se a unidade ainda está conectada e se você pode "
+     "abrir o arquivo, e faça a verificação de novo"},
 };
 
 using Index = std::unordered_map<std::string_view,

@@ -179,6 +179,8 @@ void _apply_marker(Value& structure, std::string_view marker) {
   if (marker.starts_with("break")) structure.set(key::BREAK, 1);
 }
 
+// The reasons of app/logic/reasons.cpp name the rules that fail here, as they
+// are applied here: keep the two in step (tests/app/reasons_test.cpp).
 std::pair<std::string, std::int64_t> _quality_status(const Value& structure, bool has_casm,
                                                      std::int64_t note_count) {
   const std::int64_t intros = count_set(structure.find(key::INTRO));

@@ -40,14 +40,48 @@ const LanguageTable& table(std::string_view code) {
   throw std::out_of_range(std::string(code));
 }
 
-TEST(Catalogue, EveryLanguageHoldsTheSameSixtySixKeysOnce) {
+// The keys beyond the window's first 66: the reasons why a style is not
+// complete (app/logic/reasons.h).
+const std::set<std::string> ADDED_KEYS = {
+    "why",
+    "reason_no_notes",
+    "reason_no_casm",
+    "reason_no_main",
+    "reason_intros_missing",
+    "reason_mains_missing",
+    "reason_endings_missing",
+    "reason_not_a_style_file",
+    "reason_invalid_header",
+    "reason_unsupported_division",
+    "reason_missing_track",
+    "reason_incomplete_track",
+    "reason_too_many_events",
+    "reason_unexpected_end_of_data",
+    "reason_invalid_length",
+    "reason_incomplete_event",
+    "reason_invalid_running_status",
+    "reason_incomplete_meta_event",
+    "reason_incomplete_meta_data",
+    "reason_incomplete_sysex_data",
+    "reason_unsupported_status",
+    "reason_incomplete_channel_event",
+    "reason_tick_too_large",
+    "reason_file_too_small",
+    "reason_file_too_large",
+    "reason_folder_missing",
+    "reason_index_unreadable",
+    "reason_unreadable",
+};
+
+TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
   const std::set<std::string> english = keys_of(table("en"));
-  EXPECT_EQ(english.size(), 66u);
+  EXPECT_EQ(english.size(), 66u + ADDED_KEYS.size());
+  for (const std::string& key : ADDED_KEYS) EXPECT_EQ(english.count(key), 1u) << key;
   ASSERT_EQ(TEXT.size(), LANGUAGE_NAMES.size());
   for (std::size_t i = 0; i < TEXT.size(); ++i) {
     SCOPED_TRACE(std::string(TEXT[i].code));
     EXPECT_EQ(TEXT[i].code, LANGUAGE_NAMES[i].code);
-    EXPECT_EQ(TEXT[i].entries.size(), 66u) << "a key appears twice";
+    EXPECT_EQ(TEXT[i].entries.size(), english.size()) << "a key appears twice";
     EXPECT_EQ(keys_of(TEXT[i]), english);
   }
 }
@@ -67,9 +101,13 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
         EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
       }
       // Every text must fill: no lone braces anywhere.
-      const std::string filled = fill(
-          entry.text,
-          {{"done", 1}, {"total", 2}, {"copied", 3}, {"failed", 4}, {"path", "P"}, {"error", "E"}});
+      const std::string filled = fill(entry.text, {{"done", 1},
+                                                   {"total", 2},
+                                                   {"copied", 3},
+                                                   {"failed", 4},
+                                                   {"path", "P"},
+                                                   {"error", "E"},
+                                                   {"count", 5}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
