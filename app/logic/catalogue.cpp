@@ -143,6 +143,9 @@ constexpr Entry NL[] = {
     {"reason_file_too_large",
      "het bestand is groter dan 64 MB, veel groter dan een style: het is geen style en werd niet "
      "gelezen"},
+    {"reason_not_a_regular_file",
+     "dit is geen gewoon bestand maar een map, apparaat of speciaal bestand met de naam van een "
+     "style: het kan geen style zijn; laat het weg"},
     {"reason_folder_missing",
      "de gekozen map bestaat niet (meer): sluit de schijf aan en kies de map opnieuw"},
     {"reason_index_unreadable",
@@ -278,6 +281,9 @@ constexpr Entry EN[] = {
      "the file is almost empty: it was not copied completely; copy it again from its source"},
     {"reason_file_too_large",
      "the file is larger than 64 MB, far larger than any style: it is no style and was not read"},
+    {"reason_not_a_regular_file",
+     "this is no ordinary file but a folder, a device or a special file with a style's name: it "
+     "cannot be a style; leave it out"},
     {"reason_folder_missing",
      "the chosen folder does not exist (any more): connect the drive and choose the folder again"},
     {"reason_index_unreadable",
@@ -423,6 +429,9 @@ constexpr Entry DE[] = {
     {"reason_file_too_large",
      "die Datei ist größer als 64 MB, weit größer als jeder Style: sie ist kein Style und wurde "
      "nicht gelesen"},
+    {"reason_not_a_regular_file",
+     "dies ist keine gewöhnliche Datei, sondern ein Ordner, ein Gerät oder eine Sonderdatei mit "
+     "dem Namen eines Styles: sie kann kein Style sein; lassen Sie sie weg"},
     {"reason_folder_missing",
      "der gewählte Ordner existiert nicht (mehr): schließen Sie das Laufwerk an und wählen Sie den "
      "Ordner erneut"},
@@ -568,6 +577,9 @@ constexpr Entry FR[] = {
     {"reason_file_too_large",
      "le fichier dépasse 64 Mo, bien plus qu'aucun style : ce n'est pas un style et il n'a pas été "
      "lu"},
+    {"reason_not_a_regular_file",
+     "ce n'est pas un fichier ordinaire mais un dossier, un périphérique ou un fichier spécial "
+     "portant le nom d'un style : ce ne peut pas être un style ; laissez-le de côté"},
     {"reason_folder_missing",
      "le dossier choisi n'existe pas (ou plus) : branchez le lecteur et choisissez à nouveau le "
      "dossier"},
@@ -710,6 +722,9 @@ constexpr Entry ES[] = {
      "el archivo está casi vacío: no se copió por completo; cópialo de nuevo desde su origen"},
     {"reason_file_too_large",
      "el archivo supera los 64 MB, mucho más que cualquier estilo: no es un estilo y no se leyó"},
+    {"reason_not_a_regular_file",
+     "no es un archivo normal sino una carpeta, un dispositivo o un archivo especial con nombre de "
+     "estilo: no puede ser un estilo; déjalo fuera"},
     {"reason_folder_missing",
      "la carpeta elegida no existe (o ya no existe): conecta la unidad y elige la carpeta de "
      "nuevo"},
@@ -856,6 +871,9 @@ constexpr Entry IT[] = {
      "origine"},
     {"reason_file_too_large",
      "il file supera 64 MB, molto più di qualsiasi style: non è uno style e non è stato letto"},
+    {"reason_not_a_regular_file",
+     "non è un file normale ma una cartella, un dispositivo o un file speciale con il nome di uno "
+     "style: non può essere uno style; lascialo da parte"},
     {"reason_folder_missing",
      "la cartella scelta non esiste (più): collega l'unità e scegli di nuovo la cartella"},
     {"reason_index_unreadable",
@@ -994,6 +1012,9 @@ constexpr Entry PT[] = {
     {"reason_file_too_large",
      "o arquivo tem mais de 64 MB, muito mais do que qualquer estilo: não é um estilo e não foi "
      "lido"},
+    {"reason_not_a_regular_file",
+     "não é um arquivo comum, mas uma pasta, um dispositivo ou um arquivo especial com nome de "
+     "estilo: não pode ser um estilo; deixe-o de fora"},
     {"reason_folder_missing",
      "a pasta escolhida não existe (mais): conecte a unidade e escolha a pasta de novo"},
     {"reason_index_unreadable",

@@ -37,6 +37,7 @@ constexpr MessageReason WHOLE_MESSAGES[] = {
     {msg::TICK_TOO_LARGE, "reason_tick_too_large"},
     {msg::FILE_TOO_SMALL, "reason_file_too_small"},
     {msg::FILE_TOO_LARGE, "reason_file_too_large"},
+    {msg::NOT_A_REGULAR_FILE, "reason_not_a_regular_file"},
     {msg::FOLDER_MISSING, "reason_folder_missing"},
     {msg::INDEX_UNREADABLE, "reason_index_unreadable"},
 };

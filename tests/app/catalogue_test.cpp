@@ -68,6 +68,7 @@ const std::set<std::string> ADDED_KEYS = {
     "reason_tick_too_large",
     "reason_file_too_small",
     "reason_file_too_large",
+    "reason_not_a_regular_file",
     "reason_folder_missing",
     "reason_index_unreadable",
     "reason_unreadable",

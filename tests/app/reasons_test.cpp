@@ -170,6 +170,9 @@ TEST(Reasons, ExplainEveryRejectionMessageOfTheLibrary) {
       {"bestand is groter dan de veilige scanlimiet",
        "the file is larger than 64 MB, far larger than any style: it is no style and was not "
        "read"},
+      {"geen gewoon bestand",
+       "this is no ordinary file but a folder, a device or a special file with a style's name: it "
+       "cannot be a style; leave it out"},
       {"de gekozen map bestaat niet",
        "the chosen folder does not exist (any more): connect the drive and choose the folder "
        "again"},
