@@ -285,7 +285,7 @@ TEST(CleanLibrary, CopiesNeverCarrySetUserGroupOrStickyBits) {
   // An unprivileged owner may be refused some of the bits; what it got is what counts.
   ASSERT_NE(fs::status(source).permissions() & special, fs::perms::none);
   const fs::path destination = temp.path() / "Library";
-  run_copy(root, destination, {style(source, "volledig")}, "complete");
+  run_copy(root, destination, {style(source, status::COMPLETE)}, "complete");
 
   ASSERT_TRUE(fs::exists(destination / "Setuid.sty"));
   EXPECT_EQ(fs::status(destination / "Setuid.sty").permissions(), plain);
@@ -320,17 +320,18 @@ TEST(CleanLibrary, StyleSwappedForAFifoAfterTheScanIsACopyFailureWithoutWaiting)
   write(root / "Kept.sty", "kept");
   fs::create_directories(root);
   ASSERT_EQ(::mkfifo((root / "Pipe.sty").c_str(), 0644), 0);
-  const List records = {style(root / "Pipe.sty", "volledig"), style(root / "Kept.sty", "beperkt")};
+  const List records = {style(root / "Pipe.sty", status::COMPLETE),
+                        style(root / "Kept.sty", status::LIMITED)};
   const fs::path destination = temp.path() / "Library";
   const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
     const CopyRun run = run_copy(root, destination, records, "complete_limited");
-    return local_style_library::to_json_text(run.manifest.find("copy_failures") != nullptr
-                                                 ? *run.manifest.find("copy_failures")
+    return local_style_library::to_json_text(run.manifest.find(key::COPY_FAILURES) != nullptr
+                                                 ? *run.manifest.find(key::COPY_FAILURES)
                                                  : Value());
   });
   EXPECT_EQ(text, local_style_library::to_json_text(Value(List{Value(Object{
-                      {"source", (root / "Pipe.sty").string()},
-                      {"error", "geen gewoon bestand"},
+                      {key::SOURCE, (root / "Pipe.sty").string()},
+                      {key::ERROR_MESSAGE, "geen gewoon bestand"},
                   })})));
   EXPECT_EQ(fixtures::read_file(destination / "Kept.sty"), "kept");
   EXPECT_FALSE(fs::exists(destination / "Pipe.sty"));
@@ -503,11 +504,11 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
     const MixedScan scan(temp.path() / "Styles");
     List records = scan.records;
     for (Record& record : records) {
-      record.set("tempo", 120.0);
-      record.set("format", "SFF2");
-      record.set("variant_paths", Value(List{Value("/elsewhere/Other.sty")}));
+      record.set(key::TEMPO, 120.0);
+      record.set(key::FORMAT, "SFF2");
+      record.set(key::VARIANT_PATHS, Value(List{Value("/elsewhere/Other.sty")}));
     }
-    const Record summary(Object{{"root", scan.root.string()}, {"found", 8}});
+    const Record summary(Object{{key::ROOT, scan.root.string()}, {key::FOUND, 8}});
     const fs::path parent = temp.path() / "Out";
     fs::create_directories(parent);
 
@@ -535,7 +536,7 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
               texts_of(whole.manifest, "copied_styles", "sha256"));
     EXPECT_EQ(texts_of(from_job, "copied_styles", "quality_status"),
               texts_of(whole.manifest, "copied_styles", "quality_status"));
-    EXPECT_EQ(from_job.int_or("copied"), whole.manifest.int_or("copied"));
+    EXPECT_EQ(from_job.int_or(key::COPIED), whole.manifest.int_or(key::COPIED));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -86,11 +87,11 @@ TEST(IndexWriters, ConcurrentScansOfDifferentRootsAllEndUpInTheIndex) {
     ASSERT_TRUE(scan_all_at_once(roots, index));
     const Value stored = load_index(index);
     std::set<std::string> paths;
-    for (const Value& record : stored.find("styles")->as_list()) {
-      paths.insert(std::string(record.text_or("path")));
+    for (const Value& record : stored.find(key::STYLES)->as_list()) {
+      paths.insert(std::string(record.text_or(key::PATH)));
     }
     EXPECT_EQ(paths, expected);
-    EXPECT_EQ(stored.find("roots")->as_list().size(), static_cast<std::size_t>(ROOTS));
+    EXPECT_EQ(stored.find(key::ROOTS)->as_list().size(), static_cast<std::size_t>(ROOTS));
   }
 }
 
@@ -98,7 +99,7 @@ TEST(IndexWriters, ALinkPlantedWhereTheTemporaryFileGoesIsNeverFollowed) {
   TempFolder folder;
   fixtures::write_file(folder / "lib" / "a.sty", style_of(1));
   const fs::path index = folder / "shared" / "styles.json";
-  save_index(index, Value(Object{{"version", 2}, {"styles", List{}}}));
+  save_index(index, Value(Object{{key::VERSION, 2}, {key::STYLES, List{}}}));
   fixtures::write_file(folder / "victim.txt", fixtures::text_bytes("precious"));
   // What anyone who may write in the index's folder could plant: links under
   // the temporary names a writer might use.
@@ -110,14 +111,14 @@ TEST(IndexWriters, ALinkPlantedWhereTheTemporaryFileGoesIsNeverFollowed) {
 
   EXPECT_EQ(read_file(folder / "victim.txt"), "precious");
   EXPECT_EQ(fs::symlink_status(index).type(), fs::file_type::regular);
-  EXPECT_EQ(load_index(index).find("styles")->as_list().size(), 1u);
+  EXPECT_EQ(load_index(index).find(key::STYLES)->as_list().size(), 1u);
 }
 
 TEST(IndexWriters, ARewrittenIndexKeepsItsPermissionBitsAndOwner) {
   TempFolder folder;
   fixtures::write_file(folder / "lib" / "a.sty", style_of(1));
   const fs::path index = folder / "styles.json";
-  save_index(index, Value(Object{{"version", 2}, {"styles", List{}}}));
+  save_index(index, Value(Object{{key::VERSION, 2}, {key::STYLES, List{}}}));
   fs::permissions(index, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                   fs::perm_options::replace);
   // Only root can give the index away; any process keeps the bits.
@@ -134,7 +135,7 @@ TEST(IndexWriters, ARewrittenIndexKeepsItsPermissionBitsAndOwner) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
-  EXPECT_EQ(load_index(index).find("styles")->as_list().size(), 1u);
+  EXPECT_EQ(load_index(index).find(key::STYLES)->as_list().size(), 1u);
 }
 
 }  // namespace

@@ -83,15 +83,15 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     const scanner_app::WorkerMessage end = wait_for_copy_end();
     QVERIFY(std::holds_alternative<scanner_app::CopyDoneMessage>(end));
     const Record& result = std::get<scanner_app::CopyDoneMessage>(end).result;
-    QCOMPARE(result.int_or("copied"), std::int64_t(1));
-    const fs::path library(std::string(result.text_or("path")));
+    QCOMPARE(result.int_or(key::COPIED), std::int64_t(1));
+    const fs::path library(std::string(result.text_or(key::PATH)));
     QCOMPARE(q(library.parent_path().string()), q(base_.string()));
     QVERIFY(q(library.filename().string()).startsWith("Pelmora_Clean_Library_Complete_"));
     QCOMPARE(q(fixtures::read_file(library / "Complete.sty")), QString("complete bytes"));
     QVERIFY(!fs::exists(library / "Latin"));
     const Record manifest = local_style_library::parse_json(
         fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
-    QCOMPARE(q(std::string(manifest.find("excluded")->as_list()[0].text_or("reason"))),
+    QCOMPARE(q(std::string(manifest.find(key::EXCLUDED)->as_list()[0].text_or(key::REASON))),
              QString("beperkt - gebruiker koos alleen volledig"));
   }
 

@@ -33,6 +33,9 @@ namespace catalogue = scanner_app::catalogue;
 
 namespace {
 
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
+
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // Chooses entry `index` of a selector the way a user does.
@@ -50,8 +53,8 @@ int index_of_language(std::string_view code) {
 
 local_style_library::Record some_record() {
   local_style_library::Record record = local_style_library::Record::object();
-  record.set("record_type", "error");
-  record.set("path", "/nowhere/x.sty");
+  record.set(key::RECORD_TYPE, "error");
+  record.set(key::PATH, "/nowhere/x.sty");
   return record;
 }
 
@@ -133,14 +136,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(tree->model()->headerData(3, Qt::Horizontal).toString(), QString("BPM"));
     QCOMPARE(tree->model()->headerData(11, Qt::Horizontal).toString(), QString("Pad"));
     // Row tags colour the text.
-    auto status = [](const char* quality, bool exact_copy) {
+    auto rated = [](std::string_view quality, bool exact_copy) {
       local_style_library::Record record = local_style_library::Record::object();
-      record.set("quality_status", quality);
-      if (exact_copy) record.set("duplicate_kind", "exact");
+      record.set(key::QUALITY_STATUS, quality);
+      if (exact_copy) record.set(key::DUPLICATE_KIND, "exact");
       return record;
     };
-    probe().set_records({some_record(), status("volledig", false), status("volledig", true),
-                         status("beperkt", false)});
+    probe().set_records({some_record(), rated(status::COMPLETE, false),
+                         rated(status::COMPLETE, true), rated(status::LIMITED, false)});
     probe().refresh_table();
     const char* colours[] = {scanner_app::RED, scanner_app::GREEN, scanner_app::DUPLICATE,
                              scanner_app::WHITE};
@@ -263,7 +266,7 @@ class MainWindowTest : public QObject {
     probe().state().scan_root = "/scan/root";
     if (!row_path.isEmpty()) {
       local_style_library::Record record = local_style_library::Record::object();
-      record.set("path", row_path.toStdString());
+      record.set(key::PATH, row_path.toStdString());
       probe().set_records({some_record(), some_record(), some_record(), record});
       probe().refresh_table();
       widget<QTableView>("tree")->selectRow(3);
@@ -451,7 +454,7 @@ class MainWindowTest : public QObject {
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(status->text(), QString("Choose a folder or USB drive to begin."));
     probe().set_records({some_record()});
-    probe().state().summary.set("found", 12);
+    probe().state().summary.set(key::FOUND, 12);
     choose(widget<QComboBox>("language_combo"), index_of_language("nl"));
     QCOMPARE(status->text(), QString("Klaar: 12 bestanden gecontroleerd. Niets werd gewijzigd."));
     probe().state().summary = local_style_library::Record::object();
@@ -504,4 +507,5 @@ class MainWindowTest : public QObject {
 };
 
 QTEST_MAIN(MainWindowTest)
+#include "local_style_library/vocabulary.h"
 #include "main_window_test.moc"

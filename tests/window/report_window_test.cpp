@@ -88,9 +88,9 @@ class ReportWindowTest : public QObject, private ResultsWindow {
       QCOMPARE(q(written), q(scanner_app::csv_report_text(rows)));
     } else {
       const Record report = local_style_library::parse_json(written);
-      QCOMPARE(q(std::string(report.text_or("scan_root"))), q(source_.string()));
-      QCOMPARE(report.find("results")->as_list().size(), std::size_t(2));
-      QCOMPARE(q(std::string(report.find("results")->as_list()[0].text_or("status"))),
+      QCOMPARE(q(std::string(report.text_or(key::SCAN_ROOT))), q(source_.string()));
+      QCOMPARE(report.find(key::RESULTS)->as_list().size(), std::size_t(2));
+      QCOMPARE(q(std::string(report.find(key::RESULTS)->as_list()[0].text_or(key::STATUS))),
                QString("Volledig"));
     }
   }

@@ -20,6 +20,8 @@
 namespace window_tests {
 
 namespace fs = std::filesystem;
+namespace key = local_style_library::key;
+namespace status = local_style_library::status;
 using local_style_library::Object;
 using local_style_library::Record;
 
@@ -63,11 +65,9 @@ class ResultsWindow {
     write(source_ / "Latin" / "Limited.sty", "limited bytes");
     probe().state().scan_root = source_.string();
     probe().set_records(
-        {fixtures::style_record(source_ / "Complete.sty", local_style_library::status::COMPLETE),
-         fixtures::style_record(source_ / "Latin" / "Limited.sty",
-                                local_style_library::status::LIMITED)});
-    probe().state().summary = Record(Object{{local_style_library::key::ROOT, source_.string()},
-                                            {local_style_library::key::FOUND, 2}});
+        {fixtures::style_record(source_ / "Complete.sty", status::COMPLETE),
+         fixtures::style_record(source_ / "Latin" / "Limited.sty", status::LIMITED)});
+    probe().state().summary = Record(Object{{key::ROOT, source_.string()}, {key::FOUND, 2}});
     probe().set_scanning(false);
   }
 };
