@@ -60,9 +60,9 @@ std::filesystem::path path_from_text(std::string_view text) {
       std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
-std::string root_key(std::string_view path_text, PathRule rule) {
-  if (rule == PathRule::posix) return std::string(path_text);
-  std::string text(path_text);
+std::string root_key(std::string_view root, PathRule rule) {
+  if (rule == PathRule::posix) return std::string(root);
+  std::string text(root);
   std::replace(text.begin(), text.end(), '/', '\\');
   return lower_case(text);
 }

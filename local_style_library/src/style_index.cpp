@@ -30,8 +30,8 @@ constexpr std::size_t MAX_FAILURES = 100;
 constexpr std::size_t MAX_DUPLICATE_EXAMPLES = 50;
 
 Value empty_index() {
-  return Value(
-      Object{{key::VERSION, INDEX_VERSION}, {key::ROOTS, Value::list()}, {key::STYLES, Value::list()}});
+  return Value(Object{
+      {key::VERSION, INDEX_VERSION}, {key::ROOTS, Value::list()}, {key::STYLES, Value::list()}});
 }
 
 enum class IndexFile { missing, index, unusable };
@@ -78,7 +78,7 @@ const Value& empty_record() {
 bool upgraded_has_casm(const Value& style) {
   if (const Value* held = style.find(key::HAS_CASM)) return held->is_set();
   const std::string_view format = style.text_or(key::FORMAT);
-  return format == style_format::SFF1 || format == style_format::SFF2;
+  return format == formats::SFF1 || format == formats::SFF2;
 }
 
 std::int64_t upgraded_note_count(const Value& style) { return style.int_or(key::NOTE_COUNT, 0); }
@@ -204,7 +204,8 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
     List& earlier = read.index[key::STYLES].as_list();
     stored.reserve(earlier.size());
     for (Value& record : earlier) {
-      if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key) stored.push_back(std::move(record));
+      if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key)
+        stored.push_back(std::move(record));
     }
     read.index = Value();
   }
@@ -241,8 +242,9 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
     if (status == status::DAMAGED) ++unusable;
     if (examples.size() < MAX_DUPLICATE_EXAMPLES &&
         record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT) {
-      examples.emplace_back(Object{{key::FILE, Value(record.text_or(key::PATH))},
-                                   {key::SAME_AS, Value(record.text_or(key::DUPLICATE_PRIMARY_PATH))}});
+      examples.emplace_back(
+          Object{{key::FILE, Value(record.text_or(key::PATH))},
+                 {key::SAME_AS, Value(record.text_or(key::DUPLICATE_PRIMARY_PATH))}});
     }
     const std::string_view scan_root = record.text_or(key::SCAN_ROOT);
     if (!scan_root.empty()) roots.push_back(scan_root);

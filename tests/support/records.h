@@ -55,7 +55,7 @@ inline Record style_record(const std::filesystem::path& path,
   record.append(key::TEMPO, 120.0);
   record.append(key::TIME_SIGNATURE, "4/4");
   record.append(key::STRUCTURE, structure_record({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}));
-  record.append(key::FORMAT, local_style_library::style_format::SFF2);
+  record.append(key::FORMAT, local_style_library::formats::SFF2);
   record.append(key::HAS_CASM, true);
   record.append(key::QUALITY_STATUS, quality_status);
   record.append(key::DUPLICATE_COUNT, 0);

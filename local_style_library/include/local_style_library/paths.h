@@ -29,10 +29,10 @@ enum class PathRule { posix, windows };
 // posix elsewhere (macOS included).
 PathRule platform_path_rule();
 
-// The text under which the style index compares scan roots: `path_text`
-// unchanged under the posix rule; under the windows rule with every "/" turned
-// into "\" and lower-cased with the full Unicode mapping.
-std::string root_key(std::string_view path_text, PathRule rule);
+// The text under which the style index compares scan roots: the path text
+// `root` unchanged under the posix rule; under the windows rule with every "/"
+// turned into "\" and lower-cased with the full Unicode mapping.
+std::string root_key(std::string_view root, PathRule rule);
 
 // When `path` is `root` itself or lies below it (whole components only, letter
 // case folded under the windows rule), the text after the root without leading

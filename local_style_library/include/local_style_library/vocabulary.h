@@ -287,11 +287,11 @@ inline constexpr std::string_view SAME_MIDI_PATTERN = "same_midi_pattern";
 }  // namespace variant_kind
 
 // `format` of a style record.
-namespace style_format {
+namespace formats {
 inline constexpr std::string_view SMF = "SMF";
 inline constexpr std::string_view SFF1 = "SFF1";
 inline constexpr std::string_view SFF2 = "SFF2";
-}  // namespace style_format
+}  // namespace formats
 
 // The fixed file facts of every style record that a local analysis makes:
 // `id` is ID_PREFIX followed by the file's `sha256`.
