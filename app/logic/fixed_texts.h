@@ -14,11 +14,10 @@ namespace scanner_app {
 namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 
-namespace msg {
 // The `error` of an error record, or the message of a fatal scan failure, when
-// what failed carries no message of its own.
+// what failed carries no message of its own. (The library's messages are
+// local_style_library::msg.)
 inline constexpr std::string_view UNKNOWN_FAILURE = "onbekende fout";
-}  // namespace msg
 
 // The `reason` of a record that a clean library leaves out (exclusion_reason).
 namespace exclusion {

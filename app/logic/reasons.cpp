@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/structure.h"
 #include "local_style_library/errors.h"
 
@@ -74,21 +75,21 @@ std::string_view failure_reason_key(std::string_view message) {
 }
 
 std::vector<Reason> reasons(const Record& record) {
-  if (record.text_or("record_type") == "error")
-    return {Reason{failure_reason_key(record.text_or("error"))}};
-  if (record.text_or("quality_status") == "volledig") return {};
+  if (record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD)
+    return {Reason{failure_reason_key(record.text_or(key::ERROR_MESSAGE))}};
+  if (record.text_or(key::QUALITY_STATUS) == status::COMPLETE) return {};
 
   std::vector<Reason> found;
-  const Value* casm = record.find("has_casm");
-  const std::int64_t mains = count_structure(record, "main");
-  if (record.int_or("note_count", 0) <= 0) found.push_back({"reason_no_notes"});
+  const Value* casm = record.find(key::HAS_CASM);
+  const std::int64_t mains = count_structure(record, key::MAIN);
+  if (record.int_or(key::NOTE_COUNT, 0) <= 0) found.push_back({"reason_no_notes"});
   if (casm == nullptr || !casm->is_set()) found.push_back({"reason_no_casm"});
   if (mains == 0) found.push_back({"reason_no_main"});
-  if (int n = missing(count_structure(record, "intro"), COMPLETE_INTROS))
+  if (int n = missing(count_structure(record, key::INTRO), COMPLETE_INTROS))
     found.push_back({"reason_intros_missing", n});
   if (int n = missing(mains, COMPLETE_MAINS); n != 0 && mains > 0)
     found.push_back({"reason_mains_missing", n});
-  if (int n = missing(count_structure(record, "ending"), COMPLETE_ENDINGS))
+  if (int n = missing(count_structure(record, key::ENDING), COMPLETE_ENDINGS))
     found.push_back({"reason_endings_missing", n});
   return found;
 }

@@ -55,7 +55,7 @@ Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path
     if (local_style_library::is_out_of_resources(e)) throw;
     return {error_record(file, e.what()), true};
   } catch (...) {
-    return {error_record(file, msg::UNKNOWN_FAILURE), true};
+    return {error_record(file, UNKNOWN_FAILURE), true};
   }
 }
 
@@ -315,7 +315,7 @@ void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs,
   } catch (const std::exception& e) {
     post(FatalMessage{e.what()});
   } catch (...) {
-    post(FatalMessage{std::string(msg::UNKNOWN_FAILURE)});
+    post(FatalMessage{std::string(UNKNOWN_FAILURE)});
   }
 }
 

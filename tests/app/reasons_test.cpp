@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
@@ -61,38 +62,41 @@ StyleOptions nothing_right() {
 struct RatingCase {
   const char* name;
   StyleOptions options;
-  const char* status;  // as the library rates the file
+  std::string_view status;  // as the library rates the file
   std::vector<std::string> reasons;
 };
 
 TEST(Reasons, NameEveryRatingRuleThatFailed) {
   const RatingCase cases[] = {
-      {"complete", {}, "volledig", {}},
+      {"complete", {}, status::COMPLETE, {}},
       {"two intros and one ending",
        sections(2, 4, 1),
-       "beperkt",
+       status::LIMITED,
        {"intros missing: 1 of 3", "endings missing: 2 of 3"}},
-      {"three main variations", sections(3, 3, 3), "beperkt", {"main variations missing: 1 of 4"}},
+      {"three main variations",
+       sections(3, 3, 3),
+       status::LIMITED,
+       {"main variations missing: 1 of 4"}},
       {"one of each",
        sections(1, 1, 1),
-       "beperkt",
+       status::LIMITED,
        {"intros missing: 2 of 3", "main variations missing: 3 of 4", "endings missing: 2 of 3"}},
       {"no CASM chunk",
        without_casm(),
-       "beschadigd/onbruikbaar",
+       status::DAMAGED,
        {"no CASM chunk: the keyboard cannot follow your chords with this style (it may be a "
         "plain MIDI file)"}},
       {"no notes",
        without_notes(),
-       "beschadigd/onbruikbaar",
+       status::DAMAGED,
        {"no notes: the style holds no music to play"}},
       {"no main variation, the rest complete",
        sections(3, 0, 3),
-       "beschadigd/onbruikbaar",
+       status::DAMAGED,
        {"no main variation: the style has no Main A, B, C or D to play"}},
       {"nothing right",
        nothing_right(),
-       "beschadigd/onbruikbaar",
+       status::DAMAGED,
        {"no notes: the style holds no music to play",
         "no CASM chunk: the keyboard cannot follow your chords with this style (it may be a "
         "plain MIDI file)",
@@ -102,14 +106,14 @@ TEST(Reasons, NameEveryRatingRuleThatFailed) {
   for (const RatingCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Record record = analysed(c.options);
-    EXPECT_EQ(record.text_or("quality_status"), c.status);
+    EXPECT_EQ(record.text_or(key::QUALITY_STATUS), c.status);
     EXPECT_EQ(reason_texts(record, "en"), c.reasons);
   }
 }
 
 TEST(Reasons, AnExactCopyOfACompleteStyleHasNone) {
   Record copy = analysed({});
-  copy.set("duplicate_kind", "exact");
+  copy.set(key::DUPLICATE_KIND, "exact");
   EXPECT_THAT(reasons(copy), IsEmpty());
 }
 
