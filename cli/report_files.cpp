@@ -8,6 +8,7 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/file_output.h"
 #include "app/logic/report.h"
+#include "app/logic/report_path.h"
 #include "app/logic/time_stamps.h"
 #include "commands.h"
 #include "local_style_library/json_text.h"
@@ -16,6 +17,22 @@
 namespace pelmora_cli {
 
 using scanner_app::catalogue::tr;
+
+int check_report_paths(const std::filesystem::path& root,
+                       std::initializer_list<std::string_view> files, std::string_view language) {
+  int status = EXIT_OK;
+  for (const std::string_view file : files) {
+    if (file.empty() ||
+        !scanner_app::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
+      continue;
+    }
+    std::fprintf(stderr, "%s: %s: %.*s\n", PROGRAM.data(),
+                 tr(language, "report_inside_source").c_str(), static_cast<int>(file.size()),
+                 file.data());
+    status = EXIT_FAILED;
+  }
+  return status;
+}
 
 int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
                   std::string_view json_file, std::string_view csv_file,

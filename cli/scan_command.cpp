@@ -105,6 +105,12 @@ int run_scan(std::span<const std::string_view> args) {
     return EXIT_FAILED;
   }
 
+  // Every report path is checked before the scan, so a refused one costs no scan.
+  if (check_report_paths(root, {options.json_file, options.csv_file}, options.language) !=
+      EXIT_OK) {
+    return EXIT_FAILED;
+  }
+
   const ScanResult result = scan_with_progress(root, options.jobs, options.language);
   if (!result.done) {
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM.data(),

@@ -81,6 +81,8 @@ constexpr Entry NL[] = {
     {"scan_first", "Voer eerst een scan uit."},
     {"saved", "Rapport opgeslagen: {path}"},
     {"save_error", "Rapport kon niet worden opgeslagen: {error}"},
+    {"report_inside_source",
+     "Kies voor het rapport een plaats buiten de gescande map, en niet op een stylebestand."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Waarom"},
     {"reason_no_notes", "geen noten: de style bevat geen muziek om te spelen"},
@@ -225,6 +227,8 @@ constexpr Entry EN[] = {
     {"scan_first", "Run a scan first."},
     {"saved", "Report saved: {path}"},
     {"save_error", "Could not save report: {error}"},
+    {"report_inside_source",
+     "Choose a place for the report outside the scanned folder, and not over a style file."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Why"},
     {"reason_no_notes", "no notes: the style holds no music to play"},
@@ -366,6 +370,9 @@ constexpr Entry DE[] = {
     {"scan_first", "Führen Sie zuerst einen Scan durch."},
     {"saved", "Bericht gespeichert: {path}"},
     {"save_error", "Bericht konnte nicht gespeichert werden: {error}"},
+    {"report_inside_source",
+     "Wählen Sie für den Bericht einen Ort außerhalb des gescannten Ordners und nicht über einer "
+     "Style-Datei."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Warum"},
     {"reason_no_notes", "keine Noten: der Style enthält keine Musik zum Spielen"},
@@ -514,6 +521,9 @@ constexpr Entry FR[] = {
     {"scan_first", "Lancez d'abord une analyse."},
     {"saved", "Rapport enregistré : {path}"},
     {"save_error", "Impossible d'enregistrer le rapport : {error}"},
+    {"report_inside_source",
+     "Choisissez pour le rapport un emplacement en dehors du dossier analysé, et pas à la place "
+     "d'un fichier de style."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Pourquoi"},
     {"reason_no_notes", "aucune note : le style ne contient aucune musique à jouer"},
@@ -662,6 +672,9 @@ constexpr Entry ES[] = {
     {"scan_first", "Realiza primero un escaneo."},
     {"saved", "Informe guardado: {path}"},
     {"save_error", "No se pudo guardar el informe: {error}"},
+    {"report_inside_source",
+     "Elige para el informe una ubicación fuera de la carpeta escaneada y que no sustituya un "
+     "archivo de estilo."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Por qué"},
     {"reason_no_notes", "sin notas: el estilo no contiene música que tocar"},
@@ -809,6 +822,9 @@ constexpr Entry IT[] = {
     {"scan_first", "Esegui prima una scansione."},
     {"saved", "Rapporto salvato: {path}"},
     {"save_error", "Impossibile salvare il rapporto: {error}"},
+    {"report_inside_source",
+     "Scegli per il rapporto una posizione fuori dalla cartella analizzata, e non al posto di un "
+     "file di stile."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Perché"},
     {"reason_no_notes", "nessuna nota: lo style non contiene musica da suonare"},
@@ -954,6 +970,9 @@ constexpr Entry PT[] = {
     {"scan_first", "Faça uma verificação primeiro."},
     {"saved", "Relatório salvo: {path}"},
     {"save_error", "Não foi possível salvar o relatório: {error}"},
+    {"report_inside_source",
+     "Escolha para o relatório um local fora da pasta verificada e que não substitua um arquivo de "
+     "estilo."},
     // Why a style is not complete (app/logic/reasons.h)
     {"why", "Por quê"},
     {"reason_no_notes", "sem notas: o estilo não contém música para tocar"},

@@ -7,10 +7,12 @@
 #include "app/logic/app_constants.h"
 #include "app/logic/file_output.h"
 #include "app/logic/report.h"
+#include "app/logic/report_path.h"
 #include "app/logic/time_stamps.h"
 #include "app/window/style_scanner_app.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
@@ -27,6 +29,13 @@ void StyleScannerApp::export_report(std::string_view file_type) {
                           report_file_name(stamp, csv ? "csv" : "json"), csv ? "CSV" : "JSON",
                           csv ? "*.csv" : "*.json");
   if (chosen.empty()) return;
+  // Nothing is ever written into the scanned folder, nor over a style.
+  if (is_forbidden_report_path(local_style_library::path_from_text(chosen),
+                               local_style_library::path_from_text(
+                                   state_.summary.text_or(local_style_library::key::ROOT)))) {
+    dialogs_->error(root_, APP_NAME, tr("report_inside_source"));
+    return;
+  }
   try {
     const List rows = report_rows(state_.records, state_.language);
     const std::string text =

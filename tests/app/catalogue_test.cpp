@@ -72,6 +72,8 @@ const std::set<std::string> ADDED_KEYS = {
     "reason_folder_missing",
     "reason_index_unreadable",
     "reason_unreadable",
+    // a report refused inside the scanned folder or over a style file
+    "report_inside_source",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
@@ -145,6 +147,12 @@ TEST(Catalogue, KnownTextsStandAsWritten) {
             "NUR LESEN \u2014 keine Dateien werden gel\u00f6scht, verschoben, umbenannt oder "
             "ge\u00e4ndert");
   EXPECT_EQ(tr("fr", "scanning", {{"done", 1}, {"total", 2}}), "Analyse : 1/2");
+  EXPECT_EQ(tr("nl", "report_inside_source"),
+            "Kies voor het rapport een plaats buiten de gescande map, en niet op een "
+            "stylebestand.");
+  EXPECT_EQ(tr("en", "report_inside_source"),
+            "Choose a place for the report outside the scanned folder, and not over a style "
+            "file.");
   EXPECT_EQ(tr("pt", "done", {{"total", 7}}),
             "Conclu\u00eddo: 7 arquivos verificados. Nada foi alterado.");
 }

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/logic/catalogue.h"
 #include "app/logic/clean_library.h"
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
@@ -252,6 +253,9 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
        scan_folder_rejection(root, temp / "unreadable.json")},
       // the app core's messages and reasons
       {"a failure without a message", {"onbekende fout"}, text_of(failed.records[0], "error")},
+      {"a report refused in the scanned folder or over a style",
+       {"Kies voor het rapport een plaats buiten de gescande map, en niet op een stylebestand."},
+       {catalogue::tr("nl", "report_inside_source")}},
       {"exclusion of a damaged style",
        {"beschadigd/onbruikbaar"},
        {std::string(exclusion_reason(broken, "complete").value_or("<kept>"))}},

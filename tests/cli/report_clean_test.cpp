@@ -87,6 +87,63 @@ TEST_F(CliTest, ReportThatCannotBeWrittenFailsWithTheSaveErrorText) {
   EXPECT_THAT(result.err, HasSubstr((base_ / "missing" / "r.csv").string()));
 }
 
+// Every report path is checked before the scan: one inside the scanned
+// folder, however named, or over a style file anywhere, refuses the whole
+// command with exit status 1, and nothing is scanned or written.
+TEST_F(CliTest, ReportInsideTheScannedFolderOrOverAStyleIsRefusedBeforeTheScan) {
+  fixtures::write_file(base_ / "Elsewhere" / "Other.sty", fixtures::complete_style());
+  fs::create_directory_symlink(root_, base_ / "Into");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"json in the folder",
+       {"--json", (root_ / "report.json").string()},
+       (root_ / "report.json").string()},
+      {"csv in a sub-folder, json fine",
+       {"--json", (base_ / "ok.json").string(), "--csv", (root_ / "Latin" / "r.csv").string()},
+       (root_ / "Latin" / "r.csv").string()},
+      {"over a style in the folder",
+       {"--csv", (root_ / "Complete.sty").string()},
+       (root_ / "Complete.sty").string()},
+      {"over a style elsewhere",
+       {"--json", (base_ / "Elsewhere" / "Other.sty").string()},
+       (base_ / "Elsewhere" / "Other.sty").string()},
+      {"through a link into the folder",
+       {"--json", (base_ / "Into" / "r.json").string()},
+       (base_ / "Into" / "r.json").string()},
+      {"through dot-dot",
+       {"--csv", (base_ / "Elsewhere" / ".." / "Styles" / "r.csv").string()},
+       (base_ / "Elsewhere" / ".." / "Styles" / "r.csv").string()},
+  };
+  const std::string style_before = fixtures::read_file(root_ / "Complete.sty");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"scan", root_.string(), "--language", "en"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const fixtures::ProcessResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "pelmora-scan: Choose a place for the report outside the scanned folder, and not "
+              "over a style file.: " +
+                  c.refused + "\n");
+    EXPECT_FALSE(fs::exists(root_ / "report.json"));
+    EXPECT_FALSE(fs::exists(root_ / "Latin" / "r.csv"));
+    EXPECT_FALSE(fs::exists(root_ / "r.csv"));
+    EXPECT_FALSE(fs::exists(base_ / "ok.json"));
+    EXPECT_EQ(fixtures::read_file(root_ / "Complete.sty"), style_before);
+    EXPECT_EQ(fixtures::read_file(base_ / "Elsewhere" / "Other.sty"), style_before);
+  }
+  // A report beside the folder, and a new file with a style's extension, are fine.
+  const fixtures::ProcessResult fine =
+      run({"scan", root_.string(), "--json", (base_ / "r.json").string(), "--csv",
+           (base_ / "Elsewhere" / "new.sty").string()});
+  EXPECT_EQ(fine.status, 0) << fine.err;
+}
+
 TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {
   const fixtures::ProcessResult result =
       run({"clean", root_.string(), base_.string(), "--mode", "complete", "--language", "en"});

@@ -115,6 +115,44 @@ class ReportWindowTest : public QObject, private ResultsWindow {
     QVERIFY(q(dialogs_->calls[1].text).contains(q((base_ / "missing" / "r.json").string())));
     QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), before);
   }
+
+  // The scanned folder is never written, nor any style file: an error box in
+  // the window's language, and no report.
+  void reportInsideTheScannedFolderOrOverAStyleIsRefused_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("json report in the scanned folder") << "json_button"
+                                                       << "Styles/report.json";
+    QTest::newRow("csv report in a sub-folder") << "csv_button"
+                                                << "Styles/Latin/report.csv";
+    QTest::newRow("csv report over a style") << "csv_button"
+                                             << "Styles/Complete.sty";
+    QTest::newRow("json report over a style elsewhere") << "json_button"
+                                                        << "Elsewhere/Other.sty";
+  }
+  void reportInsideTheScannedFolderOrOverAStyleIsRefused() {
+    QFETCH(QString, button);
+    QFETCH(QString, relative);
+    give_results();
+    write(base_ / "Elsewhere" / "Other.sty", "other style bytes");
+    const fs::path target = base_ / relative.toStdString();
+    const bool existed = fs::exists(target);
+    const std::string before = fixtures::read_file(target);
+    const QString status = probe().root()->findChild<QLabel*>("status_label")->text();
+    probe().state().language = "en";
+    dialogs_->save_answers.push_back(target.string());
+    probe().root()->findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
+    QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[1].text),
+             QString("Choose a place for the report outside the scanned folder, and not over a "
+                     "style file."));
+    QCOMPARE(fs::exists(target), existed);
+    QCOMPARE(q(fixtures::read_file(target)), q(before));
+    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), status);
+  }
 };
 
 QTEST_MAIN(ReportWindowTest)
