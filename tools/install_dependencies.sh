@@ -4,10 +4,11 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3 unicode-data
   qt6-base-dev
   nlohmann-json3-dev libssl-dev libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev googletest
+  g++-mingw-w64-x86-64-posix wine wine64
   clang libclang-rt-14-dev
   hyperfine jdupes python3-mido
   util-linux xauth xvfb

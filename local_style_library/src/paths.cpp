@@ -1,9 +1,6 @@
 // Path texts and path comparison by rule, the same code on every platform.
 #include "local_style_library/paths.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -40,10 +37,7 @@ std::vector<Component> components(std::string_view text, PathRule rule) {
 
 bool same_component(std::string_view a, std::string_view b, PathRule rule) {
   if (rule == PathRule::posix || a == b) return a == b;
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())))
-             .caseCompare(icu::UnicodeString::fromUTF8(
-                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size()))),
-                          U_FOLD_CASE_DEFAULT) == 0;
+  return fold_case(a) == fold_case(b);
 }
 
 }  // namespace

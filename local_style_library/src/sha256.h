@@ -1,12 +1,10 @@
-// SHA-256 fed in pieces (OpenSSL's implementation).
+// SHA-256 fed in pieces, by the platform's own implementation: OpenSSL on
+// POSIX systems, CNG (bcrypt) on Windows (platform/sha256_*.cpp).
 #pragma once
-
-#include <openssl/evp.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,31 +14,20 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 
 class Sha256 {
  public:
-  Sha256() : context_(EVP_MD_CTX_new()) {
-    if (context_ == nullptr || EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) {
-      EVP_MD_CTX_free(context_);
-      throw std::runtime_error("SHA-256 is not available");
-    }
-  }
-  ~Sha256() { EVP_MD_CTX_free(context_); }
+  // Throws std::runtime_error when the platform offers no SHA-256.
+  Sha256();
+  ~Sha256();
   Sha256(const Sha256&) = delete;
   Sha256& operator=(const Sha256&) = delete;
 
-  void update(const void* data, std::size_t size) {
-    if (size != 0) EVP_DigestUpdate(context_, data, size);
-  }
+  void update(const void* data, std::size_t size);
   void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
 
   // The digest of everything fed so far; the object is spent afterwards.
-  Sha256Digest finish() {
-    Sha256Digest digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_, digest.data(), &length);
-    return digest;
-  }
+  Sha256Digest finish();
 
  private:
-  EVP_MD_CTX* context_;
+  void* context_;  // the platform's hash object
 };
 
 // 64 lower-case hexadecimal digits.

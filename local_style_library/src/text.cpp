@@ -1,43 +1,165 @@
-// Lower-casing of UTF-8 text with ICU's full default mapping (root locale).
+// Lower-casing and case folding of UTF-8 text with the tables generated from
+// the Unicode Character Database at build time (tools/unicode_case_tables.py),
+// the same on every platform.
 #include "local_style_library/text.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/utypes.h>
-
-#include <stdexcept>
+#include <algorithm>
+#include <cstdint>
+#include <span>
 
 #include "utf8.h"
 
 namespace local_style_library {
+namespace {
+
+struct CaseMapping {
+  char32_t code_point;
+  char32_t target[3];  // unused places are 0
+};
+
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+#include "unicode_case_tables.inc"
+
+constexpr char32_t CAPITAL_SIGMA = 0x3A3;
+constexpr char32_t SMALL_FINAL_SIGMA = 0x3C2;
+
+const CaseMapping* find_mapping(std::span<const CaseMapping> table, char32_t c) {
+  const auto it = std::lower_bound(
+      table.begin(), table.end(), c,
+      [](const CaseMapping& entry, char32_t value) { return entry.code_point < value; });
+  return it != table.end() && it->code_point == c ? &*it : nullptr;
+}
+
+bool in_ranges(std::span<const CodePointRange> table, char32_t c) {
+  const auto it = std::upper_bound(
+      table.begin(), table.end(), c,
+      [](char32_t value, const CodePointRange& range) { return value < range.first; });
+  return it != table.begin() && c <= std::prev(it)->last;
+}
+
+char32_t decode(std::string_view text, std::size_t pos, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  switch (length) {
+    case 1:
+      return byte(0);
+    case 2:
+      return (char32_t(byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+    case 3:
+      return (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    default:
+      return (char32_t(byte(0) & 0x07) << 18) | (char32_t(byte(1) & 0x3F) << 12) |
+             (char32_t(byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+  }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+enum class Context { cased, ignorable, other };
+
+Context context_of(char32_t c) {
+  // A character that is both counts as ignorable, as in ICU.
+  if (in_ranges(CASE_IGNORABLE_RANGES, c)) return Context::ignorable;
+  return in_ranges(CASED_RANGES, c) ? Context::cased : Context::other;
+}
+
+// Whether a cased letter follows `pos` across case-ignorable characters. A
+// byte outside a well-formed sequence ends the search, as the end does.
+bool cased_letter_after(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const std::size_t length = utf8_sequence_length(text, pos);
+    if (length == 0) return false;
+    const Context context = context_of(decode(text, pos, length));
+    if (context != Context::ignorable) return context == Context::cased;
+    pos += length;
+  }
+  return false;
+}
+
+// Whether a cased letter precedes `end` across case-ignorable characters.
+bool cased_letter_before(std::string_view text, std::size_t end) {
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+      --start;
+    if (utf8_sequence_length(text, start) != end - start) return false;
+    const Context context = context_of(decode(text, start, end - start));
+    if (context != Context::ignorable) return context == Context::cased;
+    end = start;
+  }
+  return false;
+}
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// `text` with each code point replaced through `table`; bytes outside a
+// well-formed sequence are copied. `final_sigma` applies the Final_Sigma rule.
+std::string map_text(std::string_view text, std::span<const CaseMapping> table, bool final_sigma) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, pos);
+    if (length == 0) {
+      out += text[pos++];
+      continue;
+    }
+    const char32_t c = decode(text, pos, length);
+    if (final_sigma && c == CAPITAL_SIGMA && cased_letter_before(text, pos) &&
+        !cased_letter_after(text, pos + length)) {
+      append_utf8(out, SMALL_FINAL_SIGMA);
+    } else if (const CaseMapping* mapping = find_mapping(table, c)) {
+      for (char32_t target : mapping->target) {
+        if (target != 0) append_utf8(out, target);
+      }
+    } else {
+      out.append(text, pos, length);
+    }
+    pos += length;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string lower_case(std::string_view text) {
-  bool ascii = true;
-  for (unsigned char c : text) {
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) {
+  if (is_ascii(text)) {
     std::string out(text);
     for (char& c : out) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     }
     return out;
   }
-  // ICU copies ill-formed UTF-8 sequences through unchanged, so invalid bytes
-  // survive as they are. The root locale ("") gives the language-independent
-  // mapping, with the Final_Sigma context rule.
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  icu::StringByteSink<std::string> sink(&out);
-  UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
-                            sink, nullptr, status);
-  if (U_FAILURE(status)) throw std::runtime_error("lower-case mapping failed");
-  return out;
+  return map_text(text, LOWER_MAPPINGS, true);
 }
+
+std::string fold_case(std::string_view text) {
+  if (is_ascii(text)) return lower_case(text);
+  return map_text(text, FOLDINGS, false);
+}
+
+std::string_view unicode_version() { return UNICODE_VERSION; }
 
 std::string valid_utf8_text(std::string_view text) {
   std::string out;

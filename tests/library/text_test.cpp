@@ -1,4 +1,5 @@
-// Lower-casing: ICU's full default mapping, root locale, invalid bytes kept.
+// Lower-casing and case folding with the full default mappings, root locale,
+// invalid bytes kept; U+FFFD for bytes outside well-formed UTF-8.
 #include "local_style_library/text.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,33 @@ TEST(LowerCase, FullDefaultMapping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(lower_case(c.input), c.expected);
+  }
+}
+
+TEST(FoldCase, FullDefaultFolding) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ascii", "Pop/Main A", "pop/main a"},
+      {"sharp s expands",
+       "Stra\xC3\x9F"
+       "e",
+       "strasse"},
+      {"capital sharp s", "\xE1\xBA\x9E", "ss"},
+      {"dotted capital I", "\xC4\xB0", "i\xCC\x87"},
+      {"dotless small i stays", "\xC4\xB1", "\xC4\xB1"},
+      {"final sigma folds like sigma", "\xCE\xA3\xCF\x82", "\xCF\x83\xCF\x83"},
+      {"cyrillic", "\xD0\x9F\xD0\xBE\xD0\xBF", "\xD0\xBF\xD0\xBE\xD0\xBF"},
+      {"emoji and CJK unchanged", "\xF0\x9F\x8E\xB9\xE9\x9F\xB3", "\xF0\x9F\x8E\xB9\xE9\x9F\xB3"},
+      {"deseret", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
+      {"invalid byte kept", "A\xFF", "a\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fold_case(c.input), c.expected);
   }
 }
 

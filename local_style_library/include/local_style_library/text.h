@@ -1,4 +1,6 @@
-// Text helpers shared by the library and the application.
+// Text helpers shared by the library and the application. Lower-casing and
+// case folding come from tables generated from the Unicode Character Database
+// at build time, so every platform maps text alike.
 #pragma once
 
 #include <string>
@@ -10,6 +12,15 @@ namespace local_style_library {
 // independent of any locale: U+0130 becomes "i" followed by U+0307, U+212A
 // becomes "k". Bytes that are not valid UTF-8 are kept as they are.
 std::string lower_case(std::string_view text);
+
+// `text` (UTF-8) with the full Unicode case folding (the default one, without
+// the Turkic rules): two texts that differ only in letter case fold to the
+// same text ("STRASSE" and "straße" both to "strasse"). Bytes that are not
+// valid UTF-8 are kept as they are.
+std::string fold_case(std::string_view text);
+
+// The version of the Unicode Character Database the tables were made from.
+std::string_view unicode_version();
 
 // `text` with every byte that does not belong to a well-formed UTF-8 sequence
 // (a stray continuation byte, a cut-off or overlong sequence, a surrogate, a
