@@ -238,6 +238,28 @@ bool record_matches(const Record& record, std::string_view filter_key, std::stri
   return facts_match_filter(row_facts(record), filter_key);
 }
 
+namespace {
+
+// The texts that status_and_advice and the CASM cell give.
+constexpr std::string_view STATUS_TEXT_KEYS[] = {"bad", "exact_duplicate", "complete", "limited"};
+constexpr std::string_view YES_NO_KEYS[] = {"yes", "no"};
+constexpr std::string_view ADVICE_TEXT_KEYS[] = {"exclude", "include", "choice"};
+
+}  // namespace
+
+std::span<const std::string_view> cell_text_keys(std::size_t column) {
+  switch (column) {
+    case 0:
+      return STATUS_TEXT_KEYS;
+    case 9:
+      return YES_NO_KEYS;
+    case 10:
+      return ADVICE_TEXT_KEYS;
+    default:
+      return {};
+  }
+}
+
 std::string row_cell(const Record& record, std::size_t column, std::string_view language) {
   switch (column) {
     case 0:

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,11 @@ std::string normalized_search(std::string_view field_text);
 // intros, mains, fills, endings, casm, advice, path), in
 // `language`; "—" stands only for an absent format, tempo or meter.
 std::array<std::string, 12> row_cells(const Record& record, std::string_view language);
+
+// The catalogue keys of every fixed text that the cells of `column` can show
+// (status, CASM yes/no, advice), so that a column can be made wide enough for
+// each; empty for the columns that show data.
+std::span<const std::string_view> cell_text_keys(std::size_t column);
 
 // One cell; `column` counts from 0 in that order. The same text as row_cells.
 std::string row_cell(const Record& record, std::size_t column, std::string_view language);

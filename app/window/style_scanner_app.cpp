@@ -61,6 +61,11 @@ fs::path asset_path(std::string_view name) {
 
 namespace {
 
+// The window's size when it is not maximised, and its least size: small enough
+// for the work area of a 1366 x 768 laptop, or of a 1920 x 1080 one at 150 %.
+constexpr QSize START_SIZE(1500, 900);
+constexpr QSize MINIMUM_SIZE(1000, 600);
+
 // The program's own argument list: the program name only, so that nothing of
 // the real command line is read.
 int fake_argc = 1;
@@ -91,8 +96,8 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   root_ = new QMainWindow();
   root_->setObjectName("root");
   root_->setWindowTitle(q(std::string(APP_NAME) + " " + APP_VERSION));
-  root_->resize(1500, 900);
-  root_->setMinimumSize(1120, 700);
+  root_->resize(START_SIZE);
+  root_->setMinimumSize(MINIMUM_SIZE);
   // Maximised state, then the icon; a failure ends this step in silence and
   // start-up goes on (a missing icon file leaves the toolkit's icon).
   try {
@@ -194,6 +199,7 @@ void StyleScannerApp::apply_language() {
     headings[std::size_t(column)] = q(tr(COLUMNS[std::size_t(column)].key));
   }
   ui.results_model->set_headings(headings);
+  fit_columns();
 
   if (!state_.scanning) {
     if (state_.records.empty()) {

@@ -131,6 +131,14 @@ class StyleScannerApp : public QObject {
   QFrame* build_results_table(QWidget* parent);
   QFrame* build_detail_panel(QWidget* parent);
   QWidget* build_footer(QWidget* parent);
+  // Each column at least its width from the column table and as wide as its
+  // heading and its fixed cell texts need in the current language.
+  void fit_columns();
+  // The compact header (title and subtitle smaller, the version beside the
+  // subtitle) and a lower detail area, for a short window; or the full ones.
+  void set_compact(bool compact);
+  // Follows the window's height: compact below COMPACT_BELOW_HEIGHT.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // --- scan_actions.cpp ---
   // SCAN: checks the folder and starts the scan worker.
@@ -181,6 +189,7 @@ class StyleScannerApp : public QObject {
   StartThread start_thread_;
   QString font_family_;
   QMainWindow* root_ = nullptr;  // the main window; owns every widget
+  bool compact_ = false;
   const std::unique_ptr<WindowWidgets> ui_;
 };
 

@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <utility>
 
@@ -26,10 +28,13 @@ QFrame#activity_frame[busy="true"] { border-color: @BUSY@; }
 QFrame.summary_card { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
 QFrame#results_region { background: @PANEL@; }
 QFrame#detail_panel { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
+QScrollArea#detail_area, QWidget#detail_content { background: @PANEL@; border: none; }
 
 QLabel { background: transparent; border: none; }
 QLabel#title_label { color: @WHITE@; font-size: 27pt; font-weight: bold; }
 QLabel#subtitle_label { color: @MUTED@; font-size: 13pt; }
+QWidget#header[compact="true"] QLabel#title_label { font-size: 20pt; }
+QWidget#header[compact="true"] QLabel#subtitle_label { font-size: 11pt; }
 QLabel#version_label { color: @GOLD@; font-size: 9pt; }
 QLabel#clean_mode_caption { color: @WHITE@; font-size: 9pt; font-weight: bold; }
 QLabel#folder_caption { color: @GOLD@; font-size: 10pt; font-weight: bold; }
@@ -81,6 +86,9 @@ QAbstractScrollArea::corner { background: @PANEL@; }
 QProgressBar#progress { background: @PANEL@; border: none; }
 QProgressBar#progress::chunk { background: @GOLD@; }
 )";
+
+// The shown entry is drawn one pixel in from each side of the combo's field.
+constexpr int ENTRY_INSET = 2;
 
 }  // namespace
 
@@ -135,14 +143,55 @@ QSize StandardButton::sizeHint() const {
 }
 
 QSize CharCombo::minimumSizeHint() const {
-  QSize hint = QComboBox::minimumSizeHint();
   int longest = 0;
   for (int i = 0; i < count(); ++i) {
     longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(i)));
   }
-  const int text_room = fontMetrics().averageCharWidth() * minimumContentsLength();
-  if (longest > 0 && longest < text_room) hint.setWidth(hint.width() - text_room + longest);
+  if (longest == 0) return QComboBox::minimumSizeHint();
+  // The longest entry with the field's frame, padding and arrow around it.
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  QSize hint = style()->sizeFromContents(
+      QStyle::CT_ComboBox, &option, QSize(longest + ENTRY_INSET, fontMetrics().height()), this);
+  hint.setHeight(QComboBox::minimumSizeHint().height());
   return hint;
+}
+
+QSize CharCombo::sizeHint() const {
+  QSize hint = QComboBox::sizeHint();
+  hint.setWidth(std::max(hint.width(), minimumSizeHint().width()));
+  return hint;
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+  const QMargins margins = contentsMargins();
+  return QSize(fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + margins.left() +
+                   margins.right() + 2 * margin(),
+               QLabel::minimumSizeHint().height());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  const QRect room =
+      contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+  const QString whole = text();
+  const QString shown = fontMetrics().elidedText(whole, mode_, room.width());
+  // Set here, where the shown text is known; painting follows every change
+  // of the text or the width.
+  const QString tip = shown == whole ? QString() : whole;
+  if (toolTip() != tip) setToolTip(tip);
+  QPainter painter(this);
+  style()->drawItemText(&painter, room,
+                        int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                        isEnabled(), shown, foregroundRole());
+}
+
+ElidedLabel* make_elided_label(QWidget* parent, const char* name, Qt::TextElideMode mode,
+                               const QString& text) {
+  auto* label = new ElidedLabel(parent, mode);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  return label;
 }
 
 QLabel* make_label(QWidget* parent, const char* name, const QString& text) {

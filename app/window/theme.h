@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QString>
 
 class QFrame;
-class QLabel;
 class QWidget;
 
 namespace scanner_app {
@@ -33,17 +33,37 @@ class StandardButton : public QPushButton {
   int preferred_width_;
 };
 
-// A read-only combo box `chars` average characters wide; in a window too
-// narrow for every control at its width it shrinks to its longest entry.
+// A read-only combo box `chars` average characters wide, or as wide as its
+// longest entry when that is wider; in a window too narrow for every control
+// at its width it shrinks to its longest entry.
 class CharCombo : public QComboBox {
  public:
   using QComboBox::QComboBox;
   QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+};
+
+// A one-line label for data of any length (a path, a status line that holds
+// one): too long a text is shortened with an ellipsis where `mode` says, and
+// the whole text is then its tooltip. text() stays the whole text.
+class ElidedLabel : public QLabel {
+ public:
+  ElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QLabel(parent), mode_(mode) {}
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Qt::TextElideMode mode_;
 };
 
 // A label named `name` that shows its text as plain text, never as markup (a
 // folder named "<b>Pop</b>" appears as written).
 QLabel* make_label(QWidget* parent, const char* name, const QString& text = {});
+// An ElidedLabel named `name`, plain text.
+ElidedLabel* make_elided_label(QWidget* parent, const char* name, Qt::TextElideMode mode,
+                               const QString& text = {});
 // A frame named `name`; the style sheet gives it its look.
 QFrame* make_frame(QWidget* parent, const char* name);
 // A read-only combo box named `name`, `chars` average characters wide.

@@ -11,8 +11,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
@@ -23,8 +27,83 @@
 #include "app/window/style_scanner_app.h"
 #include "app/window/theme.h"
 #include "app/window/window_widgets.h"
+#include "app/window/wrap_row_layout.h"
 
 namespace scanner_app {
+
+namespace {
+
+// A window lower than this gets the compact header and detail area.
+constexpr int COMPACT_BELOW_HEIGHT = 800;
+// Lines of detail text that the detail area shows without scrolling.
+constexpr int DETAIL_LINES = 3;
+constexpr int COMPACT_DETAIL_LINES = 2;
+// Room around a heading's text: the section's padding (2 each side) and its
+// right border; and around a cell's text: the item's padding (4 each side).
+constexpr int HEADING_PADDING = 2 * 2 + 1;
+constexpr int CELL_PADDING = 2 * 4;
+// A text's laid-out width can be a pixel or two more than its advance.
+constexpr int TEXT_SLACK = 2;
+
+}  // namespace
+
+void StyleScannerApp::fit_columns() {
+  QTableView* tree = ui_->tree;
+  tree->ensurePolished();
+  const QFontMetrics cell_metrics(tree->font());
+  QFont heading_font = tree->font();
+  heading_font.setBold(true);
+  const QFontMetrics heading_metrics(heading_font);
+  // The style draws a cell's text this far in from each side of the padding.
+  const int text_margin =
+      tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+  for (int column = 0; column < COLUMN_COUNT; ++column) {
+    const TableColumn& spec = COLUMNS[std::size_t(column)];
+    int width = std::max(spec.width, heading_metrics.horizontalAdvance(q(tr(spec.key))) +
+                                         HEADING_PADDING + TEXT_SLACK);
+    for (std::string_view key : cell_text_keys(std::size_t(column))) {
+      width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +
+                                  2 * text_margin + TEXT_SLACK);
+    }
+    tree->setColumnWidth(column, width);
+  }
+}
+
+void StyleScannerApp::set_compact(bool compact) {
+  WindowWidgets& ui = *ui_;
+  compact_ = compact;
+  ui.header->setProperty("compact", compact);
+  for (QLabel* label : {ui.title_label, ui.subtitle_label, ui.version_label}) repolish(label);
+  ui.header_lines->removeWidget(ui.version_label);
+  ui.subtitle_line->removeWidget(ui.version_label);
+  if (compact) {
+    // Beside the subtitle, on its baseline as near as two sizes allow.
+    ui.version_label->setContentsMargins(12, 0, 0, 0);
+    ui.version_label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    ui.subtitle_label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    ui.subtitle_line->addWidget(ui.version_label);
+  } else {
+    ui.version_label->setContentsMargins(0, 0, 0, 0);
+    ui.version_label->setAlignment(Qt::AlignHCenter);
+    ui.subtitle_label->setAlignment(Qt::AlignHCenter);
+    ui.header_lines->addWidget(ui.version_label, 0, Qt::AlignHCenter);
+  }
+  // As high as the detail label is with that many lines.
+  ui.detail_label->ensurePolished();
+  const QStringList lines(compact ? COMPACT_DETAIL_LINES : DETAIL_LINES, QStringLiteral("x"));
+  ui.detail_area->setFixedHeight(
+      QFontMetrics(ui.detail_label->font())
+          .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, lines.join('\n'))
+          .height());
+}
+
+bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == root_ && event->type() == QEvent::Resize) {
+    const bool compact = static_cast<QResizeEvent*>(event)->size().height() < COMPACT_BELOW_HEIGHT;
+    if (compact != compact_) set_compact(compact);
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 void StyleScannerApp::_build_ui() {
   auto* central = new QWidget(root_);
@@ -50,27 +129,37 @@ void StyleScannerApp::_build_ui() {
   regions->addSpacing(5 + 0);
   regions->addWidget(build_footer(central));
   regions->addSpacing(10);
+  set_compact(root_->height() < COMPACT_BELOW_HEIGHT);
+  root_->installEventFilter(this);
 }
 
-// Three centred labels; the language selector over the top-right corner.
+// Three centred labels; the language selector over the top-right corner. In
+// a short window the header is compact (set_compact).
 QWidget* StyleScannerApp::build_header(QWidget* parent) {
   WindowWidgets& ui = *ui_;
-  auto* header = new QWidget(parent);
-  header->setObjectName("header");
-  auto* grid = new QGridLayout(header);
+  ui.header = new QWidget(parent);
+  ui.header->setObjectName("header");
+  auto* grid = new QGridLayout(ui.header);
   grid->setContentsMargins(0, 0, 0, 0);
-  auto* column = new QVBoxLayout();
-  column->setSpacing(0);
-  ui.title_label = make_label(header, "title_label", q(APP_NAME));
-  ui.subtitle_label = make_label(header, "subtitle_label");
-  ui.version_label = make_label(header, "version_label", q(APP_VERSION));
+  ui.header_lines = new QVBoxLayout();
+  ui.header_lines->setSpacing(0);
+  ui.title_label = make_label(ui.header, "title_label", q(APP_NAME));
+  ui.subtitle_label = make_label(ui.header, "subtitle_label");
+  ui.version_label = make_label(ui.header, "version_label", q(APP_VERSION));
   for (QLabel* label : {ui.title_label, ui.subtitle_label, ui.version_label}) {
     label->setAlignment(Qt::AlignHCenter);
-    column->addWidget(label, 0, Qt::AlignHCenter);
   }
-  grid->addLayout(column, 0, 0);
+  ui.header_lines->addWidget(ui.title_label, 0, Qt::AlignHCenter);
+  // The subtitle's line; the compact header puts the version beside it.
+  ui.subtitle_line = new QHBoxLayout();
+  ui.subtitle_line->setSpacing(0);
+  ui.subtitle_line->addWidget(ui.subtitle_label);
+  ui.header_lines->addLayout(ui.subtitle_line);
+  ui.header_lines->setAlignment(ui.subtitle_line, Qt::AlignHCenter);
+  ui.header_lines->addWidget(ui.version_label, 0, Qt::AlignHCenter);
+  grid->addLayout(ui.header_lines, 0, 0);
 
-  auto* corner = new QWidget(header);
+  auto* corner = new QWidget(ui.header);
   corner->setObjectName("language_corner");
   auto* corner_layout = new QHBoxLayout(corner);
   corner_layout->setContentsMargins(0, 4, 5, 0);
@@ -82,7 +171,7 @@ QWidget* StyleScannerApp::build_header(QWidget* parent) {
   corner_layout->addWidget(ui.language_combo);
   grid->addWidget(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
   connect(ui.language_combo, &QComboBox::activated, this, [this] { change_language(); });
-  return header;
+  return ui.header;
 }
 
 // Button rows 1 and 2 and the activity strip, one under the other.
@@ -100,7 +189,7 @@ QFrame* StyleScannerApp::build_controls_panel(QWidget* parent) {
 }
 
 // Choose, scan, the clean mode and the clean library from the left; the two
-// report buttons from the right.
+// report buttons from the right. The row wraps when it is too narrow.
 QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* row = new QWidget(parent);
@@ -120,22 +209,19 @@ QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
   ui.json_button = button(
       row, "json_button", [this] { export_report("json"); }, 16);
 
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(ui.choose_button);
-  layout->addSpacing(8);
-  layout->addWidget(ui.scan_button);
-  layout->addSpacing(8 + 4);
-  layout->addWidget(ui.clean_mode_caption);
-  layout->addSpacing(5);
-  layout->addWidget(ui.clean_mode_combo);
-  layout->addSpacing(8);
-  layout->addWidget(ui.clean_button);
-  layout->addStretch(1);
-  layout->addWidget(ui.json_button);
-  layout->addSpacing(8);
-  layout->addWidget(ui.csv_button);
+  // Three segments; where the row is too narrow for all of them, the report
+  // buttons go to a line of their own, then the clean-library segment.
+  auto* layout = new WrapRowLayout(row, 8);
+  layout->begin_segment(Qt::AlignLeft, 0);
+  layout->add_widget(ui.choose_button);
+  layout->add_widget(ui.scan_button, 8);
+  layout->begin_segment(Qt::AlignLeft, 8 + 4);
+  layout->add_widget(ui.clean_mode_caption);
+  layout->add_widget(ui.clean_mode_combo, 5);
+  layout->add_widget(ui.clean_button, 8);
+  layout->begin_segment(Qt::AlignRight, 8);
+  layout->add_widget(ui.json_button);
+  layout->add_widget(ui.csv_button, 8);
   return row;
 }
 
@@ -145,7 +231,9 @@ QWidget* StyleScannerApp::build_button_row_2(QWidget* parent) {
   auto* row = new QWidget(parent);
   row->setObjectName("button_row_2");
   ui.folder_caption = make_label(row, "folder_caption");
-  ui.folder_label = make_label(row, "folder_label", QStringLiteral("\u2014"));
+  // A long path keeps its start and its end.
+  ui.folder_label =
+      make_elided_label(row, "folder_label", Qt::ElideMiddle, QStringLiteral("\u2014"));
   ui.folder_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ui.folder_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui.open_button = button(
@@ -172,7 +260,9 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   ui.activity_frame = make_frame(parent, "activity_frame");
   ui.activity_indicator =
       make_label(ui.activity_frame, "activity_indicator", QStringLiteral("\u25cf"));
-  ui.status_label = make_label(ui.activity_frame, "status_label");
+  // A status line that holds a path (a saved report, a clean library) keeps its
+  // fixed text at the start.
+  ui.status_label = make_elided_label(ui.activity_frame, "status_label", Qt::ElideRight);
   ui.status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ui.status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui.progress = new ActivityBar(ui.activity_frame);
@@ -288,26 +378,43 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   return region;
 }
 
-// The detail title over the detail text of the selected row.
+// The detail title over the detail text of the selected row, which scrolls in
+// an area of a fixed height (set_compact). Further detail widgets go into
+// `detail_lines`, under `detail_label`.
 QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* panel = make_frame(parent, "detail_panel");
   ui.detail_title = make_label(panel, "detail_title");
-  ui.detail_label = make_label(panel, "detail_label", QStringLiteral("\u2014"));
+  ui.detail_area = new QScrollArea(panel);
+  ui.detail_area->setObjectName("detail_area");
+  ui.detail_area->setFrameShape(QFrame::NoFrame);
+  ui.detail_area->setWidgetResizable(true);
+  ui.detail_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ui.detail_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* content = new QWidget();
+  content->setObjectName("detail_content");
+  ui.detail_lines = new QVBoxLayout(content);
+  ui.detail_lines->setContentsMargins(0, 0, 0, 0);
+  ui.detail_lines->setSpacing(2);
+  ui.detail_label = make_label(content, "detail_label", QStringLiteral("\u2014"));
   ui.detail_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ui.detail_label->setWordWrap(true);
   ui.detail_label->setMaximumWidth(1420);
   ui.detail_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ui.detail_lines->addWidget(ui.detail_label);
+  ui.detail_lines->addStretch(1);
+  ui.detail_area->setWidget(content);
 
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(10, 5, 10, 6);
   layout->setSpacing(2);
   layout->addWidget(ui.detail_title);
-  layout->addWidget(ui.detail_label);
+  layout->addWidget(ui.detail_area);
   return panel;
 }
 
-// Two muted lines: read-only, then the help line.
+// Two muted lines, read-only and the help line, each wrapping in a window too
+// narrow for it.
 QWidget* StyleScannerApp::build_footer(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* footer = new QWidget(parent);
@@ -317,8 +424,10 @@ QWidget* StyleScannerApp::build_footer(QWidget* parent) {
   auto* layout = new QVBoxLayout(footer);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(ui.read_only_label);
-  layout->addWidget(ui.help_label);
+  for (QLabel* label : {ui.read_only_label, ui.help_label}) {
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  }
   return footer;
 }
 

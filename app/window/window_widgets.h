@@ -10,10 +10,14 @@
 
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
+class QVBoxLayout;
+class QWidget;
 
 namespace scanner_app {
 
@@ -27,6 +31,9 @@ struct SummaryCard {
 
 struct WindowWidgets {
   // Header.
+  QWidget* header = nullptr;
+  QVBoxLayout* header_lines = nullptr;  // title, subtitle line, version
+  QHBoxLayout* subtitle_line = nullptr;
   QLabel* title_label = nullptr;
   QLabel* subtitle_label = nullptr;
   QLabel* version_label = nullptr;
@@ -68,6 +75,8 @@ struct WindowWidgets {
 
   // Detail panel.
   QLabel* detail_title = nullptr;
+  QScrollArea* detail_area = nullptr;
+  QVBoxLayout* detail_lines = nullptr;  // detail_label and what goes under it
   QLabel* detail_label = nullptr;
 
   // Footer.

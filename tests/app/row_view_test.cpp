@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/catalogue.h"
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "support/records.h"
@@ -168,6 +169,26 @@ TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
   EXPECT_EQ(dutch[0], "Beschadigd/onbruikbaar");
   EXPECT_EQ(dutch[9], "Nee");
   EXPECT_EQ(dutch[10], "Niet opnemen");
+}
+
+// The window makes each column wide enough for the fixed texts that
+// cell_text_keys names; a cell text it leaves out would be cut.
+TEST(RowCells, FixedTextsOfEveryColumnAreNamedForItsWidth) {
+  const std::vector<Record> records = {
+      style("a.sty", status::COMPLETE), with(style("b.sty", status::LIMITED), key::HAS_CASM, false),
+      style("c.sty", status::DAMAGED), exact_copy(style("d.sty", status::COMPLETE)), failed_file()};
+  for (const char* language : {"nl", "en", "de"}) {
+    for (std::size_t column = 0; column < 12; ++column) {
+      std::vector<std::string> named;
+      for (std::string_view key : cell_text_keys(column))
+        named.push_back(catalogue::tr(language, key));
+      if (named.empty()) continue;
+      for (const Record& record : records) {
+        SCOPED_TRACE(std::string(language) + " column " + std::to_string(column));
+        EXPECT_THAT(named, ::testing::Contains(row_cell(record, column, language)));
+      }
+    }
+  }
 }
 
 TEST(DetailText, ListsWhatTheRecordHolds) {

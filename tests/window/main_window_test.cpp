@@ -89,7 +89,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(probe().root()->windowTitle(),
              QString("Pelmora Style Scanner v0.1.5 \u2014 20260831"));
     QVERIFY(probe().root()->windowState() & Qt::WindowMaximized);
-    QCOMPARE(probe().root()->minimumSize(), QSize(1120, 700));
+    QCOMPARE(probe().root()->minimumSize(), QSize(1000, 600));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Kies een map of USB-stick om te beginnen."));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
@@ -130,8 +130,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(tree->model()->columnCount(), 12);
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(!tree->isSortingEnabled());
+    // At least these widths; wider where a language's heading or fixed cell
+    // texts need more (the window fit test checks that they show whole). The
+    // file name and the path have short headings and no fixed texts.
     const int widths[] = {160, 250, 65, 60, 60, 60, 75, 55, 65, 55, 120, 480};
-    for (int column = 0; column < 12; ++column) QCOMPARE(tree->columnWidth(column), widths[column]);
+    for (int column = 0; column < 12; ++column)
+      QVERIFY(tree->columnWidth(column) >= widths[column]);
+    QCOMPARE(tree->columnWidth(1), 250);
+    QCOMPARE(tree->columnWidth(11), 480);
     QCOMPARE(tree->model()->headerData(0, Qt::Horizontal).toString(), QString("Beoordeling"));
     QCOMPARE(tree->model()->headerData(3, Qt::Horizontal).toString(), QString("BPM"));
     QCOMPARE(tree->model()->headerData(11, Qt::Horizontal).toString(), QString("Pad"));
@@ -153,6 +159,25 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(Qt::Alignment(tree->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt()),
              Qt::Alignment(Qt::AlignCenter));
+  }
+
+  void longFolderIsShortenedWithItsWholeTextInTheTooltip() {
+    const std::string long_folder = "/media/usb/" + std::string(400, 'x') + "/Styles";
+    dialogs_->folder_answers = {long_folder, "/media/usb/Styles"};
+    probe().root()->setWindowState(Qt::WindowNoState);
+    probe().root()->resize(1000, 600);
+    probe().root()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().root()));
+    auto* folder = widget<QLabel>("folder_label");
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    folder->repaint();
+    QCOMPARE(folder->text(), q(long_folder));
+    QCOMPARE(folder->toolTip(), q(long_folder));
+    QVERIFY(folder->width() < folder->fontMetrics().horizontalAdvance(folder->text()));
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    folder->repaint();
+    QCOMPARE(folder->text(), QString("/media/usb/Styles"));
+    QCOMPARE(folder->toolTip(), QString());
   }
 
   void busyAndIdle_data() {

@@ -1,12 +1,15 @@
-// Renders the scanner window offscreen at 1500 x 900 to PNG files, one per
-// language and state, for reviewing its look:
+// Renders the scanner window offscreen to PNG files, one per language and
+// state, for reviewing its look:
 //   window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]
 // LANGUAGES is a comma-separated list of codes (default: all seven), STATES of
 // "start", "busy", "rows" (table rows of every tag, one selected), "minimum"
-// (the start state at the minimum size of 1120 x 700) and "scan=FOLDER" (the
-// window after a real scan of FOLDER, written as window_LANG_scan.png);
-// default: start and busy. Files are named
-// window_LANG_STATE.png.
+// (the start state at the window's minimum size) and "scan=FOLDER" (the window
+// after a real scan of FOLDER, written as window_LANG_scan.png); default:
+// start and busy. The window is 1500 x 900; an entry "size=WIDTHxHEIGHT" sets
+// the size of the states after it, whose files then end in _WIDTHxHEIGHT:
+//   window-screenshot OUT nl,en size=1366x705,start
+// writes window_nl_start_1366x705.png and window_en_start_1366x705.png.
+// Files are named window_LANG_STATE.png otherwise.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -130,11 +133,25 @@ bool scan(WindowProbe& app, const QString& folder) {
   return true;
 }
 
+constexpr QSize DEFAULT_SIZE(1500, 900);
+
+// "1366x705" as a size; an invalid size for anything else.
+QSize parse_size(const QString& text) {
+  const QStringList parts = text.split('x');
+  if (parts.size() != 2) return {};
+  bool width_ok = false;
+  bool height_ok = false;
+  const QSize size(parts[0].toInt(&width_ok), parts[1].toInt(&height_ok));
+  return width_ok && height_ok && size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]\n");
+    std::fprintf(stderr,
+                 "usage: window-screenshot OUTPUT_DIR [LANGUAGES] "
+                 "[[size=WIDTHxHEIGHT,]STATE,...]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -154,12 +171,21 @@ int main(int argc, char** argv) {
   QDir().mkpath(out_dir);
   int failures = 0;
   for (const QString& language : languages) {
+    QSize size = DEFAULT_SIZE;
     for (const QString& state : states) {
+      if (state.startsWith("size=")) {
+        size = parse_size(state.mid(5));
+        if (!size.isValid()) {
+          std::fprintf(stderr, "not a size: %s\n", qPrintable(state));
+          return 2;
+        }
+        continue;
+      }
       StyleScannerApp window(std::make_unique<scanner_app::RecordingDialogs>());
       WindowProbe app(window);
       app.root()->setWindowState(Qt::WindowNoState);
       // "minimum" is the start state at the window's minimum size.
-      app.root()->resize(state == "minimum" ? QSize(1120, 700) : QSize(1500, 900));
+      app.root()->resize(state == "minimum" ? app.root()->minimumSize() : size);
       choose_language(app, language);
       if (state == "busy") {
         enter_busy(app);
@@ -178,8 +204,11 @@ int main(int argc, char** argv) {
       }
       app.root()->show();
       QApplication::processEvents();
-      const QString file = QDir(out_dir).filePath(
-          QString("window_%1_%2.png").arg(language, state.startsWith("scan=") ? "scan" : state));
+      QString name =
+          QString("window_%1_%2").arg(language, state.startsWith("scan=") ? "scan" : state);
+      if (size != DEFAULT_SIZE && state != "minimum")
+        name += QString("_%1x%2").arg(size.width()).arg(size.height());
+      const QString file = QDir(out_dir).filePath(name + ".png");
       if (!app.root()->grab().save(file)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         ++failures;

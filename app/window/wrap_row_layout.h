@@ -1,0 +1,64 @@
+// A row of widgets that wraps onto further lines when the row is too narrow
+// for them. The widgets form segments that stay together on one line; left
+// segments run from the left edge, right segments end at the right edge, and
+// the free width of a line lies between the two. On one line the row acts as
+// a horizontal box: each widget gets its preferred width when there is room,
+// else shrinks towards its minimum width; a segment that does not fit even
+// at the minimum widths starts a new line.
+#pragma once
+
+#include <QLayout>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+namespace scanner_app {
+
+class WrapRowLayout : public QLayout {
+ public:
+  // `line_spacing`: the space between two lines.
+  WrapRowLayout(QWidget* parent, int line_spacing);
+  ~WrapRowLayout() override;
+
+  // Starts a segment: the widgets added from now on stay on one line. A left
+  // segment keeps `space_before` to the segment before it on its line; a
+  // right segment keeps it to whatever stands left of it.
+  void begin_segment(Qt::AlignmentFlag side, int space_before);
+  // Adds `widget` to the current segment, `space_before` after the widget
+  // before it in the segment.
+  void add_widget(QWidget* widget, int space_before = 0);
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  struct Entry {
+    QLayoutItem* item;
+    int space_before;  // to the entry before it in its segment
+    int segment;
+  };
+  struct Segment {
+    bool right;
+    int space_before;
+  };
+  // The segments of each line for `width`, in order.
+  std::vector<std::vector<int>> lines(int width) const;
+  int segment_width(int segment, bool preferred) const;
+  int line_height(const std::vector<int>& segments) const;
+  // Lays out the lines in `rect` (when `apply`); returns the height they take.
+  int arrange(const QRect& rect, bool apply) const;
+
+  std::vector<Entry> entries_;
+  std::vector<Segment> segments_;
+  int line_spacing_;
+};
+
+}  // namespace scanner_app
