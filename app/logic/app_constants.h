@@ -34,4 +34,10 @@ inline constexpr const char* ACTIVITY_BG = "#151515";  // background of the acti
 inline constexpr const char* DUPLICATE = "#ffd166";    // rows tagged `duplicate`
 inline constexpr const char* BUSY = "#20e3e3";         // activity colour of the busy state
 
+// Colours that make the table easier to read.
+inline constexpr const char* ALTERNATE_ROW = "#2e2e2e";  // every second table row, a shade lighter
+// A scrollbar's handle: GOLD_DARK on PANEL has a contrast of 3.4:1; GOLD
+// while the pointer is on it.
+inline constexpr const char* SCROLL_HANDLE = GOLD_DARK;
+
 }  // namespace scanner_app

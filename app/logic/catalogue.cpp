@@ -77,6 +77,9 @@ constexpr Entry NL[] = {
     {"processing", "Scanresultaten verwerken en dubbels vergelijken…"},
     {"done", "Klaar: {total} bestanden gecontroleerd. Niets werd gewijzigd."},
     {"nothing", "Geen ondersteunde stylebestanden gevonden."},
+    {"no_styles_notice",
+     "Geen stylebestanden in deze map of de submappen ervan. Stylebestanden eindigen op .sty, "
+     ".prs, .sst of .bcs: kies de map of USB-stick waarop ze staan."},
     {"select_first", "Kies eerst een map."},
     {"scan_first", "Voer eerst een scan uit."},
     {"saved", "Rapport opgeslagen: {path}"},
@@ -223,6 +226,9 @@ constexpr Entry EN[] = {
     {"processing", "Processing scan results and comparing duplicates…"},
     {"done", "Done: {total} files checked. Nothing was changed."},
     {"nothing", "No supported style files found."},
+    {"no_styles_notice",
+     "No style files in this folder or its subfolders. Style files end in .sty, .prs, .sst or "
+     ".bcs: choose the folder or USB drive that holds them."},
     {"select_first", "Choose a folder first."},
     {"scan_first", "Run a scan first."},
     {"saved", "Report saved: {path}"},
@@ -366,6 +372,9 @@ constexpr Entry DE[] = {
     {"processing", "Scanergebnisse werden verarbeitet und Duplikate verglichen…"},
     {"done", "Fertig: {total} Dateien geprüft. Nichts wurde geändert."},
     {"nothing", "Keine unterstützten Style-Dateien gefunden."},
+    {"no_styles_notice",
+     "Keine Style-Dateien in diesem Ordner oder seinen Unterordnern. Style-Dateien enden auf .sty, "
+     ".prs, .sst oder .bcs: Wählen Sie den Ordner oder USB-Stick, auf dem sie liegen."},
     {"select_first", "Wählen Sie zuerst einen Ordner."},
     {"scan_first", "Führen Sie zuerst einen Scan durch."},
     {"saved", "Bericht gespeichert: {path}"},
@@ -517,6 +526,10 @@ constexpr Entry FR[] = {
     {"processing", "Traitement des résultats et comparaison des doublons…"},
     {"done", "Terminé : {total} fichiers contrôlés. Rien n'a été modifié."},
     {"nothing", "Aucun fichier de style pris en charge n'a été trouvé."},
+    {"no_styles_notice",
+     "Aucun fichier de style dans ce dossier ni ses sous-dossiers. Les fichiers de style se "
+     "terminent par .sty, .prs, .sst ou .bcs : choisissez le dossier ou la clé USB qui les "
+     "contient."},
     {"select_first", "Choisissez d'abord un dossier."},
     {"scan_first", "Lancez d'abord une analyse."},
     {"saved", "Rapport enregistré : {path}"},
@@ -668,6 +681,9 @@ constexpr Entry ES[] = {
     {"processing", "Procesando los resultados y comparando duplicados…"},
     {"done", "Listo: {total} archivos comprobados. No se modificó nada."},
     {"nothing", "No se encontraron archivos de estilo compatibles."},
+    {"no_styles_notice",
+     "No hay archivos de estilo en esta carpeta ni en sus subcarpetas. Los archivos de estilo "
+     "terminan en .sty, .prs, .sst o .bcs: elija la carpeta o la memoria USB que los contiene."},
     {"select_first", "Elige primero una carpeta."},
     {"scan_first", "Realiza primero un escaneo."},
     {"saved", "Informe guardado: {path}"},
@@ -818,6 +834,9 @@ constexpr Entry IT[] = {
     {"processing", "Elaborazione dei risultati e confronto dei duplicati…"},
     {"done", "Completato: {total} file controllati. Nessun file è stato modificato."},
     {"nothing", "Nessun file di style supportato trovato."},
+    {"no_styles_notice",
+     "Nessun file di style in questa cartella o nelle sue sottocartelle. I file di style terminano "
+     "con .sty, .prs, .sst o .bcs: scegli la cartella o la chiavetta USB che li contiene."},
     {"select_first", "Scegli prima una cartella."},
     {"scan_first", "Esegui prima una scansione."},
     {"saved", "Rapporto salvato: {path}"},
@@ -966,6 +985,9 @@ constexpr Entry PT[] = {
     {"processing", "Processando os resultados e comparando duplicatas…"},
     {"done", "Concluído: {total} arquivos verificados. Nada foi alterado."},
     {"nothing", "Nenhum arquivo de estilo compatível encontrado."},
+    {"no_styles_notice",
+     "Nenhum arquivo de estilo nesta pasta ou em suas subpastas. Os arquivos de estilo terminam em "
+     ".sty, .prs, .sst ou .bcs: escolha a pasta ou o pendrive que os contém."},
     {"select_first", "Escolha uma pasta primeiro."},
     {"scan_first", "Faça uma verificação primeiro."},
     {"saved", "Relatório salvo: {path}"},

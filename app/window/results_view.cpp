@@ -50,6 +50,14 @@ void StyleScannerApp::show_details() {
       q(detail_text(record != nullptr ? *record : Record::object(), state_.language)));
 }
 
+void StyleScannerApp::update_notice() {
+  // A summary without `found` belongs to no finished scan.
+  const bool none_found = !state_.scanning && state_.summary.find("found") != nullptr &&
+                          state_.summary.int_or("found", 0) == 0;
+  if (none_found) place_notice();
+  ui_->no_styles_notice->setVisible(none_found);
+}
+
 std::string StyleScannerApp::selected_iid() const {
   const QItemSelectionModel* selection = ui_->tree->selectionModel();
   if (selection == nullptr) return {};

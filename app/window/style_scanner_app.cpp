@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -116,7 +117,12 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   QTimer::singleShot(100, this, &StyleScannerApp::poll_messages);
 }
 
-StyleScannerApp::~StyleScannerApp() { delete root_; }
+StyleScannerApp::~StyleScannerApp() {
+  // Widgets being destroyed must not reach the half-torn-down window.
+  root_->removeEventFilter(this);
+  ui_->tree->viewport()->removeEventFilter(this);
+  delete root_;
+}
 
 std::string StyleScannerApp::tr(std::string_view key,
                                 std::initializer_list<catalogue::Fill> values) const {
@@ -183,6 +189,8 @@ void StyleScannerApp::apply_language() {
   ui.detail_title->setText(q(tr("details")));
   ui.read_only_label->setText(q(tr("read_only")));
   ui.help_label->setText(q(tr("complete_help") + "  \u2022  " + tr("free")));
+  ui.no_styles_notice->setText(q(tr("no_styles_notice")));
+  place_notice();
   {
     const QSignalBlocker block(ui.filter_combo);
     ui.filter_combo->clear();
@@ -257,6 +265,7 @@ void StyleScannerApp::set_scanning(bool active) {
   ui.csv_button->setEnabled(reports);
   ui.json_button->setEnabled(reports);
   paint_activity(active);
+  update_notice();
 }
 
 void StyleScannerApp::start_activity_pulse() {

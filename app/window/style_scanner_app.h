@@ -137,7 +137,10 @@ class StyleScannerApp : public QObject {
   // The compact header (title and subtitle smaller, the version beside the
   // subtitle) and a lower detail area, for a short window; or the full ones.
   void set_compact(bool compact);
-  // Follows the window's height: compact below COMPACT_BELOW_HEIGHT.
+  // Centres the notice of a folder without styles over the table's rows.
+  void place_notice();
+  // Follows the window's height (compact below COMPACT_BELOW_HEIGHT) and the
+  // size of the table's rows (place_notice).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // --- scan_actions.cpp ---
@@ -167,6 +170,9 @@ class StyleScannerApp : public QObject {
   void refresh_table();
   // Recomposes the detail text of the selected row.
   void show_details();
+  // Shows the notice over the table while idle after a scan that found no
+  // style file; hides it otherwise.
+  void update_notice();
   // The row identifier of the first selected table row; "" when none.
   std::string selected_iid() const;
 

@@ -50,6 +50,7 @@ QLabel#filter_caption, QLabel#search_caption { color: @WHITE@; font-size: 10pt;
 QLabel#detail_title { color: @GOLD@; font-size: 10pt; font-weight: bold; }
 QLabel#detail_label { color: @WHITE@; font-size: 9pt; }
 QLabel#read_only_label, QLabel#help_label { color: @MUTED@; font-size: 9pt; }
+QLabel#no_styles_notice { color: @GOLD@; font-size: 11pt; }
 
 QPushButton { background: @PANEL@; color: @GOLD@; font-size: 10pt; font-weight: bold;
   border: 1px solid @GOLD_DARK@; padding: 7px 8px; }
@@ -65,7 +66,7 @@ QComboBox QAbstractItemView { background: @ROW@; color: @WHITE@;
 QLineEdit#search_entry { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
   font-size: 11pt; padding: 5px 4px; }
 
-QTableView#tree { background: @ROW@; alternate-background-color: @ROW@; color: @WHITE@;
+QTableView#tree { background: @ROW@; alternate-background-color: @ALTERNATE_ROW@; color: @WHITE@;
   border: 1px solid @GOLD_DARK@; gridline-color: @ROW@; font-size: 10pt;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
 QTableView#tree::item { padding: 0 4px; }
@@ -76,9 +77,9 @@ QTableView#tree QTableCornerButton::section { background: @PANEL@; border: none;
 
 QScrollBar:vertical { background: @PANEL@; width: 14px; margin: 0; border: none; }
 QScrollBar:horizontal { background: @PANEL@; height: 14px; margin: 0; border: none; }
-QScrollBar::handle:vertical { background: @SELECTED_ROW@; min-height: 24px; margin: 2px; }
-QScrollBar::handle:horizontal { background: @SELECTED_ROW@; min-width: 24px; margin: 2px; }
-QScrollBar::handle:hover { background: @GOLD_DARK@; }
+QScrollBar::handle:vertical { background: @SCROLL_HANDLE@; min-height: 24px; margin: 2px; }
+QScrollBar::handle:horizontal { background: @SCROLL_HANDLE@; min-width: 24px; margin: 2px; }
+QScrollBar::handle:hover { background: @GOLD@; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QAbstractScrollArea::corner { background: @PANEL@; }
@@ -103,6 +104,8 @@ QString theme_style_sheet(const QString& font_family) {
       {"@WHITE@", WHITE},
       {"@MUTED@", MUTED},
       {"@SELECTED_ROW@", SELECTED_ROW},
+      {"@ALTERNATE_ROW@", ALTERNATE_ROW},
+      {"@SCROLL_HANDLE@", SCROLL_HANDLE},
       {"@HEADING_HOVER@", HEADING_HOVER},
       {"@BUTTON_ACTIVE_TEXT@", BUTTON_ACTIVE_TEXT},
       {"@ACTIVITY_BG@", ACTIVITY_BG},
@@ -122,7 +125,7 @@ QPalette theme_palette() {
   palette.setColor(QPalette::Window, QColor(BG));
   palette.setColor(QPalette::WindowText, QColor(WHITE));
   palette.setColor(QPalette::Base, QColor(ROW));
-  palette.setColor(QPalette::AlternateBase, QColor(ROW));
+  palette.setColor(QPalette::AlternateBase, QColor(ALTERNATE_ROW));
   palette.setColor(QPalette::Text, QColor(WHITE));
   palette.setColor(QPalette::Button, QColor(PANEL));
   palette.setColor(QPalette::ButtonText, QColor(GOLD));

@@ -24,6 +24,7 @@
 #include "app/window/activity_bar.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
+#include "app/window/row_tag_delegate.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/theme.h"
 #include "app/window/window_widgets.h"
@@ -42,6 +43,10 @@ constexpr int COMPACT_DETAIL_LINES = 2;
 // right border; and around a cell's text: the item's padding (4 each side).
 constexpr int HEADING_PADDING = 2 * 2 + 1;
 constexpr int CELL_PADDING = 2 * 4;
+// The widest that the notice over an empty table grows before it wraps, and
+// the least room it keeps to the table's sides.
+constexpr int NOTICE_WIDTH = 900;
+constexpr int NOTICE_MARGIN = 16;
 // A text's laid-out width can be a pixel or two more than its advance.
 constexpr int TEXT_SLACK = 2;
 
@@ -97,12 +102,25 @@ void StyleScannerApp::set_compact(bool compact) {
           .height());
 }
 
+void StyleScannerApp::place_notice() {
+  QLabel* notice = ui_->no_styles_notice;
+  const QWidget* rows = ui_->tree->viewport();
+  const QRect area(rows->mapTo(notice->parentWidget(), QPoint(0, 0)), rows->size());
+  const int width = std::min(area.width() - 2 * NOTICE_MARGIN, NOTICE_WIDTH);
+  const int height = std::min(area.height(), notice->heightForWidth(width));
+  notice->setGeometry(
+      QRect(area.center().x() - width / 2, area.center().y() - height / 2, width, height));
+}
+
 bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == root_ && event->type() == QEvent::Resize) {
+  if (event->type() != QEvent::Resize) return false;
+  if (watched == root_) {
     const bool compact = static_cast<QResizeEvent*>(event)->size().height() < COMPACT_BELOW_HEIGHT;
     if (compact != compact_) set_compact(compact);
+  } else if (watched == ui_->tree->viewport()) {
+    place_notice();
   }
-  return QObject::eventFilter(watched, event);
+  return false;
 }
 
 void StyleScannerApp::_build_ui() {
@@ -339,7 +357,8 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   return row;
 }
 
-// The results table with its twelve columns and both scrollbars.
+// The results table with its twelve columns and both scrollbars, and the
+// notice over it when a folder holds no style file.
 QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* region = make_frame(parent, "results_region");
@@ -354,6 +373,8 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->setItemDelegate(new RowTagDelegate(tree));
+  tree->setAlternatingRowColors(true);
   tree->setSortingEnabled(false);
   tree->setShowGrid(false);
   tree->setWordWrap(false);
@@ -375,6 +396,15 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { show_details(); });
   layout->addWidget(tree);
+
+  // Over the empty table after a scan that found no style file
+  // (update_notice); placed over the table's rows by place_notice.
+  ui.no_styles_notice = make_label(region, "no_styles_notice");
+  ui.no_styles_notice->setWordWrap(true);
+  ui.no_styles_notice->setAlignment(Qt::AlignCenter);
+  ui.no_styles_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ui.no_styles_notice->hide();
+  tree->viewport()->installEventFilter(this);
   return region;
 }
 

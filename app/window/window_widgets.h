@@ -72,6 +72,7 @@ struct WindowWidgets {
   // Results table.
   QTableView* tree = nullptr;
   ResultsModel* results_model = nullptr;
+  QLabel* no_styles_notice = nullptr;
 
   // Detail panel.
   QLabel* detail_title = nullptr;

@@ -41,8 +41,9 @@ const LanguageTable& table(std::string_view code) {
 }
 
 // The keys beyond the window's first 66: the reasons why a style is not
-// complete (app/logic/reasons.h).
+// complete (app/logic/reasons.h), and the notice of a folder without styles.
 const std::set<std::string> ADDED_KEYS = {
+    "no_styles_notice",
     "why",
     "reason_no_notes",
     "reason_no_casm",

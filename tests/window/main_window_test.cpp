@@ -1,5 +1,6 @@
 // The main window: its start state, busy and idle states, progress modes,
 // folder actions through the dialog seam, and switching languages.
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,11 +10,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -58,6 +62,20 @@ local_style_library::Record some_record() {
   return record;
 }
 
+// The contrast ratio of two colours, from their relative luminance.
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& colour) {
+    auto channel = [](double value) {
+      return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+  };
+  const double lighter = std::max(luminance(a), luminance(b));
+  const double darker = std::min(luminance(a), luminance(b));
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -94,6 +112,7 @@ class MainWindowTest : public QObject {
              QString("Kies een map of USB-stick om te beginnen."));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
     QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
+    QVERIFY(widget<QLabel>("no_styles_notice")->isHidden());
     for (std::string_view key : scanner_app::SUMMARY_CARD_KEYS) {
       const std::string name = "summary_value_" + std::string(key);
       QCOMPARE(widget<QLabel>(name.c_str())->text(), QString("0"));
@@ -159,6 +178,62 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(Qt::Alignment(tree->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt()),
              Qt::Alignment(Qt::AlignCenter));
+  }
+
+  void rowsAndScrollbarsStayLegible() {
+    const char* statuses[] = {"beschadigd/onbruikbaar", "volledig", "beperkt"};
+    local_style_library::List records;
+    for (int i = 0; i < 60; ++i) {
+      local_style_library::Record record = local_style_library::Record::object();
+      record.set("filename", "s.sty");
+      record.set("quality_status", statuses[i % 3]);
+      records.push_back(record);
+    }
+    probe().set_records(std::move(records));
+    probe().refresh_table();
+    probe().root()->setWindowState(Qt::WindowNoState);
+    probe().root()->resize(1500, 900);
+    probe().root()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().root()));
+    auto* tree = widget<QTableView>("tree");
+    tree->selectRow(0);
+    QApplication::processEvents();
+    const QImage rows = tree->viewport()->grab().toImage();
+    auto row_cell = [&](int row) { return tree->visualRect(tree->model()->index(row, 1)); };
+
+    // The selected damaged row keeps its red text on the selection background.
+    const QRect selected = tree->visualRect(tree->model()->index(0, 0));
+    bool red_text = false;
+    for (int x = selected.left(); x <= selected.right(); ++x) {
+      for (int y = selected.top(); y <= selected.bottom(); ++y) {
+        const QColor pixel = rows.pixelColor(x, y);
+        const QColor red(scanner_app::RED);
+        red_text |= std::abs(pixel.red() - red.red()) + std::abs(pixel.green() - red.green()) +
+                        std::abs(pixel.blue() - red.blue()) <
+                    60;
+      }
+    }
+    QVERIFY(red_text);
+    auto background = [&](int row) {
+      const QRect cell = row_cell(row);
+      return rows.pixelColor(cell.right() - 3, cell.center().y());
+    };
+    QCOMPARE(background(0), QColor(scanner_app::SELECTED_ROW));
+    // Every second row a shade lighter.
+    QCOMPARE(background(1), QColor(scanner_app::ALTERNATE_ROW));
+    QCOMPARE(background(2), QColor(scanner_app::ROW));
+    QVERIFY(QColor(scanner_app::ALTERNATE_ROW).lightness() > QColor(scanner_app::ROW).lightness());
+
+    // The scrollbar's handle (at the top, the table scrolled to its start)
+    // stands out from the trough by at least 3:1.
+    QScrollBar* bar = tree->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QImage image = bar->grab().toImage();
+    const QColor handle = image.pixelColor(image.width() / 2, 12);
+    const QColor trough = image.pixelColor(image.width() / 2, image.height() - 12);
+    QVERIFY2(contrast(handle, trough) >= 3.0,
+             qPrintable(handle.name() + " on " + trough.name() + ": " +
+                        QString::number(contrast(handle, trough))));
   }
 
   void longFolderIsShortenedWithItsWholeTextInTheTooltip() {

@@ -297,6 +297,21 @@ class ScanViewTest : public QObject {
       QVERIFY(!widget<QPushButton>(name)->isEnabled());
     }
     QCOMPARE(card_value("found"), QString("0"));
+
+    // A notice over the empty table says so for good, in the chosen language,
+    // until the next scan finds files.
+    auto* notice = widget<QLabel>("no_styles_notice");
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(),
+             QString("Geen stylebestanden in deze map of de submappen ervan. Stylebestanden "
+                     "eindigen op .sty, .prs, .sst of .bcs: kies de map of USB-stick waarop ze "
+                     "staan."));
+    choose("language_combo", index_of_language("en"));
+    QCOMPARE(notice->text(),
+             QString("No style files in this folder or its subfolders. Style files end in .sty, "
+                     ".prs, .sst or .bcs: choose the folder or USB drive that holds them."));
+    scan_tree();
+    QVERIFY(notice->isHidden());
   }
 
   void pollHandlesEveryMessageKind_data() {

@@ -33,6 +33,7 @@
 #include "fixtures/demo_collection.h"
 #include "support/temp_folder.h"
 
+using local_style_library::Record;
 using scanner_app::WindowProbe;
 namespace catalogue = scanner_app::catalogue;
 
@@ -221,19 +222,24 @@ class WindowFitTest : public QObject {
   void everyFixedTextShowsWhole_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("no_styles");  // a scan that found no style file
     const QSize sizes[] = {{1000, 600}, {1280, 672}, {1366, 705}, {1500, 900}, {1920, 1040}};
     for (int language = 0; language < int(catalogue::LANGUAGE_NAMES.size()); ++language) {
       const std::string code(catalogue::LANGUAGE_NAMES[std::size_t(language)].code);
       for (const QSize& size : sizes) {
         const std::string name =
             code + " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
-        QTest::newRow(name.c_str()) << language << size;
+        QTest::newRow(name.c_str()) << language << size << false;
       }
+      // The notice over the empty table, where the table is least high.
+      QTest::newRow((code + " 1000x600 no style files").c_str())
+          << language << QSize(1000, 600) << true;
     }
   }
   void everyFixedTextShowsWhole() {
     QFETCH(int, language);
     QFETCH(QSize, size);
+    QFETCH(bool, no_styles);
     scanner_app::StyleScannerApp app(std::make_unique<scanner_app::RecordingDialogs>());
     WindowProbe probe(app);
     probe.root()->setWindowState(Qt::WindowNoState);
@@ -242,9 +248,15 @@ class WindowFitTest : public QObject {
     languages->setCurrentIndex(language);
     emit languages->activated(language);
     auto* tree = probe.widget<QTableView>("tree");
-    probe.messages()->post(*results_);
-    QTRY_COMPARE(tree->model()->rowCount(), int(results_->records.size()));
-    tree->selectRow(0);
+    if (no_styles) {
+      probe.messages()->post(scanner_app::DoneMessage{
+          {}, scanner_app::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
+      QTRY_VERIFY(!probe.widget<QLabel>("no_styles_notice")->isHidden());
+    } else {
+      probe.messages()->post(*results_);
+      QTRY_COMPARE(tree->model()->rowCount(), int(results_->records.size()));
+      tree->selectRow(0);
+    }
     probe.root()->show();
     QVERIFY(QTest::qWaitForWindowExposed(probe.root()));
     // Rows that wrap change the heights of the regions below them: one more

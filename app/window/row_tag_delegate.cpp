@@ -1,0 +1,19 @@
+// The results table's cell painter.
+#include "app/window/row_tag_delegate.h"
+
+#include <QBrush>
+#include <QPalette>
+#include <QStyleOptionViewItem>
+#include <QVariant>
+
+namespace scanner_app {
+
+void RowTagDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // The style draws a selected cell's text in HighlightedText.
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  if (foreground.canConvert<QBrush>())
+    option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
+}
+
+}  // namespace scanner_app
