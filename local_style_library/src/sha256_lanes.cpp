@@ -171,16 +171,14 @@ void finish_lane(std::uint32_t state[8], const std::uint8_t* tail, std::size_t t
 
 }  // namespace
 
-bool DualSha256::hardware_lanes() { return HARDWARE_LANES; }
-
-DualSha256::DualSha256(const std::uint8_t* whole, std::size_t whole_size)
-    : whole_(whole), whole_size_(whole_size), hardware_(HARDWARE_LANES) {
+DualSha256::DualSha256(const std::uint8_t* whole, std::size_t whole_size, Sha256Engine engine)
+    : whole_(whole),
+      whole_size_(whole_size),
+      hardware_(HARDWARE_LANES && engine == Sha256Engine::lanes_when_present) {
   std::memcpy(whole_state_, INITIAL_STATE, sizeof whole_state_);
   std::memcpy(fed_state_, INITIAL_STATE, sizeof fed_state_);
-  if (!hardware_) fallback_ = new Sha256();
+  if (!hardware_) fallback_.emplace();
 }
-
-DualSha256::~DualSha256() { delete fallback_; }
 
 void DualSha256::fed_blocks(const std::uint8_t* data, std::size_t blocks) {
   const std::size_t paired = std::min(blocks, (whole_size_ - whole_done_) / 64);
@@ -239,8 +237,8 @@ void DualSha256::finish(Sha256Digest& whole, Sha256Digest& fed) {
   finish_lane(fed_state_, tail_, tail_size_, fed_size_, fed);
 }
 
-Sha256Digest sha256_lanes_of(const void* data, std::size_t size) {
-  DualSha256 lanes(nullptr, 0);
+Sha256Digest sha256_lanes_of(const void* data, std::size_t size, Sha256Engine engine) {
+  DualSha256 lanes(nullptr, 0, engine);
   lanes.update(data, size);
   Sha256Digest whole, fed;
   lanes.finish(whole, fed);

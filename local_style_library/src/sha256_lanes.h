@@ -2,23 +2,29 @@
 // memory (a file's content) and one over a message fed in pieces (the
 // normalised event stream). On processors with the SHA extensions the two
 // are hashed in interleaved lanes, so the pair costs little more than the
-// longer of the two; elsewhere OpenSSL hashes each in turn. Not thread-safe;
-// each caller uses its own object.
+// longer of the two; elsewhere the portable path, OpenSSL, hashes each in
+// turn. Not thread-safe; each caller uses its own object.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "sha256.h"
 
 namespace local_style_library {
 
+// Which code hashes: the interleaved lanes where the processor has the SHA
+// extensions (else the portable path), or the portable path everywhere, so
+// that tests run it on machines with the extensions too.
+enum class Sha256Engine { lanes_when_present, portable };
+
 class DualSha256 {
  public:
   // `whole` (may be null with `whole_size` 0 when its digest is not wanted)
   // must stay valid until finish().
-  DualSha256(const std::uint8_t* whole, std::size_t whole_size);
-  ~DualSha256();
+  DualSha256(const std::uint8_t* whole, std::size_t whole_size,
+             Sha256Engine engine = Sha256Engine::lanes_when_present);
   DualSha256(const DualSha256&) = delete;
   DualSha256& operator=(const DualSha256&) = delete;
 
@@ -42,9 +48,6 @@ class DualSha256 {
   // spent afterwards.
   void finish(Sha256Digest& whole, Sha256Digest& fed);
 
-  // True when the interleaved lanes run on this processor.
-  static bool hardware_lanes();
-
  private:
   void fed_blocks(const std::uint8_t* data, std::size_t blocks);
 
@@ -57,11 +60,12 @@ class DualSha256 {
   std::uint64_t fed_size_ = 0;
   std::uint8_t tail_[64];
   std::size_t tail_size_ = 0;
-  Sha256* fallback_ = nullptr;  // OpenSSL for the fed message without the lanes
+  std::optional<Sha256> fallback_;  // the fed message on the portable path
 };
 
-// The SHA-256 of `size` bytes on this processor's SHA extensions when
-// present, else OpenSSL (for tests and measurements of the lanes).
-Sha256Digest sha256_lanes_of(const void* data, std::size_t size);
+// The SHA-256 of `size` bytes on `engine` (for tests and measurements of the
+// lanes).
+Sha256Digest sha256_lanes_of(const void* data, std::size_t size,
+                             Sha256Engine engine = Sha256Engine::lanes_when_present);
 
 }  // namespace local_style_library
