@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::uint32_t DEFAULT_TEMPO_US = 500000;
 constexpr std::uint64_t MAX_STREAM_TICK = 4294967295u;
+// The running status before any channel event and after a meta or SysEx event.
+constexpr std::uint32_t NO_RUNNING_STATUS = 0x100;
 
 [[noreturn]] void fail(const char* message) { throw StyleScanError(message); }
 [[noreturn]] void fail(const char* message, std::size_t number) {
@@ -151,51 +153,85 @@ struct WalkState {
   EventStream stream;
 };
 
-// The VLQ at `pos` inside a track whose events end at `end`.
-// The VLQ at `at`, moving `at` past it; never reads at or past `end`.
-inline std::uint32_t read_vlq(const std::uint8_t*& at, const std::uint8_t* end) {
-  std::uint32_t value = 0;
-  for (int n = 0; n < 4; ++n, ++at) {
-    if (at >= end) fail(msg::UNEXPECTED_END_OF_DATA);
-    value = (value << 7) | (*at & 0x7Fu);
-    if ((*at & 0x80u) == 0) return ++at, value;
-  }
-  fail(msg::INVALID_LENGTH);
-}
+// The counters that every event of a track touches. walk_track keeps them in
+// a local object seen only by the inline steps below, so that the record
+// writes into the stream buffer cannot alias them.
+struct TrackCounters {
+  explicit TrackCounters(const WalkState& s)
+      : channels(s.channels),
+        notes((static_cast<std::uint64_t>(s.note_count) << 32) |
+              static_cast<std::uint64_t>(s.velocity_total)),
+        used(s.stream.used()) {}
 
-inline std::uint32_t read_vlq_at(const std::uint8_t* p, std::size_t& pos, std::size_t end) {
-  if (pos < end && p[pos] < 0x80) return p[pos++];  // the common one-byte case
-  std::uint32_t value = 0;
-  for (int n = 0; n < 4; ++n, ++pos) {
-    if (pos >= end) fail(msg::UNEXPECTED_END_OF_DATA);
-    value = (value << 7) | (p[pos] & 0x7Fu);
-    if ((p[pos] & 0x80u) == 0) return ++pos, value;
+  // Hands the counts of the track back to the walk.
+  void keep(WalkState& s) const {
+    s.stream.set_used(used);
+    if (tick > s.total_ticks) s.total_ticks = tick;
+    s.channels = static_cast<std::uint16_t>(channels);
+    s.note_count = static_cast<std::int64_t>(notes >> 32);
+    s.velocity_total = static_cast<std::int64_t>(notes & 0xFFFFFFFFu);
   }
-  fail(msg::INVALID_LENGTH);
-}
 
-void meta_event(WalkState& s, std::uint8_t type, const std::uint8_t* payload, std::size_t length,
+  std::uint64_t tick = 0;  // never falls within a track, so its last value is its largest
+  std::uint32_t running = NO_RUNNING_STATUS;
+  std::uint32_t channels;
+  // Note count in the upper 32 bits, velocity total in the lower: at most
+  // 2,000,000 notes of velocity 255 fit either half.
+  std::uint64_t notes;
+  std::size_t used;  // the fill of the stream buffer
+};
+
+void meta_event(WalkState& s, std::uint8_t type, std::span<const std::uint8_t> payload,
                 std::uint64_t tick) {
   if (type == 0x51) {
     // Only the first set-tempo that moves the tempo away from the default counts.
-    if (length == 3 && s.tempo_us == DEFAULT_TEMPO_US) {
+    if (payload.size() == 3 && s.tempo_us == DEFAULT_TEMPO_US) {
       const std::uint32_t value = (std::uint32_t{payload[0]} << 16) |
                                   (std::uint32_t{payload[1]} << 8) | std::uint32_t{payload[2]};
       if (value != 0) s.tempo_us = value;
     }
   } else if (type == 0x58) {
-    if (length >= 2) {
+    if (payload.size() >= 2) {
       s.numerator = payload[0] == 0 ? 4 : payload[0];
       s.denominator_exponent = payload[1];
     }
   } else if (type == 0x06 || type == 0x07) {
-    std::string text = _canonical_marker(_decode_text(std::span(payload, length)));
+    std::string text = _canonical_marker(_decode_text(payload));
     if (!text.empty()) {
       s.stream.marker_record(tick, text);
       _apply_marker(s.structure, text);
       s.markers.push_back(std::move(text));
     }
   }
+}
+
+struct SystemEventEnd {
+  std::size_t position;  // just after the event
+  bool end_of_track;
+};
+
+// A meta or SysEx event of status `status`, its bytes from `pos` on to at
+// most the end of `track`; any other system status is refused.
+SystemEventEnd system_event(WalkState& s, std::span<const std::uint8_t> track, std::size_t pos,
+                            std::uint8_t status, std::uint64_t tick) {
+  if (status == 0xFF) {
+    if (pos >= track.size()) fail(msg::INCOMPLETE_META_EVENT);
+    const std::uint8_t type = track[pos];
+    const VlqRead length = _read_vlq(track, pos + 1, track.size());
+    if (length.value > track.size() - length.position) fail(msg::INCOMPLETE_META_DATA);
+    meta_event(s, type, track.subspan(length.position, length.value), tick);
+    return {length.position + length.value, type == 0x2F};
+  }
+  if (status == 0xF0 || status == 0xF7) {
+    const VlqRead length = _read_vlq(track, pos, track.size());
+    if (length.value > track.size() - length.position) fail(msg::INCOMPLETE_SYSEX_DATA);
+    return {length.position + length.value, false};
+  }
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string message = msg::UNSUPPORTED_STATUS;
+  message.push_back(HEX[status >> 4]);
+  message.push_back(HEX[status & 0xF]);
+  throw StyleScanError(message);
 }
 
 // One channel record: the tick as a 32-bit big-endian number, then the kind,
@@ -221,152 +257,127 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint3
 }
 
 // Status bytes of channel events with two data bytes (note off, note on, key
-// pressure, controller, pitch bend). Indexed by the status AND 0x1FF, so that
-// "no running status" (-1) finds false too.
+// pressure, controller, pitch bend). NO_RUNNING_STATUS finds false too.
 constexpr auto TWO_DATA_BYTES = [] {
-  std::array<bool, 512> table{};
+  std::array<bool, NO_RUNNING_STATUS + 1> table{};
   for (int status = 0x80; status < 0xF0; ++status) {
     table[status] = status < 0xC0 || status >= 0xE0;
   }
   return table;
 }();
 
-// Walks the events of one track, [at, end). The counters that every event
-// touches live in locals here, so that the record writes cannot alias them.
-[[gnu::noinline]] void walk_track(WalkState& s, const std::uint8_t* at,
-                                  const std::uint8_t* const end) {
-  std::uint64_t tick = 0;  // never falls within a track, so its last value is its largest
-  int running = -1;
-  std::int64_t events = s.events;
-  std::uint32_t channels = s.channels;
-  // Note count in the upper 32 bits, velocity total in the lower: at most
-  // 2,000,000 notes of velocity 255 fit either half.
-  std::uint64_t notes = (static_cast<std::uint64_t>(s.note_count) << 32) |
-                        static_cast<std::uint64_t>(s.velocity_total);
-  std::size_t used = s.stream.used();
-  while (at < end) {
-    if (++events > MAX_MIDI_EVENTS) [[unlikely]]
-      fail(msg::TOO_MANY_EVENTS);
-    // The common event first: a one-byte delta time and a note, key pressure,
-    // controller or pitch-bend event with its status byte, or under running
-    // status. Anything else takes the general path below.
-    if (end - at >= 4 && at[0] < 0x80) [[likely]] {
-      const std::uint8_t b = at[1];
-      const int status = b >= 0x80 ? b : running;
-      if (TWO_DATA_BYTES[status & 0x1FF]) [[likely]] {
-        const std::size_t skip = b >> 7;
-        const std::uint8_t first = at[1 + skip];
-        const std::uint8_t second = at[2 + skip];
-        tick += at[0];
-        at += 3 + skip;
-        running = status;
-        const std::uint32_t kind = static_cast<std::uint32_t>(status) & 0xF0u;
-        const std::uint32_t channel = static_cast<std::uint32_t>(status) & 0x0Fu;
-        channels |= 1u << channel;
-        // A note-on of velocity 0 adds 0 to the velocity total and no note.
-        notes += std::uint64_t{kind == 0x90} * ((std::uint64_t{second != 0} << 32) | second);
-        if (kind == 0xB0 && (first & 0xDF) == 0) [[unlikely]]
-          continue;  // bank select stays out of the stream
-        if (tick > MAX_STREAM_TICK) [[unlikely]]
-          fail(msg::TICK_TOO_LARGE);
-        if (used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
-          s.stream.set_used(used);
-          s.stream.flush();
-          used = 0;
-        }
-        put_channel_record(
-            s.stream.buffer() + used, tick,
-            kind | (channel << 8) | (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
-        used += 8;
-        continue;
-      }
-    }
-    // Delta times of one or two bytes are decoded without branches; longer
-    // ones and those at the track's end take the general reader.
-    if (end - at >= 3 && (at[0] & at[1] & 0x80) == 0) [[likely]] {
-      const std::uint32_t b0 = at[0];
-      const std::uint32_t two = b0 >> 7;
-      const std::uint32_t low = at[1];
-      tick += two != 0 ? ((b0 & 0x7Fu) << 7) | low : b0;
-      at += 1 + two;
-    } else {
-      tick += read_vlq(at, end);
-      if (at >= end) [[unlikely]]
-        fail(msg::INCOMPLETE_EVENT);
-    }
-    const std::uint8_t b = *at++;
-    // A data byte in status position continues the running status and is
-    // itself the first data byte, read again below.
-    const bool continued = b < 0x80;
-    if (continued && running < 0) [[unlikely]]
-      fail(msg::INVALID_RUNNING_STATUS);
-    const int status = continued ? running : b;
-    at -= continued ? 1 : 0;
-    if (status >= 0xF0) [[unlikely]] {
-      running = -1;
-      if (b == 0xFF) {
-        if (at >= end) fail(msg::INCOMPLETE_META_EVENT);
-        const std::uint8_t type = *at++;
-        const std::uint32_t length = read_vlq(at, end);
-        if (length > static_cast<std::size_t>(end - at)) fail(msg::INCOMPLETE_META_DATA);
-        const std::uint8_t* payload = at;
-        at += length;
-        s.stream.set_used(used);
-        meta_event(s, type, payload, length, tick);
-        used = s.stream.used();
-        if (type == 0x2F) break;  // end of track: the rest up to the declared end is not read
-        continue;
-      }
-      if (b == 0xF0 || b == 0xF7) {
-        const std::uint32_t length = read_vlq(at, end);
-        if (length > static_cast<std::size_t>(end - at)) fail(msg::INCOMPLETE_SYSEX_DATA);
-        at += length;
-        continue;
-      }
-      static constexpr char HEX[] = "0123456789ABCDEF";
-      std::string message = msg::UNSUPPORTED_STATUS;
-      message.push_back(HEX[b >> 4]);
-      message.push_back(HEX[b & 0xF]);
-      throw StyleScanError(message);
-    }
-    running = status;
-    const std::uint8_t kind = static_cast<std::uint8_t>(status & 0xF0);
-    const std::uint8_t channel = static_cast<std::uint8_t>(status & 0x0F);
-    channels |= 1u << channel;
-    // Data bytes are taken as they are, without testing their top bit.
-    if (at >= end) [[unlikely]]
-      fail(msg::INCOMPLETE_CHANNEL_EVENT);
-    const std::uint8_t first = *at++;
-    if (kind >= 0xC0 && kind < 0xE0) [[unlikely]] {
-      if (kind == 0xC0) s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
-      continue;  // program change and channel pressure stay out of the stream
-    }
-    if (at >= end) [[unlikely]]
-      fail(msg::INCOMPLETE_CHANNEL_EVENT);
-    const std::uint8_t second = *at++;
-    const std::uint64_t note_mask = 0 - static_cast<std::uint64_t>((kind == 0x90) & (second != 0));
-    notes += note_mask & ((std::uint64_t{1} << 32) | second);
-    const bool bank_select = (kind == 0xB0) & ((first & 0xDF) == 0);
-    if (tick > MAX_STREAM_TICK) [[unlikely]] {
-      if (!bank_select) fail(msg::TICK_TOO_LARGE);
-    }
-    if (used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
-      s.stream.set_used(used);
-      s.stream.flush();
-      used = 0;
-    }
-    // The record is always written; a bank select does not advance the fill.
-    put_channel_record(s.stream.buffer() + used, tick,
-                       std::uint32_t{kind} | (std::uint32_t{channel} << 8) |
-                           (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
-    used += 8 - 8 * static_cast<std::size_t>(bank_select);
+// What a note-on of each velocity adds to the packed note counts: one note
+// and the velocity, or nothing for velocity 0.
+constexpr auto NOTE_ON_COUNTS = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (std::uint64_t velocity = 1; velocity < 256; ++velocity) {
+    table[velocity] = (std::uint64_t{1} << 32) | velocity;
   }
-  s.stream.set_used(used);
-  s.events = events;
-  if (tick > s.total_ticks) s.total_ticks = tick;
-  s.channels = static_cast<std::uint16_t>(channels);
-  s.note_count = static_cast<std::int64_t>(notes >> 32);
-  s.velocity_total = static_cast<std::int64_t>(notes & 0xFFFFFFFFu);
+  return table;
+}();
+
+// A channel event with two data bytes: its channel, its note, and its record
+// in the event stream. Every such event of the walk passes here.
+[[gnu::always_inline]] inline void two_data_byte_event(WalkState& s, TrackCounters& c,
+                                                       std::uint32_t status, std::uint8_t first,
+                                                       std::uint8_t second) {
+  const std::uint32_t kind = status & 0xF0u;
+  const std::uint32_t channel = status & 0x0Fu;
+  c.channels |= 1u << channel;
+  // A note-on of velocity 0 adds 0 to the velocity total and no note.
+  c.notes += (0 - std::uint64_t{kind == 0x90}) & NOTE_ON_COUNTS[second];
+  if (kind == 0xB0 && (first & 0xDF) == 0) [[unlikely]]
+    return;  // bank select stays out of the stream
+  if (c.tick > MAX_STREAM_TICK) [[unlikely]]
+    fail(msg::TICK_TOO_LARGE);
+  if (c.used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
+    s.stream.set_used(c.used);
+    s.stream.flush();
+    c.used = 0;
+  }
+  put_channel_record(
+      s.stream.buffer() + c.used, c.tick,
+      kind | (channel << 8) | (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
+  c.used += 8;
+}
+
+// A channel event of status `status` whose data bytes, from `pos` on, may
+// reach past the end of `track`. Data bytes are taken as they are, without
+// testing their top bit. Returns the position after the event.
+[[gnu::always_inline]] inline std::size_t channel_event(WalkState& s, TrackCounters& c,
+                                                        std::span<const std::uint8_t> track,
+                                                        std::size_t pos, std::uint32_t status) {
+  if (pos >= track.size()) [[unlikely]]
+    fail(msg::INCOMPLETE_CHANNEL_EVENT);
+  const std::uint8_t first = track[pos];
+  if (!TWO_DATA_BYTES[status]) {
+    // Program change and channel pressure stay out of the stream.
+    c.channels |= 1u << (status & 0x0F);
+    if ((status & 0xF0) == 0xC0) s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
+    return pos + 1;
+  }
+  if (pos + 1 >= track.size()) [[unlikely]]
+    fail(msg::INCOMPLETE_CHANNEL_EVENT);
+  two_data_byte_event(s, c, status, first, track[pos + 1]);
+  return pos + 2;
+}
+
+// The event after its delta time, from `pos` on: the common event (a
+// channel event with two data bytes, all of them inside the track) at once,
+// else the status and the event of its kind. Returns the position after the
+// event, or the end of `track` after an end of track, whose chunk's rest is
+// not read.
+[[gnu::always_inline]] inline std::size_t event(WalkState& s, TrackCounters& c,
+                                                std::span<const std::uint8_t> track,
+                                                std::size_t pos) {
+  if (track.size() - pos >= 3) [[likely]] {
+    const std::uint8_t b = track[pos];
+    const std::uint32_t status = b >= 0x80 ? b : c.running;
+    if (TWO_DATA_BYTES[status]) [[likely]] {
+      const std::size_t skip = b >> 7;  // 1 after a status byte, 0 under running status
+      c.running = status;
+      two_data_byte_event(s, c, status, track[pos + skip], track[pos + skip + 1]);
+      return pos + skip + 2;
+    }
+  }
+  if (pos >= track.size()) [[unlikely]]
+    fail(msg::INCOMPLETE_EVENT);
+  const std::uint8_t b = track[pos];
+  // A data byte in status position continues the running status and is
+  // itself the first data byte.
+  if (b < 0x80) {
+    if (c.running == NO_RUNNING_STATUS) [[unlikely]]
+      fail(msg::INVALID_RUNNING_STATUS);
+    return channel_event(s, c, track, pos, c.running);
+  }
+  if (b >= 0xF0) [[unlikely]] {
+    c.running = NO_RUNNING_STATUS;  // a meta or SysEx event clears it
+    s.stream.set_used(c.used);
+    const SystemEventEnd event = system_event(s, track, pos + 1, b, c.tick);
+    c.used = s.stream.used();
+    return event.end_of_track ? track.size() : event.position;
+  }
+  c.running = b;
+  return channel_event(s, c, track, pos + 1, b);
+}
+
+// Walks the events of one track from `pos` to the end of `track`, which
+// ends where the track's chunk ends.
+[[gnu::noinline]] void walk_track(WalkState& s, const std::span<const std::uint8_t> track,
+                                  std::size_t pos) {
+  TrackCounters c(s);
+  // The event limit counts down in a local of its own, which keeps the test
+  // before each event cheap.
+  std::int64_t events_left = MAX_MIDI_EVENTS - s.events;
+  while (pos < track.size()) {
+    if (--events_left < 0) [[unlikely]]
+      fail(msg::TOO_MANY_EVENTS);
+    const VlqRead delta = _read_vlq(track, pos, track.size());
+    c.tick += delta.value;
+    pos = event(s, c, track, delta.position);
+  }
+  s.events = MAX_MIDI_EVENTS - events_left;
+  c.keep(s);
 }
 
 // Decimal digits of 2^exponent, least significant first, by repeated doubling.
@@ -395,92 +406,101 @@ Value int_list_from_bits(const std::uint64_t* words, int count, int offset) {
   return Value(std::move(list));
 }
 
-}  // namespace
+struct MidiHeader {
+  std::uint16_t midi_format;
+  std::uint16_t track_count;
+  std::uint16_t division;    // ticks per quarter note
+  std::size_t tracks_begin;  // just after the header chunk
+};
 
-VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std::size_t end) {
-  end = std::min(end, data.size());
-  const std::uint32_t value = read_vlq_at(data.data(), position, end);
-  return {value, position};
-}
-
-std::string _power_of_two_text(int exponent) { return power_of_two_digits(exponent); }
-
-Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename) {
-  ParseExtras extras;
-  return _parse_style(data, filename, extras);
-}
-
-Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
-                    ParseExtras& extras) {
+MidiHeader read_header(std::span<const std::uint8_t> data) {
   const std::uint8_t* p = data.data();
-  const std::size_t size = data.size();
-  if (size < 14 || std::memcmp(p, "MThd", 4) != 0) fail(msg::NOT_A_STYLE_FILE);
-  const std::uint64_t header_length = be32(p + 4);
-  if (header_length < 6 || 8 + header_length > size) fail(msg::INVALID_HEADER);
-  const std::uint16_t midi_format = be16(p + 8);
-  const std::uint16_t track_count = be16(p + 10);
-  const std::uint16_t division = be16(p + 12);
-  if (division == 0 || (division & 0x8000) != 0) fail(msg::UNSUPPORTED_DIVISION);
+  if (data.size() < 14 || std::memcmp(p, "MThd", 4) != 0) fail(msg::NOT_A_STYLE_FILE);
+  const std::uint64_t length = be32(p + 4);
+  if (length < 6 || 8 + length > data.size()) fail(msg::INVALID_HEADER);
+  const MidiHeader header{be16(p + 8), be16(p + 10), be16(p + 12),
+                          static_cast<std::size_t>(8 + length)};
+  if (header.division == 0 || (header.division & 0x8000) != 0) fail(msg::UNSUPPORTED_DIVISION);
+  return header;
+}
 
-  WalkState s(extras.want_file_sha256 ? p : nullptr, extras.want_file_sha256 ? size : 0);
-  std::size_t position = static_cast<std::size_t>(8 + header_length);
-  for (std::size_t n = 1; n <= track_count; ++n) {
-    if (size - position < 8 || std::memcmp(p + position, "MTrk", 4) != 0) {
+// Walks the declared tracks, each an MTrk chunk right after the one before.
+// Returns the position after the last.
+std::size_t walk_tracks(WalkState& s, std::span<const std::uint8_t> data,
+                        const MidiHeader& header) {
+  std::size_t position = header.tracks_begin;
+  for (std::size_t n = 1; n <= header.track_count; ++n) {
+    if (data.size() - position < 8 || std::memcmp(data.data() + position, "MTrk", 4) != 0) {
       fail(msg::MISSING_TRACK, n);
     }
-    const std::uint64_t length = be32(p + position + 4);
-    if (length > size - position - 8) fail(msg::INCOMPLETE_TRACK, n);
+    const std::uint64_t length = be32(data.data() + position + 4);
+    if (length > data.size() - position - 8) fail(msg::INCOMPLETE_TRACK, n);
     const std::size_t end = position + 8 + static_cast<std::size_t>(length);
-    walk_track(s, p + position + 8, p + end);
+    walk_track(s, data.first(end), position + 8);
     position = end;
   }
+  return position;
+}
 
-  // The CASM slice: from the tag to tag + 8 + length, cut at the end of the data.
-  const std::uint8_t* casm_begin = nullptr;
-  std::size_t casm_size = 0;
-  if (const std::uint8_t* tag = find_tag(p + position, p + size, "CASM");
-      tag != nullptr && static_cast<std::size_t>(p + size - tag) >= 8) {
-    casm_begin = tag;
-    const std::uint64_t length = be32(tag + 4);
-    casm_size = static_cast<std::size_t>(
-        std::min<std::uint64_t>(8 + length, static_cast<std::uint64_t>(p + size - tag)));
-  }
-  const bool has_casm = casm_size != 0;
-  std::string_view format = "SMF";
-  if (find_tag(p, p + size, "SFF2") != nullptr ||
-      (has_casm && find_tag(casm_begin, casm_begin + casm_size, "SInt") != nullptr)) {
-    format = "SFF2";
-  } else if (has_casm) {
-    format = "SFF1";
-  }
+// The CASM slice: the first CASM tag from `from` on, to the tag + 8 + the
+// chunk's length, cut at the end of the data. Empty when there is none.
+std::span<const std::uint8_t> casm_slice(std::span<const std::uint8_t> data, std::size_t from) {
+  const std::uint8_t* end = data.data() + data.size();
+  const std::uint8_t* tag = find_tag(data.data() + from, end, "CASM");
+  if (tag == nullptr || static_cast<std::size_t>(end - tag) < 8) return {};
+  const std::uint64_t length = be32(tag + 4);
+  return {tag, static_cast<std::size_t>(
+                   std::min<std::uint64_t>(8 + length, static_cast<std::uint64_t>(end - tag)))};
+}
 
+std::string_view style_format(std::span<const std::uint8_t> data,
+                              std::span<const std::uint8_t> casm) {
+  if (find_tag(data.data(), data.data() + data.size(), "SFF2") != nullptr ||
+      (!casm.empty() && find_tag(casm.data(), casm.data() + casm.size(), "SInt") != nullptr)) {
+    return "SFF2";
+  }
+  return casm.empty() ? "SMF" : "SFF1";
+}
+
+struct Fingerprints {
+  Sha256Digest musical;    // of the normalised event stream
+  Sha256Digest behaviour;  // of the musical digest followed by the CASM slice
+};
+
+// Ends the walk's digests: the fingerprints, and into `extras` the file's
+// digest when wanted and the stream's length.
+Fingerprints finish_digests(WalkState& s, std::span<const std::uint8_t> casm, ParseExtras& extras) {
+  Fingerprints fingerprints{};
   Sha256Digest file_digest{};
-  Sha256Digest musical{};
-  s.stream.finish(file_digest, musical);
+  s.stream.finish(file_digest, fingerprints.musical);
   if (extras.want_file_sha256) extras.file_sha256 = file_digest;
   extras.stream_bytes = s.stream.bytes();
   DualSha256 behaviour(nullptr, 0);
-  behaviour.update(musical.data(), musical.size());
-  if (has_casm) behaviour.update(casm_begin, casm_size);
+  behaviour.update(fingerprints.musical.data(), fingerprints.musical.size());
+  if (!casm.empty()) behaviour.update(casm.data(), casm.size());
   Sha256Digest unused{};
-  Sha256Digest behaviour_digest{};
-  behaviour.finish(unused, behaviour_digest);
+  behaviour.finish(unused, fingerprints.behaviour);
+  return fingerprints;
+}
 
-  // Derived values. Ticks per bar is exact: the denominator is a power of two.
+struct TimeFacts {
+  double tempo;  // beats per minute
+  std::string time_signature;
+  double bars;
+};
+
+TimeFacts time_facts(const WalkState& s, std::uint16_t division) {
+  // Ticks per bar is exact: the denominator is a power of two.
   const double ticks_per_bar =
       std::ldexp(static_cast<double>(division) * s.numerator * 4.0, -s.denominator_exponent);
-  const double bars =
-      s.total_ticks == 0 ? 0.0 : round_to(static_cast<double>(s.total_ticks) / ticks_per_bar, 2);
-  const double tempo = round_to(60000000.0 / s.tempo_us, 2);
-  const std::string time_signature =
-      std::to_string(s.numerator) + "/" + power_of_two_digits(s.denominator_exponent);
-  Value average_velocity =
-      s.note_count == 0 ? Value(0)
-                        : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
+  return {
+      round_to(60000000.0 / s.tempo_us, 2),
+      std::to_string(s.numerator) + "/" + power_of_two_digits(s.denominator_exponent),
+      s.total_ticks == 0 ? 0.0 : round_to(static_cast<double>(s.total_ticks) / ticks_per_bar, 2)};
+}
 
-  const std::uint64_t channel_words[1] = {s.channels};
-  Value channels = int_list_from_bits(channel_words, 16, 1);
-  Value programs = int_list_from_bits(s.programs.data(), 256, 0);
+// The families of `programs`, each once, sorted.
+std::vector<std::string_view> program_families(const Value& programs) {
   std::vector<std::string_view> families;
   for (const Value& program : programs.as_list()) {
     const std::string_view family = _program_family(program.as_int());
@@ -489,27 +509,40 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
     }
   }
   std::sort(families.begin(), families.end());
-  List family_list(families.begin(), families.end());
+  return families;
+}
 
+// The parse result from what the walk gathered (its markers and structure
+// are moved out).
+Record parse_result(const MidiHeader& header, WalkState& s, std::string_view format, bool has_casm,
+                    const Fingerprints& fingerprints, std::string_view filename) {
+  const TimeFacts time = time_facts(s, header.division);
+  Value average_velocity =
+      s.note_count == 0 ? Value(0)
+                        : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
+  const std::uint64_t channel_words[1] = {s.channels};
+  Value channels = int_list_from_bits(channel_words, 16, 1);
+  Value programs = int_list_from_bits(s.programs.data(), 256, 0);
+  const std::vector<std::string_view> families = program_families(programs);
+  List family_list(families.begin(), families.end());
   List marker_list;
   marker_list.reserve(s.markers.size());
   for (std::string& marker : s.markers) marker_list.emplace_back(marker);
 
   auto [quality_status, structure_score] = _quality_status(s.structure, has_casm, s.note_count);
-
-  Value profile = _genre_profile(filename, tempo, families, s.note_count, bars);
-  _append_profile_facts(profile, time_signature, _note_density(s.note_count, bars),
+  Value profile = _genre_profile(filename, time.tempo, families, s.note_count, time.bars);
+  _append_profile_facts(profile, time.time_signature, _note_density(s.note_count, time.bars),
                         Value(family_list), quality_status, structure_score);
 
   Record result = Value::object();
   Object& r = result.as_object();
   r.reserve(20);
-  r.append("midi_format", midi_format);
-  r.append("track_count", track_count);
-  r.append("ticks_per_quarter", division);
-  r.append("tempo", tempo);
-  r.append("time_signature", time_signature);
-  r.append("bars", bars);
+  r.append("midi_format", header.midi_format);
+  r.append("track_count", header.track_count);
+  r.append("ticks_per_quarter", header.division);
+  r.append("tempo", time.tempo);
+  r.append("time_signature", time.time_signature);
+  r.append("bars", time.bars);
   r.append("note_count", s.note_count);
   r.append("average_velocity", std::move(average_velocity));
   r.append("channels", std::move(channels));
@@ -521,10 +554,31 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
   r.append("has_casm", has_casm);
   r.append("quality_status", quality_status);
   r.append("structure_score", structure_score);
-  r.append("musical_sha256", hex_text(musical));
-  r.append("behavior_sha256", hex_text(behaviour_digest));
+  r.append("musical_sha256", hex_text(fingerprints.musical));
+  r.append("behavior_sha256", hex_text(fingerprints.behaviour));
   r.append("ai_profile", std::move(profile));
   return result;
+}
+
+}  // namespace
+
+std::string _power_of_two_text(int exponent) { return power_of_two_digits(exponent); }
+
+Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename) {
+  ParseExtras extras;
+  return _parse_style(data, filename, extras);
+}
+
+Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
+                    ParseExtras& extras) {
+  const MidiHeader header = read_header(data);
+  WalkState s(extras.want_file_sha256 ? data.data() : nullptr,
+              extras.want_file_sha256 ? data.size() : 0);
+  const std::size_t tracks_end = walk_tracks(s, data, header);
+  const std::span<const std::uint8_t> casm = casm_slice(data, tracks_end);
+  const std::string_view format = style_format(data, casm);
+  const Fingerprints fingerprints = finish_digests(s, casm, extras);
+  return parse_result(header, s, format, !casm.empty(), fingerprints, filename);
 }
 
 }  // namespace local_style_library

@@ -3,6 +3,7 @@
 // A pure function of its inputs; any thread may call it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,10 +26,23 @@ struct VlqRead {
 
 // One variable-length quantity at `position`: 1 to 4 bytes of 7 bits, most
 // significant first, the top bit set on all but the last. Never reads at or
-// past `end` (the current track's end). Throws StyleScanError
+// past `end` (the current track's end) nor past `data`. Throws StyleScanError
 // "onverwacht einde van MIDI-data" when `end` comes first and
-// "ongeldige MIDI-lengte" when all four bytes have the top bit set.
-VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position, std::size_t end);
+// "ongeldige MIDI-lengte" when all four bytes have the top bit set. The
+// parser reads every delta time and length through it, so it is inline.
+inline VlqRead _read_vlq(std::span<const std::uint8_t> data, std::size_t position,
+                         std::size_t end) {
+  end = std::min(end, data.size());
+  // The common one-byte quantity first.
+  if (position < end && data[position] < 0x80) return {data[position], position + 1};
+  std::uint32_t value = 0;
+  for (int n = 0; n < 4; ++n, ++position) {
+    if (position >= end) throw StyleScanError(msg::UNEXPECTED_END_OF_DATA);
+    value = (value << 7) | (data[position] & 0x7Fu);
+    if ((data[position] & 0x80u) == 0) return {value, position + 1};
+  }
+  throw StyleScanError(msg::INVALID_LENGTH);
+}
 
 // The parse result of a whole style file, keys in this order: midi_format,
 // track_count, ticks_per_quarter, tempo, time_signature, bars, note_count,

@@ -27,6 +27,8 @@ using fixtures::StyleBuilder;
 using fixtures::text_bytes;
 using fixtures::TrackBuilder;
 using ::testing::ElementsAre;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 Record parse(const Bytes& bytes, std::string_view filename = "Test.sty") {
   return _parse_style(bytes, filename);
@@ -130,6 +132,13 @@ TEST(ParseStyle, RejectsEachLayoutViolationWithItsMessage) {
        std::string(msg::INCOMPLETE_TRACK) + "1"},
       {"one event more than the limit",
        [] { return one_track_raw(running_status_events(MAX_MIDI_EVENTS + 1)); },
+       msg::TOO_MANY_EVENTS},
+      {"the event past the limit counts before its cut delta time",
+       [] {
+         Bytes events = running_status_events(MAX_MIDI_EVENTS);
+         events.push_back(0x81);
+         return one_track_raw(events);
+       },
        msg::TOO_MANY_EVENTS},
       {"delta time cut by the track end",
        [] {
@@ -279,29 +288,86 @@ class ExpectedStream {
   std::string bytes_;
 };
 
-TEST(ReadVlq, ValuesAndLimits) {
-  const Bytes data = {0x00, 0x7F, 0x81, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 0x80, 0x80, 0x80, 0x00};
-  EXPECT_EQ(_read_vlq(data, 0, data.size()).value, 0u);
-  EXPECT_EQ(_read_vlq(data, 1, data.size()).value, 127u);
-  const VlqRead two = _read_vlq(data, 2, data.size());
-  EXPECT_EQ(two.value, 128u);
-  EXPECT_EQ(two.position, 4u);
-  const VlqRead four = _read_vlq(data, 4, data.size());
-  EXPECT_EQ(four.value, 268435455u);
-  EXPECT_EQ(four.position, 8u);
-  EXPECT_THROW(
-      try { _read_vlq(data, 8, data.size()); } catch (const StyleScanError& e) {
-        EXPECT_STREQ(e.what(), msg::INVALID_LENGTH);
-        throw;
-      },
-      StyleScanError);
-  // The track end cuts the quantity even when the data goes on.
-  EXPECT_THROW(
-      try { _read_vlq(data, 4, 6); } catch (const StyleScanError& e) {
-        EXPECT_STREQ(e.what(), msg::UNEXPECTED_END_OF_DATA);
-        throw;
-      },
-      StyleScanError);
+TEST(ReadVlq, ValuesAndPositions) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::size_t position, end;
+    std::uint32_t value;
+    std::size_t after;
+  };
+  const Case cases[] = {
+      {"zero", {0x00}, 0, 1, 0, 1},
+      {"largest of one byte", {0x7F}, 0, 1, 127, 1},
+      {"smallest of two bytes", {0x81, 0x00}, 0, 2, 128, 2},
+      {"two bytes ending at the track end", {0x81, 0x7F, 0x00}, 0, 2, 255, 2},
+      {"three bytes", {0x81, 0x80, 0x00}, 0, 3, 16384, 3},
+      {"largest of four bytes", {0xFF, 0xFF, 0xFF, 0x7F}, 0, 4, 268435455, 4},
+      {"from inside the data", {0x90, 0x3C, 0x83, 0x60, 0x40}, 2, 5, 480, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VlqRead read = _read_vlq(c.data, c.position, c.end);
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.position, c.after);
+  }
+}
+
+TEST(ReadVlq, RejectsBrokenQuantities) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::size_t position, end;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"nothing left in the track", {0x00}, 1, 1, "onverwacht einde van MIDI-data"},
+      {"cut off by the track end", {0x81}, 0, 1, "onverwacht einde van MIDI-data"},
+      {"cut by the track end while the data goes on",
+       {0xFF, 0xFF, 0xFF, 0x7F},
+       0,
+       2,
+       "onverwacht einde van MIDI-data"},
+      {"an end past the data reads no further", {0x81}, 0, 5, "onverwacht einde van MIDI-data"},
+      {"fifth byte needed", {0x80, 0x80, 0x80, 0x80, 0x00}, 0, 5, "ongeldige MIDI-lengte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT([&] { _read_vlq(c.data, c.position, c.end); },
+                ThrowsMessage<StyleScanError>(StrEq(c.error)));
+  }
+}
+
+// Delta times of every length, and a last event flush against the track's
+// end (no end of track), with its status or under running status: the
+// stream holds the same records whichever way the walk reads an event.
+TEST(ParseStyle, DeltaTimesOfEveryLengthAndEventsAtTheTrackEnd) {
+  struct Case {
+    const char* name;
+    Bytes last;  // the track's last event
+  };
+  const Case cases[] = {
+      {"with its status", {0x00, 0xB1, 0x07, 0x10}},
+      {"under running status", {0x00, 0x07, 0x10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackBuilder track;
+    track.note_on(127, 1, 60, 100)
+        .raw({0x81, 0x48, 61, 90})  // 200 ticks, running status
+        .pitch_bend(20000, 1, 0, 0x40)
+        .control(2000000, 1, 0x0A, 64)
+        .raw(c.last);
+    Record r = parse(one_track(track));
+    EXPECT_EQ(r["note_count"], Value(2));
+    EXPECT_EQ(r["musical_sha256"], Value(ExpectedStream()
+                                             .channel(127, 0x90, 1, 60, 100)
+                                             .channel(327, 0x90, 1, 61, 90)
+                                             .channel(20327, 0xE0, 1, 0, 0x40)
+                                             .channel(2020327, 0xB0, 1, 0x0A, 64)
+                                             .channel(2020327, 0xB0, 1, 0x07, 0x10)
+                                             .hex()));
+  }
 }
 
 TEST(ParseStyle, HeaderLengthEightSkipsTwoBytes) {
