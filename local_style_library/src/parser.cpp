@@ -16,6 +16,7 @@
 #endif
 
 #include "local_style_library/numbers.h"
+#include "local_style_library/vocabulary.h"
 #include "markers.h"
 #include "profile.h"
 #include "sha256.h"
@@ -457,9 +458,9 @@ std::string_view style_format(std::span<const std::uint8_t> data,
                               std::span<const std::uint8_t> casm) {
   if (find_tag(data.data(), data.data() + data.size(), "SFF2") != nullptr ||
       (!casm.empty() && find_tag(casm.data(), casm.data() + casm.size(), "SInt") != nullptr)) {
-    return "SFF2";
+    return formats::SFF2;
   }
-  return casm.empty() ? "SMF" : "SFF1";
+  return casm.empty() ? formats::SMF : formats::SFF1;
 }
 
 struct Fingerprints {
@@ -537,26 +538,26 @@ Record parse_result(const MidiHeader& header, WalkState& s, std::string_view for
   Record result = Value::object();
   Object& r = result.as_object();
   r.reserve(20);
-  r.append("midi_format", header.midi_format);
-  r.append("track_count", header.track_count);
-  r.append("ticks_per_quarter", header.division);
-  r.append("tempo", time.tempo);
-  r.append("time_signature", time.time_signature);
-  r.append("bars", time.bars);
-  r.append("note_count", s.note_count);
-  r.append("average_velocity", std::move(average_velocity));
-  r.append("channels", std::move(channels));
-  r.append("programs", std::move(programs));
-  r.append("program_families", Value(std::move(family_list)));
-  r.append("markers", Value(std::move(marker_list)));
-  r.append("structure", std::move(s.structure));
-  r.append("format", format);
-  r.append("has_casm", has_casm);
-  r.append("quality_status", quality_status);
-  r.append("structure_score", structure_score);
-  r.append("musical_sha256", hex_text(fingerprints.musical));
-  r.append("behavior_sha256", hex_text(fingerprints.behaviour));
-  r.append("ai_profile", std::move(profile));
+  r.append(key::MIDI_FORMAT, header.midi_format);
+  r.append(key::TRACK_COUNT, header.track_count);
+  r.append(key::TICKS_PER_QUARTER, header.division);
+  r.append(key::TEMPO, time.tempo);
+  r.append(key::TIME_SIGNATURE, time.time_signature);
+  r.append(key::BARS, time.bars);
+  r.append(key::NOTE_COUNT, s.note_count);
+  r.append(key::AVERAGE_VELOCITY, std::move(average_velocity));
+  r.append(key::CHANNELS, std::move(channels));
+  r.append(key::PROGRAMS, std::move(programs));
+  r.append(key::PROGRAM_FAMILIES, Value(std::move(family_list)));
+  r.append(key::MARKERS, Value(std::move(marker_list)));
+  r.append(key::STRUCTURE, std::move(s.structure));
+  r.append(key::FORMAT, format);
+  r.append(key::HAS_CASM, has_casm);
+  r.append(key::QUALITY_STATUS, quality_status);
+  r.append(key::STRUCTURE_SCORE, structure_score);
+  r.append(key::MUSICAL_SHA256, hex_text(fingerprints.musical));
+  r.append(key::BEHAVIOR_SHA256, hex_text(fingerprints.behaviour));
+  r.append(key::AI_PROFILE, std::move(profile));
   return result;
 }
 
