@@ -36,6 +36,30 @@ bool is_exact_copy(const Record& record) {
   return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
 }
 
+bool is_candidate(const Record& record, std::span<const std::string_view> statuses) {
+  if (is_error_record(record) || is_exact_copy(record)) return false;
+  const Value* quality = record.find(key::QUALITY_STATUS);
+  return quality != nullptr && quality->is_string() &&
+         std::find(statuses.begin(), statuses.end(), quality->as_string()) != statuses.end();
+}
+
+// Thrown out of a copy that the stop flag ends midway; not a copy failure.
+struct CopyStopped {};
+
+bool stop_requested(const StopFlag* stop) { return stop != nullptr && stop->requested(); }
+
+// How many of `records` come before the candidate number `handled` (counted
+// from 0) by the clean mode's rule: the records that a copy stopped after
+// `handled` candidates has dealt with.
+std::size_t records_handled(const List& records, std::string_view mode, std::int64_t handled) {
+  const std::span<const std::string_view> statuses = clean_mode_statuses(mode);
+  std::int64_t seen = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (is_candidate(records[i], statuses) && seen++ == handled) return i;
+  }
+  return records.size();
+}
+
 // True when an entry of that name exists, a dangling link included.
 bool entry_exists(const fs::path& path) {
   std::error_code ec;
@@ -71,7 +95,8 @@ fs::path free_temporary(const fs::path& folder) {
 // its place since the scan is refused with "geen gewoon bestand"). Unlike
 // std::filesystem::copy_file, whose failed sendfile reports a full disk as an
 // input/output error, a failure names the platform's reason and the file.
-void copy_content(const fs::path& source, const fs::path& target) {
+// A requested stop ends it between two pieces (CopyStopped).
+void copy_content(const fs::path& source, const fs::path& target, const StopFlag* stop) {
   const auto fail = [](const fs::path& path) {
     const int code = errno != 0 ? errno : EIO;
     throw std::system_error(code, std::generic_category(), path_text(path));
@@ -82,6 +107,7 @@ void copy_content(const fs::path& source, const fs::path& target) {
   if (!out) fail(target);
   std::vector<std::uint8_t> buffer(1 << 20);
   for (;;) {
+    if (stop_requested(stop)) throw CopyStopped();
     const std::size_t got = in.read(buffer.data(), buffer.size());
     if (got == 0) break;
     errno = 0;
@@ -96,10 +122,10 @@ void copy_content(const fs::path& source, const fs::path& target) {
 // Content, then permission bits without the set-user-ID, set-group-ID and
 // sticky bits, then access and modification times, into a
 // temporary file beside `target`, which is then renamed into place.
-void copy_style(const fs::path& source, const fs::path& target) {
+void copy_style(const fs::path& source, const fs::path& target, const StopFlag* stop) {
   const fs::path temporary = free_temporary(target.parent_path());
   try {
-    copy_content(source, temporary);
+    copy_content(source, temporary, stop);
     // A copy that any user may run must never run with its owner's or group's rights.
     const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
     fs::permissions(temporary, fs::status(source).permissions() & ~special,
@@ -144,15 +170,8 @@ std::string_view clean_mode_prefix(std::string_view mode) {
 List clean_library_candidates(const List& records, std::string_view mode) {
   const std::span<const std::string_view> statuses = clean_mode_statuses(mode);
   List candidates;
-  for (const Record& record : records) {
-    if (is_error_record(record)) continue;
-    const Value* quality = record.find(key::QUALITY_STATUS);
-    if (quality == nullptr || !quality->is_string()) continue;
-    if (std::find(statuses.begin(), statuses.end(), quality->as_string()) == statuses.end())
-      continue;
-    if (is_exact_copy(record)) continue;
-    candidates.push_back(record);
-  }
+  for (const Record& record : records)
+    if (is_candidate(record, statuses)) candidates.push_back(record);
   return candidates;
 }
 
@@ -200,7 +219,7 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 void copy_clean_library_worker(const fs::path& source_root, const fs::path& destination,
                                const List& eligible, const List& records,
                                std::string_view selection_mode, const PostMessage& post,
-                               const Clock& clock, PathRule rule) {
+                               const Clock& clock, PathRule rule, const StopFlag* stop) {
   try {
     fs::create_directories(destination.parent_path());
     if (!fs::create_directory(destination))
@@ -211,15 +230,19 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
     std::int64_t copied = 0;
     List failures;
     List copied_styles;
-    std::int64_t number = 0;
+    std::int64_t number = 0;  // candidates handled
+    bool stopped = false;
     for (const Record& record : eligible) {
-      ++number;
+      if (stop_requested(stop)) {
+        stopped = true;
+        break;
+      }
       const fs::path source = path_from_text(record.text_or(key::PATH));
       try {
         fs::path target = destination / relative_target(source, source_root, rule);
         fs::create_directories(target.parent_path());
         target = free_target(target);
-        copy_style(source, target);
+        copy_style(source, target, stop);
         ++copied;
         copied_styles.push_back(Value(Object{
             {key::SOURCE, record.value_or(key::PATH, "")},
@@ -232,12 +255,22 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
             {key::SOURCE, record.value_or(key::PATH, "")},
             {key::ERROR_MESSAGE, e.what()},
         }));
+      } catch (const CopyStopped&) {
+        // The candidate under way is not handled; its partial copy is gone.
+        stopped = true;
+        break;
       }
+      ++number;
       if (number % 10 == 0 || number == total) post(CopyProgressMessage{number, total});
     }
 
+    // A stopped copy lists only the records it dealt with: those before the
+    // first candidate it did not handle.
+    const std::size_t handled =
+        stopped ? records_handled(records, selection_mode, number) : records.size();
     List excluded;
-    for (const Record& record : records) {
+    for (std::size_t i = 0; i < handled; ++i) {
+      const Record& record = records[i];
       if (const std::optional<std::string_view> reason = exclusion_reason(record, selection_mode))
         excluded.push_back(Value(Object{
             {key::SOURCE, record.value_or(key::PATH, "")},
@@ -246,7 +279,7 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
     }
 
     const std::int64_t failed = static_cast<std::int64_t>(failures.size());
-    const Value manifest(Object{
+    Value manifest(Object{
         {key::PROGRAM, APP_NAME},
         {key::VERSION, APP_VERSION},
         {key::CREATED_AT, utc_iso_time(clock())},
@@ -261,23 +294,29 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
         {key::EXCLUDED, Value(std::move(excluded))},
         {key::MUSICAL_VARIANTS_KEPT, true},
     });
+    if (stopped) manifest.set(key::STOPPED, true);
     write_file_bytes(destination / std::string(MANIFEST_NAME),
                      local_style_library::to_json_text(
                          manifest, {local_style_library::platform_line_end(), true}));
-    post(CopyDoneMessage{Value(Object{
+    Value result(Object{
         {key::COPIED, copied},
         {key::FAILED, failed},
         {key::PATH, path_text(destination)},
-    })});
+    });
+    if (stopped) {
+      post(CopyStoppedMessage{std::move(result)});
+    } else {
+      post(CopyDoneMessage{std::move(result)});
+    }
   } catch (const std::exception& e) {
     post(CopyFatalMessage{e.what()});
   }
 }
 
 void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
-                               const Clock& clock, PathRule rule) {
+                               const Clock& clock, PathRule rule, const StopFlag* stop) {
   copy_clean_library_worker(job.source_root, job.destination, job.candidates, job.records, job.mode,
-                            post, clock, rule);
+                            post, clock, rule, stop);
 }
 
 }  // namespace scanner_app

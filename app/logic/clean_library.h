@@ -129,15 +129,25 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 // copy_done, or copy_fatal for a failure outside the single copies. Never
 // throws. Reads the record lists only, and of each record only the keys
 // COPY_JOB_KEYS; may run on any thread.
+//
+// A requested `stop` ends the copying before the next candidate, or within the
+// copy under way (whose partial file is removed; it counts as not handled).
+// The manifest is then written as for the candidates handled so far, its
+// `excluded` covering only the records of `records` before the first
+// candidate not handled (candidates counted by the mode's rule), with
+// "stopped": true as its last member (present only then); and copy_stopped
+// takes the place of copy_done. A stop after the last candidate changes nothing.
 void copy_clean_library_worker(const std::filesystem::path& source_root,
                                const std::filesystem::path& destination, const List& eligible,
                                const List& records, std::string_view selection_mode,
                                const PostMessage& post, const Clock& clock = system_now,
-                               PathRule rule = local_style_library::platform_path_rule());
+                               PathRule rule = local_style_library::platform_path_rule(),
+                               const StopFlag* stop = nullptr);
 
 // The copy worker's body for a prepared job.
 void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
                                const Clock& clock = system_now,
-                               PathRule rule = local_style_library::platform_path_rule());
+                               PathRule rule = local_style_library::platform_path_rule(),
+                               const StopFlag* stop = nullptr);
 
 }  // namespace scanner_app

@@ -12,7 +12,7 @@
 namespace scanner_app {
 namespace {
 
-namespace msg = local_style_library::msg;
+namespace library_msg = local_style_library::msg;
 using local_style_library::Value;
 
 // A fixed message of the library and the key of its explanation.
@@ -23,24 +23,24 @@ struct MessageReason {
 
 // Messages that stand alone.
 constexpr MessageReason WHOLE_MESSAGES[] = {
-    {msg::NOT_A_STYLE_FILE, "reason_not_a_style_file"},
-    {msg::INVALID_HEADER, "reason_invalid_header"},
-    {msg::UNSUPPORTED_DIVISION, "reason_unsupported_division"},
-    {msg::TOO_MANY_EVENTS, "reason_too_many_events"},
-    {msg::UNEXPECTED_END_OF_DATA, "reason_unexpected_end_of_data"},
-    {msg::INVALID_LENGTH, "reason_invalid_length"},
-    {msg::INCOMPLETE_EVENT, "reason_incomplete_event"},
-    {msg::INVALID_RUNNING_STATUS, "reason_invalid_running_status"},
-    {msg::INCOMPLETE_META_EVENT, "reason_incomplete_meta_event"},
-    {msg::INCOMPLETE_META_DATA, "reason_incomplete_meta_data"},
-    {msg::INCOMPLETE_SYSEX_DATA, "reason_incomplete_sysex_data"},
-    {msg::INCOMPLETE_CHANNEL_EVENT, "reason_incomplete_channel_event"},
-    {msg::TICK_TOO_LARGE, "reason_tick_too_large"},
-    {msg::FILE_TOO_SMALL, "reason_file_too_small"},
-    {msg::FILE_TOO_LARGE, "reason_file_too_large"},
-    {msg::NOT_A_REGULAR_FILE, "reason_not_a_regular_file"},
-    {msg::FOLDER_MISSING, "reason_folder_missing"},
-    {msg::INDEX_UNREADABLE, "reason_index_unreadable"},
+    {library_msg::NOT_A_STYLE_FILE, "reason_not_a_style_file"},
+    {library_msg::INVALID_HEADER, "reason_invalid_header"},
+    {library_msg::UNSUPPORTED_DIVISION, "reason_unsupported_division"},
+    {library_msg::TOO_MANY_EVENTS, "reason_too_many_events"},
+    {library_msg::UNEXPECTED_END_OF_DATA, "reason_unexpected_end_of_data"},
+    {library_msg::INVALID_LENGTH, "reason_invalid_length"},
+    {library_msg::INCOMPLETE_EVENT, "reason_incomplete_event"},
+    {library_msg::INVALID_RUNNING_STATUS, "reason_invalid_running_status"},
+    {library_msg::INCOMPLETE_META_EVENT, "reason_incomplete_meta_event"},
+    {library_msg::INCOMPLETE_META_DATA, "reason_incomplete_meta_data"},
+    {library_msg::INCOMPLETE_SYSEX_DATA, "reason_incomplete_sysex_data"},
+    {library_msg::INCOMPLETE_CHANNEL_EVENT, "reason_incomplete_channel_event"},
+    {library_msg::TICK_TOO_LARGE, "reason_tick_too_large"},
+    {library_msg::FILE_TOO_SMALL, "reason_file_too_small"},
+    {library_msg::FILE_TOO_LARGE, "reason_file_too_large"},
+    {library_msg::NOT_A_REGULAR_FILE, "reason_not_a_regular_file"},
+    {library_msg::FOLDER_MISSING, "reason_folder_missing"},
+    {library_msg::INDEX_UNREADABLE, "reason_index_unreadable"},
 };
 
 bool all_of_chars(std::string_view text, bool (*allowed)(char)) {
@@ -67,9 +67,9 @@ int missing(std::int64_t have, int complete) {
 std::string_view failure_reason_key(std::string_view message) {
   for (const MessageReason& entry : WHOLE_MESSAGES)
     if (message == entry.message) return entry.key;
-  if (has_tail(message, msg::MISSING_TRACK, is_digit)) return "reason_missing_track";
-  if (has_tail(message, msg::INCOMPLETE_TRACK, is_digit)) return "reason_incomplete_track";
-  if (has_tail(message, msg::UNSUPPORTED_STATUS, is_upper_hex, 2))
+  if (has_tail(message, library_msg::MISSING_TRACK, is_digit)) return "reason_missing_track";
+  if (has_tail(message, library_msg::INCOMPLETE_TRACK, is_digit)) return "reason_incomplete_track";
+  if (has_tail(message, library_msg::UNSUPPORTED_STATUS, is_upper_hex, 2))
     return "reason_unsupported_status";
   return "reason_unreadable";
 }

@@ -19,26 +19,16 @@ using local_style_library::Record;
 
 // The 20 keys of a report row, in order; also the CSV column names.
 inline constexpr std::array<std::string_view, 20> REPORT_COLUMNS = {
-    local_style_library::key::STATUS,
-    local_style_library::key::ADVICE,
-    local_style_library::key::FILENAME,
-    local_style_library::key::PATH,
-    local_style_library::key::FORMAT,
-    local_style_library::key::TEMPO,
-    local_style_library::key::TIME_SIGNATURE,
-    local_style_library::key::INTROS,
-    local_style_library::key::VARIATIONS,
-    local_style_library::key::FILLS,
-    local_style_library::key::ENDINGS,
-    local_style_library::key::HAS_CASM,
-    local_style_library::key::MISSING_SECTIONS,
-    local_style_library::key::SHA256,
-    local_style_library::key::DUPLICATE_KIND,
-    local_style_library::key::DUPLICATE_PRIMARY_PATH,
-    local_style_library::key::DUPLICATE_COUNT,
-    local_style_library::key::VARIANT_COUNT,
-    local_style_library::key::VARIANT_PATHS,
-    local_style_library::key::ERROR_MESSAGE};
+    local_style_library::key::STATUS,           local_style_library::key::ADVICE,
+    local_style_library::key::FILENAME,         local_style_library::key::PATH,
+    local_style_library::key::FORMAT,           local_style_library::key::TEMPO,
+    local_style_library::key::TIME_SIGNATURE,   local_style_library::key::INTROS,
+    local_style_library::key::VARIATIONS,       local_style_library::key::FILLS,
+    local_style_library::key::ENDINGS,          local_style_library::key::HAS_CASM,
+    local_style_library::key::MISSING_SECTIONS, local_style_library::key::SHA256,
+    local_style_library::key::DUPLICATE_KIND,   local_style_library::key::DUPLICATE_PRIMARY_PATH,
+    local_style_library::key::DUPLICATE_COUNT,  local_style_library::key::VARIANT_COUNT,
+    local_style_library::key::VARIANT_PATHS,    local_style_library::key::ERROR_MESSAGE};
 
 // The report row of a style or error record: all 20 keys, status and advice in
 // `language`. A fallback stands in only for an absent key; a present value is

@@ -3,6 +3,7 @@
 #include "app/logic/scan_job.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -183,8 +184,48 @@ class AnalysisPool {
   std::vector<std::thread> threads_;
 };
 
-void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps) {
-  const std::vector<fs::path> files = steps.walk(root);
+// Thrown inside a scan that its stop flag ends; run_scan posts `stopped`.
+struct ScanStopped {};
+
+// The stop flag and the live updates of one scan.
+class ScanWatch {
+ public:
+  ScanWatch(const PostMessage& post, const ScanControl& control)
+      : post_(post), control_(control), last_(std::chrono::steady_clock::now()) {}
+
+  bool stop_requested() const { return control_.stop != nullptr && control_.stop->requested(); }
+  void stop_if_requested() const {
+    if (stop_requested()) throw ScanStopped();
+  }
+  // The walk has found `count` style files; false when the scan is to stop.
+  bool found(std::size_t count) {
+    if (due()) post_(WalkProgressMessage{static_cast<std::int64_t>(count)});
+    return !stop_requested();
+  }
+  // `file` is the next to be kept in walk order.
+  void analysing(const fs::path& file) {
+    if (due()) post_(CurrentFileMessage{path_text(file.filename())});
+  }
+
+ private:
+  bool due() {
+    if (!control_.live_updates) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < LIVE_UPDATE_INTERVAL) return false;
+    last_ = now;
+    return true;
+  }
+
+  const PostMessage& post_;
+  const ScanControl& control_;
+  std::chrono::steady_clock::time_point last_;
+};
+
+void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps,
+          ScanWatch& watch) {
+  const std::vector<fs::path> files =
+      steps.walk(root, [&watch](std::size_t count) { return watch.found(count); });
+  watch.stop_if_requested();
   const auto total = static_cast<std::int64_t>(files.size());
   post(CountMessage{total});
 
@@ -198,22 +239,29 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
       static_cast<unsigned>(std::min<std::size_t>(scan_thread_count(jobs), files.size()));
   if (threads <= 1) {
     for (std::size_t i = 0; i < files.size(); ++i) {
+      watch.stop_if_requested();
+      watch.analysing(files[i]);
       keep(analyze_one(steps, files[i], root), static_cast<std::int64_t>(i) + 1);
     }
   } else {
+    // A stop leaves the pool, whose threads finish the files they hold.
     AnalysisPool pool(steps, files, root, threads);
     std::vector<Outcome> ready;
     std::int64_t done = 0;
     while (done < total) {
+      watch.stop_if_requested();
+      watch.analysing(files[static_cast<std::size_t>(done)]);
       ready.clear();
       pool.take_next(ready);
       for (Outcome& outcome : ready) keep(std::move(outcome), ++done);
     }
   }
 
+  watch.stop_if_requested();
   post(PhaseMessage{"processing"});
   const Record stats = local_style_library::mark_duplicates(styles);
   local_style_library::mark_variant_paths(styles);
+  watch.stop_if_requested();
 
   List records = std::move(styles);
   records.reserve(records.size() + failures.size());
@@ -282,7 +330,7 @@ Record scan_summary(const fs::path& root, std::int64_t found, const List& record
 
 ScanSteps library_scan_steps() {
   ScanSteps steps;
-  steps.walk = [](const fs::path& root) {
+  steps.walk = [](const fs::path& root, const WalkFound& found) {
     // The walk passes over folders it cannot list; the scanned folder itself
     // must be listable, or the scan would report nothing found as a success.
     std::error_code error;
@@ -290,7 +338,10 @@ ScanSteps library_scan_steps() {
     if (error) throw fs::filesystem_error("cannot open folder", root, error);
     std::vector<fs::path> files;
     local_style_library::StyleFileWalk walk = local_style_library::_iter_style_files(root);
-    while (std::optional<fs::path> file = walk.next()) files.push_back(std::move(*file));
+    while (std::optional<fs::path> file = walk.next()) {
+      files.push_back(std::move(*file));
+      if (!found(files.size())) break;
+    }
     return files;
   };
   steps.analyze = [](const fs::path& file, const fs::path& root) {
@@ -304,14 +355,18 @@ unsigned scan_thread_count(unsigned jobs) {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs) {
-  run_scan(root, post, jobs, library_scan_steps());
+void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs,
+              const ScanControl& control) {
+  run_scan(root, post, jobs, library_scan_steps(), control);
 }
 
-void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs,
-              const ScanSteps& steps) {
+void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps,
+              const ScanControl& control) {
   try {
-    scan(root, post, jobs, steps);
+    ScanWatch watch(post, control);
+    scan(root, post, jobs, steps, watch);
+  } catch (const ScanStopped&) {
+    post(StoppedMessage{});
   } catch (const std::exception& e) {
     post(FatalMessage{e.what()});
   } catch (...) {

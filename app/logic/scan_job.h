@@ -3,6 +3,8 @@
 // and the tests run this same code. No Qt.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,11 +38,19 @@ std::string summary_root_text(const std::filesystem::path& root);
 Record scan_summary(const std::filesystem::path& root, std::int64_t found, const List& records,
                     const Record& duplicate_stats);
 
+// Told the number of style files a walk has found so far; false asks the walk
+// to end early.
+using WalkFound = std::function<bool(std::size_t found)>;
+
 // The steps of a scan that the library provides; tests replace them to make a
 // walk or an analysis fail in ways that real files cannot.
 struct ScanSteps {
-  // Every style file below the folder, in walk order.
-  std::function<std::vector<std::filesystem::path>(const std::filesystem::path&)> walk;
+  // Every style file below the folder, in walk order. `found` is told the
+  // number found so far after each file; when it returns false the walk ends
+  // early (the scan is being stopped) with what it has.
+  std::function<std::vector<std::filesystem::path>(const std::filesystem::path&,
+                                                   const WalkFound& found)>
+      walk;
   // The style record of one file (path, scan root); throws on failure.
   std::function<Record(const std::filesystem::path&, const std::filesystem::path&)> analyze;
 };
@@ -64,6 +74,22 @@ ScanSteps library_scan_steps();
 // (at least 1), else `jobs`.
 unsigned scan_thread_count(unsigned jobs);
 
+// What a scan does beyond the messages below; by default nothing.
+struct ScanControl {
+  // When set and requested, the scan ends early: between two files of the walk
+  // or the analysis, or before the marking or the `done` message, it posts
+  // `stopped` and nothing after it. A file under analysis is finished first,
+  // so a scan ends within a second of the request.
+  const StopFlag* stop = nullptr;
+  // Also post, at most once per LIVE_UPDATE_INTERVAL each, `walk_progress`
+  // with the style files found so far while the walk runs, and
+  // `current_file` with the name of the next file in walk order while the
+  // files are analysed.
+  bool live_updates = false;
+};
+
+inline constexpr std::chrono::milliseconds LIVE_UPDATE_INTERVAL{100};
+
 // Scans `root` and posts, in this order: `count` once the walk is complete;
 // `progress` after every tenth file and after the last; `phase` "processing";
 // `done` with the style records, then the error records, both in walk order,
@@ -75,8 +101,10 @@ unsigned scan_thread_count(unsigned jobs);
 // message stays exactly as a scan on one thread gives it; at most
 // 2 * PENDING_PER_THREAD analysed records per thread wait to be kept. Never throws; blocks until
 // the scan is over. Any thread may call it.
-void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs = 0);
+// `control` adds stopping and live updates.
+void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs = 0,
+              const ScanControl& control = {});
 void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs,
-              const ScanSteps& steps);
+              const ScanSteps& steps, const ScanControl& control = {});
 
 }  // namespace scanner_app

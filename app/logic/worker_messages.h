@@ -1,7 +1,9 @@
 // Worker messages and the message queue: the one object that the window
-// thread shares with a scan or copy worker.
+// thread shares with a scan or copy worker, besides the stop flag with which
+// the window asks a job to end early.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,9 +48,33 @@ struct CopyFatalMessage {
   std::string message;
 };
 
+// Posted only by a job that was asked for them (ScanControl, StopFlag):
+struct WalkProgressMessage {  // while the walk runs: the style files found so far
+  std::int64_t found;
+};
+struct CurrentFileMessage {  // while files are analysed: the name of the one under way
+  std::string filename;
+};
+struct StoppedMessage {};    // a scan that ended on its stop flag; nothing follows
+struct CopyStoppedMessage {  // a copy that ended on its stop flag: {"copied", "failed", "path"}
+  Record result;
+};
+
 using WorkerMessage =
     std::variant<CountMessage, ProgressMessage, PhaseMessage, DoneMessage, FatalMessage,
-                 CopyProgressMessage, CopyDoneMessage, CopyFatalMessage>;
+                 CopyProgressMessage, CopyDoneMessage, CopyFatalMessage, WalkProgressMessage,
+                 CurrentFileMessage, StoppedMessage, CopyStoppedMessage>;
+
+// Asks a running scan or copy job to end early: the window requests, the job
+// looks between files. Any thread may call either.
+class StopFlag {
+ public:
+  void request() { requested_.store(true, std::memory_order_relaxed); }
+  bool requested() const { return requested_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> requested_{false};
+};
 
 // How a worker hands a message on; posting never blocks and never fails.
 using PostMessage = std::function<void(WorkerMessage)>;

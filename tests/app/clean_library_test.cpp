@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -538,6 +539,105 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
               texts_of(whole.manifest, "copied_styles", "quality_status"));
     EXPECT_EQ(from_job.int_or(key::COPIED), whole.manifest.int_or(key::COPIED));
   }
+}
+
+// A copy in mode `complete` whose stop flag is requested when `stop_at`
+// says so of a message the worker posts.
+CopyRun run_stopping_copy(const fs::path& root, const fs::path& destination, const List& records,
+                          const std::function<bool(const WorkerMessage&)>& stop_at) {
+  CopyRun run;
+  StopFlag stop;
+  copy_clean_library_worker(
+      root, destination, clean_library_candidates(records, "complete"), records, "complete",
+      [&](WorkerMessage message) {
+        if (stop_at(message)) stop.request();
+        run.messages.push_back(std::move(message));
+      },
+      fixed_time, PathRule::posix, &stop);
+  run.manifest = local_style_library::parse_json(
+      fixtures::read_file(destination / std::string(MANIFEST_NAME)));
+  return run;
+}
+
+bool progress_at(const WorkerMessage& message, std::int64_t done) {
+  const auto* progress = std::get_if<CopyProgressMessage>(&message);
+  return progress != nullptr && progress->done == done;
+}
+
+// Limited styles (left out in mode `complete`) before, among and after 25
+// complete ones: L0, C1..C10, L11, C12..C26, L27.
+List interleaved_styles(const fs::path& root) {
+  List records;
+  for (int i = 0; i < 28; ++i) {
+    const bool limited = i == 0 || i == 11 || i == 27;
+    const fs::path path = root / ((limited ? "L" : "C") + std::to_string(i) + ".sty");
+    write(path, path.filename().string());
+    records.push_back(style(path, limited ? status::LIMITED : status::COMPLETE));
+  }
+  return records;
+}
+
+TEST(CleanLibrary, AStoppedCopyListsOnlyTheRecordsItHandled) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  const List records = interleaved_styles(root);
+  const fs::path destination = temp.path() / "Library";
+  // Stopped after the tenth candidate: the eleventh (C12) is never copied.
+  const CopyRun run = run_stopping_copy(root, destination, records,
+                                        [](const WorkerMessage& m) { return progress_at(m, 10); });
+
+  std::vector<std::string> copied_names;
+  for (const std::string& source : texts_of(run.manifest, "copied_styles", "source"))
+    copied_names.push_back(fs::path(source).filename().string());
+  EXPECT_THAT(copied_names, ElementsAre("C1.sty", "C2.sty", "C3.sty", "C4.sty", "C5.sty", "C6.sty",
+                                        "C7.sty", "C8.sty", "C9.sty", "C10.sty"));
+  EXPECT_EQ(run.manifest.int_or("copied"), 10);
+  EXPECT_THAT(texts_of(run.manifest, "copy_failures", "source"), IsEmpty());
+  // L0 and L11 come before C12; L27 after it.
+  EXPECT_EQ(texts_of(run.manifest, "excluded", "source"),
+            (std::vector<std::string>{(root / "L0.sty").string(), (root / "L11.sty").string()}));
+  const Object& members = run.manifest.as_object();
+  ASSERT_GT(members.size(), 0u);
+  const auto& last = *std::prev(members.end());
+  EXPECT_EQ(last.key.text(), "stopped");
+  EXPECT_EQ(last.value, Value(true));
+  EXPECT_FALSE(fs::exists(destination / "C12.sty"));
+
+  const auto* stopped = std::get_if<CopyStoppedMessage>(&run.messages.back());
+  ASSERT_NE(stopped, nullptr);
+  EXPECT_EQ(stopped->result.int_or("copied"), 10);
+  EXPECT_EQ(stopped->result.int_or("failed"), 0);
+  EXPECT_EQ(stopped->result.text_or("path"), destination.string());
+}
+
+TEST(CleanLibrary, StopBeforeTheFirstCandidateOrAfterTheLast) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  const List records = interleaved_styles(root);
+
+  StopFlag at_once;
+  at_once.request();
+  std::vector<WorkerMessage> messages;
+  copy_clean_library_worker(
+      root, temp.path() / "None", clean_library_candidates(records, "complete"), records,
+      "complete", [&](WorkerMessage message) { messages.push_back(std::move(message)); },
+      fixed_time, PathRule::posix, &at_once);
+  const Record none = local_style_library::parse_json(
+      fixtures::read_file(temp.path() / "None" / std::string(MANIFEST_NAME)));
+  EXPECT_EQ(none.int_or("copied"), 0);
+  EXPECT_EQ(texts_of(none, "excluded", "source"),
+            std::vector<std::string>{(root / "L0.sty").string()});
+  EXPECT_EQ(*none.find("stopped"), Value(true));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<CopyStoppedMessage>(messages[0]));
+
+  // Asked on the last candidate's progress: the copy is complete, not stopped.
+  const CopyRun late = run_stopping_copy(root, temp.path() / "All", records,
+                                         [](const WorkerMessage& m) { return progress_at(m, 25); });
+  EXPECT_EQ(late.manifest.int_or("copied"), 25);
+  EXPECT_EQ(late.manifest.find("stopped"), nullptr);
+  EXPECT_EQ(texts_of(late.manifest, "excluded", "source").size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<CopyDoneMessage>(late.messages.back()));
 }
 
 TEST(CleanModes, UnknownModeActsLikeCompleteAndLimited) {

@@ -180,6 +180,15 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
       [] { return std::chrono::system_clock::time_point{}; });
   const Value manifest = local_style_library::parse_json(
       fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
+  const fs::path stopped_library = temp / "Stopped library";
+  StopFlag stop_at_once;
+  stop_at_once.request();
+  copy_clean_library_worker(
+      root, stopped_library, eligible, records, "complete_limited", [](WorkerMessage) {},
+      [] { return std::chrono::system_clock::time_point{}; },
+      local_style_library::platform_path_rule(), &stop_at_once);
+  const Value stopped_manifest = local_style_library::parse_json(
+      fixtures::read_file(stopped_library / "Pelmora_Clean_Library_Manifest.json"));
 
   const fs::path index_file = temp / "index.json";
   const Value scanned = local_style_library::scan_folder(root, index_file);
@@ -396,6 +405,12 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
         "selection_mode", "include_limited", "copied", "copy_failures", "copied_styles", "excluded",
         "musical_variants_kept"},
        keys_of(manifest),
+       true},
+      {"manifest of a stopped copy",
+       {"program", "version", "created_at", "source_root", "destination", "source_unchanged",
+        "selection_mode", "include_limited", "copied", "copy_failures", "copied_styles", "excluded",
+        "musical_variants_kept", "stopped"},
+       keys_of(stopped_manifest),
        true},
       {"manifest: a copied style",
        {"source", "copied_to", "quality_status", "sha256"},

@@ -219,7 +219,7 @@ TEST(ScanFaults, RunningOutOfFileDescriptorsEndsTheScanInFatal) {
 
 TEST(ScanFaults, MemoryRunningOutDuringAnAnalysisEndsTheScanInFatal) {
   ScanSteps steps;
-  steps.walk = [](const fs::path&) {
+  steps.walk = [](const fs::path&, const WalkFound&) {
     std::vector<fs::path> files;
     for (int i = 0; i < 40; ++i) files.push_back("/r/f" + std::to_string(10 + i) + ".sty");
     return files;

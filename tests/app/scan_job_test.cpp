@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -52,6 +54,12 @@ struct Recorder {
         out.push_back("done " + std::to_string(m->records.size()));
       } else if (auto* m = std::get_if<FatalMessage>(&message)) {
         out.push_back("fatal " + m->message);
+      } else if (std::holds_alternative<StoppedMessage>(message)) {
+        out.push_back("stopped");
+      } else if (auto* m = std::get_if<WalkProgressMessage>(&message)) {
+        out.push_back("walk " + std::to_string(m->found));
+      } else if (auto* m = std::get_if<CurrentFileMessage>(&message)) {
+        out.push_back("file " + m->filename);
       } else {
         out.push_back("other");
       }
@@ -236,7 +244,7 @@ TEST(ScanJob, SummaryRootHasNativeSeparatorsAndNoTrailingOne) {
 
 TEST(ScanJob, FailedWalkPostsOnlyFatal) {
   ScanSteps steps = library_scan_steps();
-  steps.walk = [](const fs::path&) -> std::vector<fs::path> {
+  steps.walk = [](const fs::path&, const WalkFound&) -> std::vector<fs::path> {
     throw std::runtime_error("de map kon niet worden gelezen");
   };
   Recorder recorder;
@@ -246,7 +254,7 @@ TEST(ScanJob, FailedWalkPostsOnlyFatal) {
 
 TEST(ScanJob, AFailureOfAnyKindBecomesAnErrorRecord) {
   ScanSteps steps;
-  steps.walk = [](const fs::path&) {
+  steps.walk = [](const fs::path&, const WalkFound&) {
     std::vector<fs::path> files;
     for (int i = 0; i < 40; ++i) files.push_back("/r/f" + two_digits(i) + ".sty");
     return files;
@@ -272,7 +280,7 @@ TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
   // Files finish in random order; failures are spread through the list.
   constexpr int FILES = 300;
   ScanSteps steps;
-  steps.walk = [](const fs::path&) {
+  steps.walk = [](const fs::path&, const WalkFound&) {
     std::vector<fs::path> files;
     for (int i = 0; i < FILES; ++i) files.push_back("/r/" + std::to_string(1000 + i) + ".sty");
     return files;
@@ -311,7 +319,7 @@ TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
   constexpr unsigned JOBS = 3;
   std::atomic<int> furthest_started{-1};
   ScanSteps steps;
-  steps.walk = [](const fs::path&) {
+  steps.walk = [](const fs::path&, const WalkFound&) {
     std::vector<fs::path> files;
     for (int i = 0; i < 1000; ++i) files.push_back(std::to_string(i));
     return files;
@@ -373,6 +381,132 @@ TEST(ScanJob, PoolHoldsFewLargeFilesAtOnce) {
   EXPECT_EQ(recorder.done().records.size(), 12u);
   EXPECT_LE(most, MAX_BYTES_IN_FLIGHT);
   EXPECT_GE(most, 2 * LARGE);  // still several at once
+}
+
+// A walk of `count` files "/r/f000.sty" ... that tells `found` of each, as
+// the library's walk does, waiting `pause` after each file; and an analysis
+// that calls `on_file` first and then rates the file complete.
+ScanSteps counted_steps(int count, std::chrono::milliseconds pause,
+                        std::function<void(const fs::path&)> on_file = {}) {
+  ScanSteps steps;
+  steps.walk = [count, pause](const fs::path&, const WalkFound& found) {
+    std::vector<fs::path> files;
+    for (int i = 0; i < count; ++i) {
+      files.push_back("/r/f" + std::string(i < 100 ? "0" : "") + two_digits(i) + ".sty");
+      std::this_thread::sleep_for(pause);
+      if (!found(files.size())) break;
+    }
+    return files;
+  };
+  steps.analyze = [on_file = std::move(on_file)](const fs::path& file, const fs::path&) -> Record {
+    if (on_file) on_file(file);
+    Object record;
+    record.append(key::PATH, file.string());
+    record.append(key::QUALITY_STATUS, status::COMPLETE);
+    return Value(std::move(record));
+  };
+  return steps;
+}
+
+TEST(ScanJob, AStopDuringTheWalkPostsOnlyStopped) {
+  StopFlag stop;
+  int walked = 0;
+  ScanSteps steps = counted_steps(1000, std::chrono::milliseconds(0));
+  const auto walk = steps.walk;
+  steps.walk = [&](const fs::path& root, const WalkFound& found) {
+    return walk(root, [&](std::size_t count) {
+      walked = static_cast<int>(count);
+      if (count == 5) stop.request();
+      return found(count);
+    });
+  };
+  Recorder recorder;
+  run_scan("/r", recorder.post(), 1, steps, {&stop});
+  EXPECT_THAT(recorder.lines(), ElementsAre("stopped"));
+  EXPECT_EQ(walked, 5);
+
+  // The library's walk too ends on the flag.
+  TempFolder tree;
+  write_distinct_styles(tree.path(), 3);
+  Recorder library;
+  run_scan(tree.path(), library.post(), 1, {&stop});
+  EXPECT_THAT(library.lines(), ElementsAre("stopped"));
+}
+
+TEST(ScanJob, AStopDuringTheAnalysisEndsItBeforeTheNextFile) {
+  for (unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE(jobs);
+    StopFlag stop;
+    std::atomic<int> analysed{0};
+    const ScanSteps steps = counted_steps(400, std::chrono::milliseconds(0), [&](const fs::path&) {
+      if (++analysed == 15) stop.request();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    Recorder recorder;
+    run_scan("/r", recorder.post(), jobs, steps, {&stop});
+    const std::vector<std::string> lines = recorder.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "count 400");
+    EXPECT_EQ(lines.back(), "stopped");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "stopped"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "phase processing"), 0);
+    // One thread stops at the next file; a pool finishes the files it holds.
+    if (jobs == 1) {
+      EXPECT_EQ(analysed, 15);
+    } else {
+      EXPECT_LT(analysed, 400);
+    }
+  }
+}
+
+TEST(ScanJob, AStopDuringTheMarkingPostsStoppedInsteadOfDone) {
+  StopFlag stop;
+  Recorder recorder;
+  PostMessage post = [&](WorkerMessage message) {
+    if (std::holds_alternative<PhaseMessage>(message)) stop.request();
+    recorder.post()(std::move(message));
+  };
+  run_scan("/r", post, 1, counted_steps(3, std::chrono::milliseconds(0)), {&stop});
+  EXPECT_THAT(recorder.lines(),
+              ElementsAre("count 3", "progress 3/3", "phase processing", "stopped"));
+}
+
+TEST(ScanJob, LiveUpdatesCountTheWalkAndNameTheFileUnderWay) {
+  Recorder recorder;
+  // About five updates of each kind, one per LIVE_UPDATE_INTERVAL.
+  const std::chrono::milliseconds pause = LIVE_UPDATE_INTERVAL / 4;
+  const ScanSteps steps =
+      counted_steps(20, pause, [&](const fs::path&) { std::this_thread::sleep_for(pause); });
+  run_scan("/r", recorder.post(), 1, steps, {nullptr, true});
+
+  std::vector<int> found;
+  std::vector<std::string> files;
+  std::vector<std::string> order;  // the kind of each line
+  for (const std::string& line : recorder.lines()) {
+    order.push_back(line.substr(0, line.find(' ')));
+    if (line.starts_with("walk ")) found.push_back(std::stoi(line.substr(5)));
+    if (line.starts_with("file ")) files.push_back(line.substr(5));
+  }
+  ASSERT_GE(found.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+  EXPECT_LE(found.back(), 20);
+  ASSERT_GE(files.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));  // walk order
+  for (const std::string& file : files)
+    EXPECT_THAT(file, ::testing::MatchesRegex("f0[0-9]{2}\\.sty"));
+  // Walk counts come before `count`, file names between it and the phase.
+  const auto count_at = std::find(order.begin(), order.end(), "count") - order.begin();
+  const auto phase_at = std::find(order.begin(), order.end(), "phase") - order.begin();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == "walk") {
+      EXPECT_LT(static_cast<std::ptrdiff_t>(i), count_at);
+    }
+    if (order[i] == "file") {
+      EXPECT_GT(static_cast<std::ptrdiff_t>(i), count_at);
+      EXPECT_LT(static_cast<std::ptrdiff_t>(i), phase_at);
+    }
+  }
+  EXPECT_EQ(recorder.lines().back(), "done 20");
 }
 
 }  // namespace

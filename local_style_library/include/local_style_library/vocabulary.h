@@ -138,6 +138,7 @@ inline constexpr std::string_view COPIED_TO = "copied_to";
 inline constexpr std::string_view EXCLUDED = "excluded";
 inline constexpr std::string_view REASON = "reason";
 inline constexpr std::string_view MUSICAL_VARIANTS_KEPT = "musical_variants_kept";
+inline constexpr std::string_view STOPPED = "stopped";  // only in a stopped copy's manifest
 }  // namespace key
 
 // Every key name above, once each. Members under these names share one static
@@ -258,6 +259,7 @@ inline constexpr std::string_view SYSTEM_KEYS[] = {
     key::EXCLUDED,
     key::REASON,
     key::MUSICAL_VARIANTS_KEPT,
+    key::STOPPED,
 };
 
 // The quality statuses of `quality_status`, Dutch in data in every language.
