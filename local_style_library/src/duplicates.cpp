@@ -34,18 +34,17 @@ struct Groups {
   const std::uint32_t* end(std::uint32_t g) const { return members.data() + offsets[g + 1]; }
 };
 
-// The three digests of a record, read in one walk over its members. Known
-// key names share one static text, so a member is recognised by the address
-// of its key text.
+// The three digests of a record, read in one walk over its members.
 struct Digests {
   std::string_view sha, behaviour, musical;
   std::size_t sha_hash = 0, behaviour_hash = 0, musical_hash = 0;
 };
 
+// Keys made once: comparing two system keys compares two pointers.
 struct KnownKeys {
-  const char* sha = Key("sha256").text().data();
-  const char* behaviour = Key("behavior_sha256").text().data();
-  const char* musical = Key("musical_sha256").text().data();
+  const Key sha{key::SHA256};
+  const Key behaviour{key::BEHAVIOR_SHA256};
+  const Key musical{key::MUSICAL_SHA256};
 };
 
 std::vector<Digests> read_digests(const List& styles, bool with_sha = true) {
@@ -56,7 +55,7 @@ std::vector<Digests> read_digests(const List& styles, bool with_sha = true) {
     Digests& d = digests[i];
     for (const Object::Member& member : styles[i].as_object()) {
       if (!member.value.is_string()) continue;
-      const char* name = member.key.text().data();
+      const Key& name = member.key;
       std::string_view* slot = name == keys.sha         ? &d.sha
                                : name == keys.behaviour ? &d.behaviour
                                : name == keys.musical   ? &d.musical

@@ -43,7 +43,6 @@ const std::unordered_map<std::string_view, const KeyBlock*>& known_key_blocks() 
   return *table;
 }
 
-constexpr std::uintptr_t OWNED = 1;
 constexpr unsigned char HEAP_TEXT = 0xFF;
 constexpr std::size_t INLINE_TEXT_MAX = 14;
 
@@ -70,13 +69,6 @@ Key::Key(const Key& other) : bits_(other.bits_) {
 
 Key::~Key() {
   if (bits_ & OWNED) std::free(reinterpret_cast<void*>(bits_ & ~OWNED));
-}
-
-bool Key::operator==(const Key& other) const {
-  if (bits_ == other.bits_) return true;
-  // Every system key name has one shared block: two shared blocks are two names.
-  if ((bits_ & OWNED) == 0 && (other.bits_ & OWNED) == 0) return false;
-  return text() == other.text();
 }
 
 std::string_view Key::text() const {

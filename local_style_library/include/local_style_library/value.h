@@ -44,9 +44,15 @@ class Key {
   bool operator==(std::string_view other) const { return text() == other; }
   // The same name; for two of the system's own key names one comparison of
   // pointers, so a walk over many members may compare with a Key made once.
-  bool operator==(const Key& other) const;
+  bool operator==(const Key& other) const {
+    if (bits_ == other.bits_) return true;
+    // Every system key name has one shared block: two shared blocks are two names.
+    if (((bits_ | other.bits_) & OWNED) == 0) return false;
+    return text() == other.text();
+  }
 
  private:
+  static constexpr std::uintptr_t OWNED = 1;  // the low bit of an owned block's address
   std::uintptr_t bits_;  // pointer to the key text block; low bit set when owned
 };
 
