@@ -13,6 +13,7 @@
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
+#include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
 
@@ -52,8 +53,9 @@ void StyleScannerApp::show_details() {
 
 void StyleScannerApp::update_notice() {
   // A summary without `found` belongs to no finished scan.
-  const bool none_found = !state_.scanning && state_.summary.find("found") != nullptr &&
-                          state_.summary.int_or("found", 0) == 0;
+  const bool none_found = !state_.scanning &&
+                          state_.summary.find(local_style_library::key::FOUND) != nullptr &&
+                          state_.summary.int_or(local_style_library::key::FOUND, 0) == 0;
   if (none_found) place_notice();
   ui_->no_styles_notice->setVisible(none_found);
 }
