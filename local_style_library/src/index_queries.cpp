@@ -18,7 +18,9 @@ namespace local_style_library {
 namespace fs = std::filesystem;
 namespace {
 
-bool is_exact_copy(const Value& record) { return record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT; }
+bool is_exact_copy(const Value& record) {
+  return record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT;
+}
 
 // The merge's key of a record: its `sha256` text lower-cased; empty when it has none.
 std::string merge_key(const Value& record) { return lower_case(record.text_or(key::SHA256)); }

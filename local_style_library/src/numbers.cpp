@@ -16,7 +16,8 @@ double round_to(double x, int decimals) {
   // A fixed-precision conversion rounds the exact binary value, ties to even;
   // reading the digits back gives the nearest double.
   char buffer[400];
-  auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+  auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
   if (written.ec != std::errc()) return x;
   double rounded = x;
   std::from_chars(buffer, written.ptr, rounded);

@@ -199,7 +199,7 @@ Value _genre_profile(std::string_view filename, double tempo,
 void _append_profile_facts(Value& profile, Value time_signature, double note_density,
                            Value program_families, std::string_view quality_status,
                            std::int64_t structure_score) {
-  Value facts[6] = {std::move(time_signature), round_to(note_density, 2),
+  Value facts[6] = {std::move(time_signature),   round_to(note_density, 2),
                     std::move(program_families), Value(quality_status),
                     Value(structure_score),      Value(ANALYSIS_VERSION)};
   static constexpr std::string_view KEYS[6] = {key::TIME_SIGNATURE,   key::NOTE_DENSITY,

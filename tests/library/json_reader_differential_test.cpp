@@ -54,8 +54,17 @@ std::string random_document(std::mt19937& random, int depth) {
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const char* texts[] = {"\"\"", "\"volledig\"", "\"caf\xC3\xA9 \\u00e9 \\\" \\\\ \\n\"",
                          "\"\\ud83c\\udfb9\"", "\"/m/a b;c.sty\""};
-  const char* numbers[] = {"0", "-1", "120.0", "95.24", "2.5e-05", "1E2", "9223372036854775807",
-                           "-9223372036854775808", "18446744073709551615", "1e300", "-0.0"};
+  const char* numbers[] = {"0",
+                           "-1",
+                           "120.0",
+                           "95.24",
+                           "2.5e-05",
+                           "1E2",
+                           "9223372036854775807",
+                           "-9223372036854775808",
+                           "18446744073709551615",
+                           "1e300",
+                           "-0.0"};
   switch (depth > 3 ? pick(4) : pick(6)) {
     case 0:
       return texts[pick(5)];
@@ -77,8 +86,8 @@ std::string random_document(std::mt19937& random, int depth) {
       std::string out = "{";
       const int n = pick(4);
       for (int i = 0; i < n; ++i) {
-        out += (i ? ",\n" : "") + std::string("\"key") + std::to_string(pick(3)) + "\":" +
-               (pick(2) ? " " : "") + random_document(random, depth + 1);
+        out += (i ? ",\n" : "") + std::string("\"key") + std::to_string(pick(3)) +
+               "\":" + (pick(2) ? " " : "") + random_document(random, depth + 1);
       }
       return out + "}";
     }
@@ -92,8 +101,8 @@ TEST(JsonReaderDifferential, AgreesWithNlohmannOnGeneratedAndMutatedTexts) {
     std::string text = random_document(random, 0);
     // Every second text is mutated by one byte, to reach the refusals.
     if (round % 2 == 1 && !text.empty()) {
-      const char replacements[] = {'{', '}', '[', ']', ',', ':', '"', '\\', '0', '-', 'e',
-                                   '.', ' ', 'x', '\x01', '\xff'};
+      const char replacements[] = {'{', '}', '[', ']', ',', ':', '"',    '\\',
+                                   '0', '-', 'e', '.', ' ', 'x', '\x01', '\xff'};
       text[random() % text.size()] = replacements[random() % sizeof replacements];
     }
     SCOPED_TRACE(text);
