@@ -39,10 +39,10 @@ int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_ro
                   std::string_view language) {
   if (json_file.empty() && csv_file.empty()) return EXIT_OK;
   int status = EXIT_OK;
-  const auto write = [&](std::string_view file, auto&& text) {
+  const auto write = [&](std::string_view file, auto&& produce) {
     if (file.empty()) return;
     try {
-      scanner_app::write_file_bytes(local_style_library::path_from_text(file), text());
+      scanner_app::write_file_stream(local_style_library::path_from_text(file), produce);
       std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), stdout);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", PROGRAM.data(),
@@ -50,13 +50,15 @@ int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_ro
       status = EXIT_FAILED;
     }
   };
-  const local_style_library::List rows = scanner_app::report_rows(scan.records, language);
-  write(json_file, [&] {
-    return scanner_app::json_report_text(rows, scan.summary, scan_root,
-                                         scanner_app::utc_iso_time(scanner_app::system_now()),
-                                         local_style_library::platform_line_end());
+  // Rows are made and written one at a time, as the window writes them.
+  write(json_file, [&](const scanner_app::FileWriter& sink) {
+    scanner_app::write_json_report(scan.records, language, scan.summary, scan_root,
+                                   scanner_app::utc_iso_time(scanner_app::system_now()),
+                                   local_style_library::platform_line_end(), sink);
   });
-  write(csv_file, [&] { return scanner_app::csv_report_text(rows); });
+  write(csv_file, [&](const scanner_app::FileWriter& sink) {
+    scanner_app::write_csv_report(scan.records, language, sink);
+  });
   return status;
 }
 

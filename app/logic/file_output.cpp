@@ -9,22 +9,37 @@
 
 namespace scanner_app {
 
-void write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
+void write_file_stream(const std::filesystem::path& path,
+                       const std::function<void(const FileWriter& write)>& produce) {
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const auto fail = [&path](bool created) {
-    const int code = errno != 0 ? errno : EIO;
-    // A file cut short (a full disk) must not stay behind looking like a whole one.
-    if (created) {
-      std::error_code ignored;
+  const auto fail = [&path]() {
+    throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
+                            local_style_library::path_text(path));
+  };
+  if (!out) fail();
+  try {
+    produce([&](std::string_view piece) {
+      errno = 0;
+      if (!out.write(piece.data(), static_cast<std::streamsize>(piece.size()))) fail();
+    });
+    errno = 0;
+    out.close();
+    if (!out) fail();
+  } catch (...) {
+    // A file cut short (a full disk) must not stay behind looking like a
+    // whole one; a device or FIFO that was named as the file stays.
+    out.close();
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) {
       std::filesystem::remove(path, ignored);
     }
-    throw std::system_error(code, std::generic_category(), local_style_library::path_text(path));
-  };
-  if (!out) fail(false);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) fail(true);
+    throw;
+  }
+}
+
+void write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  write_file_stream(path, [bytes](const FileWriter& write) { write(bytes); });
 }
 
 }  // namespace scanner_app

@@ -2,14 +2,23 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace scanner_app {
 
-// Writes `bytes` to `path` exactly (no line-end translation), creating or
-// replacing the file. Throws std::system_error whose message names the path
-// and the platform's reason, e.g. "/x/report.csv: Permission denied"; a file
+// Receives the pieces of a file's content, in order.
+using FileWriter = std::function<void(std::string_view piece)>;
+
+// Writes what `produce` hands to its writer to `path` exactly (no line-end
+// translation), piece by piece, creating or replacing the file. Throws
+// std::system_error whose message names the path and the platform's reason,
+// e.g. "/x/report.csv: Permission denied", or what `produce` throws; a file
 // that could not be written whole is removed.
+void write_file_stream(const std::filesystem::path& path,
+                       const std::function<void(const FileWriter& write)>& produce);
+
+// write_file_stream of `bytes` in one piece.
 void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace scanner_app

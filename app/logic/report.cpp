@@ -1,6 +1,8 @@
 // Report rows and the two report texts.
 #include "app/logic/report.h"
 
+#include <functional>
+
 #include "app/logic/app_constants.h"
 #include "app/logic/fixed_texts.h"
 #include "app/logic/row_view.h"
@@ -82,21 +84,30 @@ List report_rows(const List& records, std::string_view language) {
   return rows;
 }
 
-std::string json_report_text(const List& rows, const Record& summary, std::string_view scan_root,
-                             std::string_view created_at, LineEnd line_end) {
-  const Value report(Object{
-      {key::PROGRAM, APP_NAME},
-      {key::VERSION, APP_VERSION},
-      {key::CREATED_AT, created_at},
-      {key::READ_ONLY, true},
-      {key::SCAN_ROOT, scan_root},
-      {key::SUMMARY, summary},
-      {key::RESULTS, Value(rows)},
-  });
-  return local_style_library::to_json_text(report, {line_end, true});
+namespace {
+
+// The row of report number `i`, made when it is wanted.
+using RowAt = std::function<Record(std::size_t i)>;
+
+// Text for a sink in pieces of about this size.
+constexpr std::size_t PIECE_BYTES = 1 << 20;
+
+void write_json(std::size_t count, const RowAt& row_at, const Record& summary,
+                std::string_view scan_root, std::string_view created_at, LineEnd line_end,
+                const TextSink& sink) {
+  local_style_library::JsonObjectStream report({line_end, true}, sink);
+  report.member(key::PROGRAM, APP_NAME);
+  report.member(key::VERSION, APP_VERSION);
+  report.member(key::CREATED_AT, created_at);
+  report.member(key::READ_ONLY, true);
+  report.member(key::SCAN_ROOT, scan_root);
+  report.member(key::SUMMARY, summary);
+  report.begin_list(key::RESULTS);
+  for (std::size_t i = 0; i < count; ++i) report.item(row_at(i));
+  report.finish();
 }
 
-std::string csv_report_text(const List& rows) {
+void write_csv(std::size_t count, const RowAt& row_at, const TextSink& sink) {
   std::string text = "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
     if (i > 0) text += ';';
@@ -104,14 +115,54 @@ std::string csv_report_text(const List& rows) {
     append_field(text, &name);
   }
   text += "\r\n";
-  for (const Record& row : rows) {
+  for (std::size_t r = 0; r < count; ++r) {
+    const Record row = row_at(r);
     for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
       if (i > 0) text += ';';
       append_field(text, row.find(REPORT_COLUMNS[i]));
     }
     text += "\r\n";
+    if (text.size() >= PIECE_BYTES) {
+      sink(text);
+      text.clear();
+    }
   }
+  if (!text.empty()) sink(text);
+}
+
+RowAt rows_of(const List& rows) {
+  return [&rows](std::size_t i) { return rows[i]; };
+}
+
+RowAt rows_made_from(const List& records, std::string_view language) {
+  return [&records, language](std::size_t i) { return report_record(records[i], language); };
+}
+
+}  // namespace
+
+std::string json_report_text(const List& rows, const Record& summary, std::string_view scan_root,
+                             std::string_view created_at, LineEnd line_end) {
+  std::string text;
+  write_json(rows.size(), rows_of(rows), summary, scan_root, created_at, line_end,
+             [&text](std::string_view piece) { text += piece; });
   return text;
+}
+
+std::string csv_report_text(const List& rows) {
+  std::string text;
+  write_csv(rows.size(), rows_of(rows), [&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+void write_json_report(const List& records, std::string_view language, const Record& summary,
+                       std::string_view scan_root, std::string_view created_at, LineEnd line_end,
+                       const TextSink& sink) {
+  write_json(records.size(), rows_made_from(records, language), summary, scan_root, created_at,
+             line_end, sink);
+}
+
+void write_csv_report(const List& records, std::string_view language, const TextSink& sink) {
+  write_csv(records.size(), rows_made_from(records, language), sink);
 }
 
 std::string report_file_name(std::string_view time_stamp, std::string_view file_type) {

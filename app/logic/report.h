@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,20 @@ std::string json_report_text(const List& rows, const Record& summary, std::strin
 // value is not a number gets a leading apostrophe (before quoting), so that a
 // spreadsheet shows it as text instead of running it as a formula.
 std::string csv_report_text(const List& rows);
+
+// Receives consecutive pieces of a report's text.
+using TextSink = std::function<void(std::string_view piece)>;
+
+// The same texts as json_report_text and csv_report_text of
+// report_rows(records, language), handed to `sink` in pieces of about 1 MiB
+// while the rows are made one at a time, so neither the whole text nor all
+// rows are ever held: a large collection, or one large group of variants
+// whose rows each list the whole group, costs memory for one row and one
+// piece. What the sink throws passes to the caller.
+void write_json_report(const List& records, std::string_view language, const Record& summary,
+                       std::string_view scan_root, std::string_view created_at, LineEnd line_end,
+                       const TextSink& sink);
+void write_csv_report(const List& records, std::string_view language, const TextSink& sink);
 
 // The initial file name the save dialog offers: "Pelmora_Style_Scan_" + stamp + ".csv"/".json".
 std::string report_file_name(std::string_view time_stamp, std::string_view file_type);

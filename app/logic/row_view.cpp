@@ -94,7 +94,7 @@ std::string value_text(const Value& value) {
     case Kind::string:
       return std::string(value.as_string());
     case Kind::list: {
-      const List& items = value.as_list();
+      const local_style_library::ListItems items = value.items();
       std::string joined;
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) joined += " | ";
@@ -331,8 +331,8 @@ std::string detail_text(const Record& record, std::string_view language) {
     lines.push_back(tr(language, "duplicate_copies") + ": " + value_text(*copies));
   }
   const Value* variants = record.find(key::VARIANT_PATHS);
-  if (variants != nullptr && variants->is_list() && !variants->as_list().empty()) {
-    const List& paths = variants->as_list();
+  if (variants != nullptr && variants->is_list() && !variants->items().empty()) {
+    const local_style_library::ListItems paths = variants->items();
     std::string line = tr(language, "variants_with") + ": ";
     for (std::size_t i = 0; i < paths.size() && i < MAX_DETAIL_VARIANTS; ++i) {
       if (i > 0) line += " | ";

@@ -37,12 +37,17 @@ void StyleScannerApp::export_report(std::string_view file_type) {
     return;
   }
   try {
-    const List rows = report_rows(state_.records, state_.language);
-    const std::string text =
-        csv ? csv_report_text(rows)
-            : json_report_text(rows, state_.summary, state_.scan_root, utc_iso_time(system_now()),
-                               local_style_library::platform_line_end());
-    write_file_bytes(local_style_library::path_from_text(chosen), text);
+    // Rows are made and written one at a time: a report of a large collection,
+    // or of one large group of variants, never stands whole in memory.
+    write_file_stream(local_style_library::path_from_text(chosen), [&](const FileWriter& write) {
+      if (csv) {
+        write_csv_report(state_.records, state_.language, write);
+      } else {
+        write_json_report(state_.records, state_.language, state_.summary, state_.scan_root,
+                          utc_iso_time(system_now()), local_style_library::platform_line_end(),
+                          write);
+      }
+    });
     set_status(tr("saved", {{"path", chosen}}));
   } catch (const std::exception& e) {
     dialogs_->error(root_, APP_NAME, tr("save_error", {{"error", e.what()}}));

@@ -286,21 +286,40 @@ void mark_variant_paths(List& styles) {
   std::vector<std::string_view> paths(styles.size());
   for (std::size_t i = 0; i < styles.size(); ++i) paths[i] = styles[i].text_or(key::PATH);
 
+  // A behaviour group whose members all lie in one musical group adds no path
+  // to that group's: its members' peers are the musical group's paths. The
+  // parser derives the behaviour fingerprint from the musical digest, so this
+  // holds for every analysed record, and the records of one musical group then
+  // share one list of its N paths, each leaving out its own, instead of each
+  // holding N - 1 of them. Other records share one list per pair of groups.
+  std::vector<std::uint32_t> inside(behaviour.count(), NO_GROUP);
+  for (std::uint32_t g = 0; g < behaviour.count(); ++g) {
+    const std::uint32_t m = musical.group_of[*behaviour.begin(g)];
+    if (m != NO_GROUP && std::all_of(behaviour.begin(g), behaviour.end(g),
+                                     [&](std::uint32_t i) { return musical.group_of[i] == m; })) {
+      inside[g] = m;
+    }
+  }
+
   // All lists are made before any record changes, so the views into the
-  // records stay valid. Records in the same pair of groups share one sorted
-  // set of paths.
-  std::vector<List> results(styles.size());
-  std::unordered_map<std::uint64_t, std::vector<std::string_view>> shared;
+  // records stay valid.
+  std::vector<Value> results(styles.size());
+  std::unordered_map<std::uint64_t, SharedList> shared;
   for (std::size_t i = 0; i < styles.size(); ++i) {
-    const std::uint32_t b = behaviour.group_of[i];
+    if (!styles[i].is_object()) continue;
+    std::uint32_t b = behaviour.group_of[i];
     const std::uint32_t m = musical.group_of[i];
     const bool alone =
         (b == NO_GROUP || behaviour.size(b) < 2) && (m == NO_GROUP || musical.size(m) < 2);
-    if (alone || !styles[i].is_object()) continue;
+    if (alone) {
+      results[i] = Value::list();
+      continue;
+    }
+    if (b != NO_GROUP && inside[b] == m) b = NO_GROUP;
     const std::uint64_t pair = (static_cast<std::uint64_t>(b) << 32) | m;
-    auto [it, added] = shared.try_emplace(pair);
-    std::vector<std::string_view>& all = it->second;
-    if (added) {
+    auto it = shared.find(pair);
+    if (it == shared.end()) {
+      std::vector<std::string_view> all;
       if (b != NO_GROUP) {
         for (const std::uint32_t* j = behaviour.begin(b); j != behaviour.end(b); ++j) {
           all.push_back(paths[*j]);
@@ -313,12 +332,18 @@ void mark_variant_paths(List& styles) {
       }
       std::sort(all.begin(), all.end());
       all.erase(std::unique(all.begin(), all.end()), all.end());
+      it = shared.emplace(pair, SharedList(List(all.begin(), all.end()))).first;
     }
-    List& result = results[i];
-    result.reserve(all.size());
-    for (std::string_view path : all) {
-      if (path != paths[i]) result.emplace_back(path);
-    }
+    // The record's own path is in its list once at most (the list holds each
+    // path once); the record's value leaves it out.
+    const List& all = it->second.items();
+    const auto own = std::lower_bound(
+        all.begin(), all.end(), paths[i],
+        [](const Value& item, std::string_view path) { return item.as_string() < path; });
+    const std::size_t skip = own != all.end() && own->as_string() == paths[i]
+                                 ? static_cast<std::size_t>(own - all.begin())
+                                 : Value::npos;
+    results[i] = Value::shared_list(it->second, skip);
   }
   static const Key variant_paths_key(key::VARIANT_PATHS);
   for (std::size_t i = 0; i < styles.size(); ++i) {
@@ -332,9 +357,9 @@ void mark_variant_paths(List& styles) {
       }
     }
     if (held != nullptr) {
-      *held = Value(std::move(results[i]));
+      *held = std::move(results[i]);
     } else {
-      members.append(key::VARIANT_PATHS, Value(std::move(results[i])));
+      members.append(key::VARIANT_PATHS, std::move(results[i]));
     }
   }
 }

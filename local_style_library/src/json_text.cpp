@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "local_style_library/numbers.h"
@@ -112,16 +113,18 @@ class Writer {
         write_text(out, value.as_string());
         break;
       case Kind::list: {
-        const List& list = value.as_list();
+        const ListItems list = value.items();
         if (list.empty()) {
           out += "[]";
           break;
         }
         out += '[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-          if (i > 0) out += ',';
+        bool first = true;
+        for (const Value& item : list) {
+          if (!first) out += ',';
+          first = false;
           line(depth + 1);
-          write(list[i], depth + 1);
+          write(item, depth + 1);
         }
         line(depth);
         out += ']';
@@ -152,7 +155,6 @@ class Writer {
 
   std::string out;
 
- private:
   // The line end and the indentation of `depth`, appended in one piece.
   void line(int depth) {
     if (out.size() >= FLUSH_BYTES) flush();
@@ -160,6 +162,8 @@ class Writer {
     if (pad_.size() < newline_.size() + width) pad_.resize(newline_.size() + width + 64, ' ');
     out.append(pad_.data(), newline_.size() + width);
   }
+
+ private:
   // A sink gets the text in pieces of about this size, from a buffer that stays in cache.
   static constexpr std::size_t FLUSH_BYTES = 1 << 20;
   const JsonSink* sink_;
@@ -557,6 +561,73 @@ void write_json_text(const Value& value, const JsonLayout& layout, const JsonSin
   Writer writer(layout, &sink);
   writer.write(value, 0);
   if (layout.final_line_feed) writer.out += layout.line_end == LineEnd::crlf ? "\r\n" : "\n";
+  writer.flush();
+}
+
+struct JsonObjectStream::State {
+  State(const JsonLayout& layout, const JsonSink& sink)
+      : layout(layout), sink(sink), writer(layout, &this->sink) {}
+  JsonLayout layout;
+  JsonSink sink;
+  Writer writer;
+  std::size_t members = 0;
+  bool in_list = false;
+  std::size_t items = 0;
+
+  void close_list() {
+    if (!in_list) return;
+    in_list = false;
+    if (items == 0) {
+      writer.out += "[]";
+      return;
+    }
+    writer.line(1);
+    writer.out += ']';
+  }
+  void start_member(std::string_view key) {
+    close_list();
+    writer.out += members++ == 0 ? '{' : ',';
+    writer.line(1);
+    write_text(writer.out, key);
+    writer.out += ": ";
+  }
+};
+
+JsonObjectStream::JsonObjectStream(const JsonLayout& layout, const JsonSink& sink)
+    : state_(std::make_unique<State>(layout, sink)) {}
+
+JsonObjectStream::~JsonObjectStream() = default;
+
+void JsonObjectStream::member(std::string_view key, const Value& value) {
+  state_->start_member(key);
+  state_->writer.write(value, 1);
+}
+
+void JsonObjectStream::begin_list(std::string_view key) {
+  state_->start_member(key);
+  state_->in_list = true;
+  state_->items = 0;
+}
+
+void JsonObjectStream::item(const Value& value) {
+  Writer& writer = state_->writer;
+  writer.out += state_->items++ == 0 ? '[' : ',';
+  writer.line(2);
+  writer.write(value, 2);
+}
+
+void JsonObjectStream::finish() {
+  state_->close_list();
+  Writer& writer = state_->writer;
+  if (state_->members == 0) {
+    writer.out += "{}";
+  } else {
+    writer.line(0);
+    writer.out += '}';
+  }
+  if (state_->layout.final_line_feed) {
+    writer.out += state_->layout.line_end == LineEnd::crlf ? "\r\n" : "\n";
+  }
   writer.flush();
 }
 

@@ -2,6 +2,7 @@
 #include "local_style_library/value.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,10 @@ const std::unordered_map<std::string_view, const KeyBlock*>& known_key_blocks() 
 }
 
 constexpr unsigned char HEAP_TEXT = 0xFF;
+// raw_[1] of a list value whose payload is a SharedList::Block; raw_[4..7]
+// then hold the position of the item it leaves out (NO_SKIP: none).
+constexpr unsigned char SHARED = 0xFE;
+constexpr std::uint32_t NO_SKIP = 0xFFFFFFFF;
 constexpr std::size_t INLINE_TEXT_MAX = 14;
 
 [[noreturn]] void wrong_kind(const char* wanted) {
@@ -76,6 +81,27 @@ std::string_view Key::text() const {
   const auto* block = reinterpret_cast<const KeyBlock*>(bits_ & ~OWNED);
   return {block->data, block->size};
 }
+
+// ---- SharedList ----
+
+struct SharedList::Block {
+  std::atomic<std::size_t> references{1};
+  List items;
+};
+
+SharedList::SharedList(List items) : block_(new Block) { block_->items = std::move(items); }
+
+SharedList::SharedList(const SharedList& other) noexcept : block_(other.block_) {
+  block_->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+SharedList::~SharedList() {
+  if (block_ != nullptr && block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete block_;
+  }
+}
+
+const List& SharedList::items() const { return block_->items; }
 
 // ---- Value ----
 
@@ -130,6 +156,7 @@ Value::Value(std::string_view text) {
 
 Value::Value(List list) {
   raw_[0] = static_cast<char>(Kind::list);
+  raw_[1] = 0;  // a plain list, not SHARED
   set_payload<List*>(new List(std::move(list)));
 }
 
@@ -141,13 +168,46 @@ Value::Value(Object object) {
 Value Value::object() { return Value(Object()); }
 Value Value::list() { return Value(List()); }
 
+Value Value::shared_list(const SharedList& shared, std::size_t skip) {
+  Value value;
+  value.raw_[0] = static_cast<char>(Kind::list);
+  value.raw_[1] = static_cast<char>(SHARED);
+  const std::uint32_t position =
+      skip < shared.items().size() ? static_cast<std::uint32_t>(skip) : NO_SKIP;
+  std::memcpy(value.raw_ + 4, &position, sizeof position);
+  shared.block_->references.fetch_add(1, std::memory_order_relaxed);
+  value.set_payload<SharedList::Block*>(shared.block_);
+  return value;
+}
+
+bool Value::is_shared_list() const {
+  return is_list() && static_cast<unsigned char>(raw_[1]) == SHARED;
+}
+
+ListItems Value::items() const {
+  if (!is_list()) wrong_kind("a list");
+  if (!is_shared_list()) {
+    const List& list = *payload<List*>();
+    return ListItems(list.data(), list.size(), nullptr);
+  }
+  const List& shared = payload<SharedList::Block*>()->items;
+  std::uint32_t skip = NO_SKIP;
+  std::memcpy(&skip, raw_ + 4, sizeof skip);
+  return ListItems(shared.data(), shared.size(), skip == NO_SKIP ? nullptr : shared.data() + skip);
+}
+
 void Value::destroy() noexcept {
   switch (kind()) {
     case Kind::string:
       if (static_cast<unsigned char>(raw_[1]) == HEAP_TEXT) std::free(payload<HeapText*>());
       break;
     case Kind::list:
-      delete payload<List*>();
+      if (static_cast<unsigned char>(raw_[1]) == SHARED) {
+        SharedList::Block* block = payload<SharedList::Block*>();
+        if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
+      } else {
+        delete payload<List*>();
+      }
       break;
     case Kind::object:
       delete payload<Object*>();
@@ -167,7 +227,12 @@ void Value::copy_from(const Value& other) {
       }
       break;
     case Kind::list:
+      if (static_cast<unsigned char>(other.raw_[1]) == SHARED) {
+        other.payload<SharedList::Block*>()->references.fetch_add(1, std::memory_order_relaxed);
+        break;  // the bytes are copied below: same block, same item left out
+      }
       raw_[0] = static_cast<char>(Kind::list);
+      raw_[1] = 0;
       set_payload<List*>(new List(*other.payload<List*>()));
       return;
     case Kind::object:
@@ -233,11 +298,17 @@ std::string_view Value::as_string() const {
 
 const List& Value::as_list() const {
   if (!is_list()) wrong_kind("a list");
+  if (is_shared_list()) throw std::logic_error("a shared list is read with items()");
   return *payload<List*>();
 }
 
 List& Value::as_list() {
   if (!is_list()) wrong_kind("a list");
+  if (is_shared_list()) {
+    const ListItems shown = items();
+    Value plain(List(shown.begin(), shown.end()));
+    *this = std::move(plain);
+  }
   return *payload<List*>();
 }
 
@@ -263,7 +334,7 @@ bool Value::is_set() const {
     case Kind::string:
       return !as_string().empty();
     case Kind::list:
-      return !as_list().empty();
+      return !items().empty();
     case Kind::object:
       return !as_object().empty();
   }
@@ -317,8 +388,10 @@ bool operator==(const Value& a, const Value& b) {
     }
     case Kind::string:
       return a.as_string() == b.as_string();
-    case Kind::list:
-      return a.as_list() == b.as_list();
+    case Kind::list: {
+      const ListItems x = a.items(), y = b.items();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
+    }
     case Kind::object:
       return a.as_object() == b.as_object();
   }
@@ -400,6 +473,7 @@ std::size_t heap_bytes(const Value& value) {
       return text.size() > INLINE_TEXT_MAX ? sizeof(std::size_t) + text.size() : 0;
     }
     case Kind::list: {
+      if (value.is_shared_list()) return 0;  // held once, by its SharedList
       const List& list = value.as_list();
       std::size_t bytes = sizeof(List) + list.capacity() * sizeof(Value);
       for (const Value& item : list) bytes += heap_bytes(item);

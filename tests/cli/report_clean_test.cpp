@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,39 @@ TEST_F(CliTest, ReportInsideTheScannedFolderOrOverAStyleIsRefusedBeforeTheScan) 
       run({"scan", root_.string(), "--json", (base_ / "r.json").string(), "--csv",
            (base_ / "Elsewhere" / "new.sty").string()});
   EXPECT_EQ(fine.status, 0) << fine.err;
+}
+
+// 700 styles that all share one musical fingerprint: every report row lists
+// the 699 others, so the reports grow with the square of the group, while the
+// scan, held to 64 MB of data, must not.
+TEST_F(CliTest, OneLargeGroupOfVariantsScansWithBothReportsInBoundedMemory) {
+#ifdef PELMORA_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime reserves more memory than the limit allows";
+#endif
+  constexpr int FILES = 700;
+  const fs::path group = base_ / "Group";
+  for (int n = 0; n < FILES; ++n) {
+    // The smallest style, no tracks, and four bytes of its own after it.
+    const std::string bytes =
+        std::string("MThd\0\0\0\6\0\0\0\0\0\x60", 14) + std::to_string(1000 + n);
+    fixtures::write_file(group / ("Variant " + std::to_string(n) + ".sty"),
+                         fixtures::text_bytes(bytes));
+  }
+  const fs::path json = base_ / "group.json";
+  const fs::path csv = base_ / "group.csv";
+  const fixtures::ProcessResult result = fixtures::run_process(
+      "/usr/bin/prlimit", {"--data=67108864", "--", PELMORA_SCAN_BINARY, "scan", group.string(),
+                           "--jobs", "1", "--json", json.string(), "--csv", csv.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const local_style_library::Value report =
+      local_style_library::parse_json(fixtures::read_file(json));
+  const List& rows = report.find(key::RESULTS)->as_list();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(FILES));
+  EXPECT_EQ(rows[0].find(key::VARIANT_PATHS)->as_list().size(),
+            static_cast<std::size_t>(FILES - 1));
+  EXPECT_EQ(rows[0].int_or(key::VARIANT_COUNT), FILES - 1);
+  const std::string table = fixtures::read_file(csv);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), FILES + 1);
 }
 
 TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
@@ -132,6 +133,48 @@ TEST(JsonReader, RejectsWhatIsNotJsonText) {
     SCOPED_TRACE(text.substr(0, 20));
     EXPECT_THROW(parse_json(text), JsonError);
   }
+}
+
+// A shared list shows the items of its SharedList less the one it leaves
+// out, as a plain list of those items would: in equality, truth, JSON text and
+// copies; writing to it gives it items of its own.
+TEST(Conventions, SharedListsReadLikeThePlainListTheyShow) {
+  const SharedList shared(List{"/a.sty", "/b.sty", "/c.sty"});
+  struct Case {
+    const char* name;
+    std::size_t skip;
+    List shown;
+  };
+  const Case cases[] = {
+      {"first left out", 0, {"/b.sty", "/c.sty"}},
+      {"middle left out", 1, {"/a.sty", "/c.sty"}},
+      {"last left out", 2, {"/a.sty", "/b.sty"}},
+      {"none left out", Value::npos, {"/a.sty", "/b.sty", "/c.sty"}},
+      {"a position past the end leaves none out", 7, {"/a.sty", "/b.sty", "/c.sty"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value value = Value::shared_list(shared, c.skip);
+    const Value plain(c.shown);
+    EXPECT_TRUE(value == plain);
+    EXPECT_TRUE(plain == value);
+    EXPECT_EQ(to_json_text(value), to_json_text(plain));
+    EXPECT_EQ(value.items().size(), c.shown.size());
+    EXPECT_EQ(value.items()[1], c.shown[1]);
+    EXPECT_TRUE(value.is_set());
+    EXPECT_THROW(value.as_list(), std::logic_error);
+
+    Value copy = value;
+    EXPECT_TRUE(copy.is_shared_list());
+    copy.as_list().push_back("/d.sty");  // a plain list of its own from here on
+    EXPECT_FALSE(copy.is_shared_list());
+    EXPECT_EQ(copy.as_list().size(), c.shown.size() + 1);
+    EXPECT_TRUE(value == plain);
+  }
+  const SharedList one(List{"/only.sty"});
+  EXPECT_FALSE(Value::shared_list(one, 0).is_set());
+  EXPECT_EQ(to_json_text(Value::shared_list(one, 0)), "[]");
+  EXPECT_EQ(shared.items().size(), 3u);
 }
 
 }  // namespace

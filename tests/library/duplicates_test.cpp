@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "local_style_library/json_text.h"
@@ -262,7 +263,7 @@ TEST(MarkVariantPaths, PeersOfBothFingerprints) {
   mark_variant_paths(styles);
   const auto paths = [&](std::size_t i) {
     std::vector<std::string> out;
-    for (const Value& p : styles[i].find(key::VARIANT_PATHS)->as_list())
+    for (const Value& p : styles[i].find(key::VARIANT_PATHS)->items())
       out.emplace_back(p.as_string());
     return out;
   };
@@ -277,6 +278,38 @@ TEST(MarkVariantPaths, PeersOfBothFingerprints) {
   EXPECT_THAT(styles[0].as_object().keys(),
               ElementsAreArray(
                   {"id", "path", "sha256", "musical_sha256", "behavior_sha256", "variant_paths"}));
+}
+
+// One musical group in which every record has a behaviour fingerprint of
+// its own (other CASM chunks) and two are exact copies: each record lists the
+// group's other paths, and all of them show one shared list. A behaviour group
+// that spans two musical groups (records no analysis makes) lists both.
+TEST(MarkVariantPaths, AGroupSharesOneListOfPeers) {
+  List styles;
+  for (int i = 0; i < 6; ++i) {
+    styles.push_back(style("/v" + std::to_string(i) + ".sty", "s" + std::to_string(i / 2 * 2),
+                           "b" + std::to_string(i), "m"));
+  }
+  styles.push_back(style("/x.sty", "sx", "bx", "m1"));
+  styles.push_back(style("/y.sty", "sy", "bx", "m2"));
+  mark_variant_paths(styles);
+  const auto paths = [&](std::size_t i) {
+    std::vector<std::string> out;
+    for (const Value& p : std::as_const(styles[i]).find(key::VARIANT_PATHS)->items())
+      out.emplace_back(p.as_string());
+    return out;
+  };
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> expected;
+    for (std::size_t j = 0; j < 6; ++j) {
+      if (j != i) expected.push_back("/v" + std::to_string(j) + ".sty");
+    }
+    EXPECT_EQ(paths(i), expected);
+    EXPECT_TRUE(styles[i].find(key::VARIANT_PATHS)->is_shared_list());
+  }
+  EXPECT_THAT(paths(6), ElementsAre("/y.sty"));
+  EXPECT_THAT(paths(7), ElementsAre("/x.sty"));
 }
 
 }  // namespace

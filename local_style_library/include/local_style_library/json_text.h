@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,33 @@ using JsonSink = std::function<void(std::string_view piece)>;
 // it is made, so a large file never needs its whole text in memory. What the
 // sink throws passes to the caller.
 void write_json_text(const Value& value, const JsonLayout& layout, const JsonSink& sink);
+
+// One JSON object written member by member to a sink, in the layout of
+// to_json_text, with lists whose items are given one at a time: for texts too
+// large to hold whole, such as the scan report of a large collection, whose
+// rows are made and written one by one. The sink gets pieces of about 1 MiB;
+// what it throws passes to the caller. One thread at a time.
+class JsonObjectStream {
+ public:
+  JsonObjectStream(const JsonLayout& layout, const JsonSink& sink);
+  JsonObjectStream(const JsonObjectStream&) = delete;
+  JsonObjectStream& operator=(const JsonObjectStream&) = delete;
+  ~JsonObjectStream();
+
+  // The next member, whole.
+  void member(std::string_view key, const Value& value);
+  // The next member, a list whose items follow with item(); the list ends
+  // with the next member(), begin_list() or finish() (an empty one as []).
+  void begin_list(std::string_view key);
+  void item(const Value& value);
+  // The closing brace and, as the layout says, a final line end; everything
+  // not yet handed to the sink goes there now.
+  void finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The line end of text files on this platform (CR LF on Windows).
 LineEnd platform_line_end();

@@ -8,11 +8,16 @@
 // Records keep their keys in insertion order: setting a held key keeps its
 // place, a new key goes last, and a key removed and set again goes last.
 // Values are plain values: copies are deep, and any thread may use its own.
+// The one exception is a shared list (Value::shared_list), whose items are held
+// once, read-only, by every value that shows them: the variant peers of a
+// group of N records are one list of N paths, not N lists of N - 1, so a
+// group's size costs memory in proportion to N.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +27,8 @@ namespace local_style_library {
 
 class Value;
 class Object;
+class ListItems;
+class SharedList;
 using List = std::vector<Value>;
 
 enum class Kind : std::uint8_t { null, boolean, integer, floating, string, list, object };
@@ -84,6 +91,14 @@ class Value {
   static Value object();
   static Value list();
 
+  // A list value that shows the items of `shared` without the one at `skip`
+  // (npos: all of them). The items are not copied: this value and its copies
+  // share them read-only, so a list that many records show (the variant peers
+  // of one group, each record leaving out its own path) is held once. Read it
+  // with items(); the mutable as_list() turns it into a plain list first.
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  static Value shared_list(const SharedList& shared, std::size_t skip = npos);
+
   Kind kind() const { return static_cast<Kind>(raw_[0]); }
   bool is_null() const { return kind() == Kind::null; }
   bool is_bool() const { return kind() == Kind::boolean; }
@@ -100,8 +115,15 @@ class Value {
   std::int64_t as_int() const;
   double as_float() const;  // integers convert
   std::string_view as_string() const;
+  // The items of a list in order, whatever its storage: any list reader that
+  // may meet a shared list (variant_paths) reads through this.
+  ListItems items() const;
+  // A plain list; a shared list throws std::logic_error here (read it with
+  // items()), while the mutable overload makes it a plain list of its own first.
   const List& as_list() const;
   List& as_list();
+  // True for a list whose items are shared (shared_list).
+  bool is_shared_list() const;
   const Object& as_object() const;
   Object& as_object();
 
@@ -188,8 +210,84 @@ class Object {
 
 using Record = Value;
 
+// The items of one list value, as Value::items() gives them: a plain list's
+// items, or a shared list's without the one it leaves out. A view: valid while
+// the value it came from is neither changed nor destroyed.
+class ListItems {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Value*;
+    using reference = const Value&;
+
+    iterator() = default;
+    iterator(const Value* at, const Value* skip) : at_(at), skip_(skip) {
+      if (at_ != nullptr && at_ == skip_) ++at_;
+    }
+    const Value& operator*() const { return *at_; }
+    const Value* operator->() const { return at_; }
+    iterator& operator++() {
+      ++at_;
+      if (at_ == skip_) ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    const Value* at_ = nullptr;
+    const Value* skip_ = nullptr;
+  };
+
+  ListItems(const Value* first, std::size_t count, const Value* skip)
+      : first_(first), count_(count), skip_(skip) {}
+
+  iterator begin() const { return iterator(first_, skip_); }
+  iterator end() const { return iterator(first_ + count_, nullptr); }
+  std::size_t size() const { return skip_ != nullptr ? count_ - 1 : count_; }
+  bool empty() const { return size() == 0; }
+  // The item at position `i` (below size()).
+  const Value& operator[](std::size_t i) const {
+    return first_[skip_ != nullptr && first_ + i >= skip_ ? i + 1 : i];
+  }
+
+ private:
+  const Value* first_;
+  std::size_t count_;
+  const Value* skip_;  // the item left out, or nullptr
+};
+
+// A list held once and shown by many list values (Value::shared_list).
+// Immutable once made; copies share it by reference count, and any thread may
+// copy, read or drop its own copies.
+class SharedList {
+ public:
+  explicit SharedList(List items);
+  SharedList(const SharedList& other) noexcept;
+  SharedList& operator=(SharedList other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~SharedList();
+
+  const List& items() const;
+
+ private:
+  friend class Value;
+  struct Block;
+  Block* block_;
+};
+
 // Bytes of heap that `value` holds beyond its own 16 bytes (allocator
-// overhead not counted). For memory measurements.
+// overhead not counted); a shared list counts 0, its items being held once
+// elsewhere. For memory measurements.
 std::size_t heap_bytes(const Value& value);
 
 }  // namespace local_style_library
