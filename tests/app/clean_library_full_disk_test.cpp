@@ -110,10 +110,47 @@ Value run_on_small_disk(const fs::path& source_root, const List& records,
   return parse_json(read(report));
 }
 
+// Why this machine gives no child a private mount namespace with a small
+// tmpfs (a chroot, a container that refuses private mounts): empty when it
+// does. Asked once, of a child, and remembered.
+const std::string& private_tmpfs_refusal() {
+  static const std::string reason = []() -> std::string {
+    if (geteuid() != 0) return "a private tmpfs needs root (CI runs as root)";
+    const fs::path mount_point =
+        fs::temp_directory_path() / ("pelmora-mount-probe-" + std::to_string(getpid()));
+    fs::create_directories(mount_point);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (unshare(CLONE_NEWNS) != 0) _exit(10);
+      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(11);
+      if (mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=1m") != 0) _exit(12);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::error_code ignored;
+    fs::remove(mount_point, ignored);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    switch (code) {
+      case 0:
+        return "";
+      case 10:
+        return "this machine refuses a private mount namespace (unshare)";
+      case 11:
+        return "this machine refuses to make the mounts of a namespace private";
+      case 12:
+        return "this machine refuses a tmpfs in a private mount namespace";
+      default:
+        return "the child that tries a private mount namespace died";
+    }
+  }();
+  return reason;
+}
+
 class CleanLibraryFullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a private tmpfs needs root (CI runs as root)";
+    if (!private_tmpfs_refusal().empty()) GTEST_SKIP() << private_tmpfs_refusal();
     work_ = fs::temp_directory_path() /
             ("pelmora-full-disk-" +
              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -127,6 +127,9 @@ std::string read(const fs::path& path) {
 void open_to_everyone(const fs::path& folder) { fs::permissions(folder, fs::perms::all); }
 
 TEST(ScanFaults, FilesThatVanishOrLockAfterTheWalkBecomeErrorRecords) {
+  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   for (const unsigned jobs : {1u, 4u}) {
     SCOPED_TRACE("jobs " + std::to_string(jobs));
     const fixtures::TempFolder root("scan_vanish");
@@ -244,6 +247,9 @@ TEST(ScanFaults, MemoryRunningOutDuringAnAnalysisEndsTheScanInFatal) {
 }
 
 TEST(ScanFaults, FolderWithoutReadPermissionIsSkippedWithItsSiblingsScanned) {
+  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const fixtures::TempFolder root("scan_locked_folder");
   fixtures::write_file(root / "A/one.sty", style_bytes(1));
   fixtures::write_file(root / "B/two.sty", style_bytes(2));
@@ -255,6 +261,9 @@ TEST(ScanFaults, FolderWithoutReadPermissionIsSkippedWithItsSiblingsScanned) {
 }
 
 TEST(ScanFaults, FileOneByteOverTheLimitIsRefusedWithoutARead) {
+  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const fixtures::TempFolder root("scan_limit");
   open_to_everyone(root.path());
   const auto sparse = [&](const char* name, std::uintmax_t size, fs::perms perms) {

@@ -39,7 +39,27 @@ fixtures::ProcessResult run_unprivileged(const fs::path& folder, std::vector<std
   return fixtures::run_process("/usr/bin/setpriv", args);
 }
 
-TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned) {
+// Why pelmora-scan cannot be run as the user nobody here (empty when it can):
+// under root it is started through setpriv, which some machines refuse.
+const std::string& setpriv_refusal() {
+  static const std::string reason = []() -> std::string {
+    if (::geteuid() != 0) return {};
+    const fixtures::ProcessResult probe = fixtures::run_process(
+        "/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/true"});
+    if (probe.status == 0) return {};
+    return "setpriv cannot switch to the user nobody (65534) on this machine: " + probe.err;
+  }();
+  return reason;
+}
+
+class UnprivilegedScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!setpriv_refusal().empty()) GTEST_SKIP() << setpriv_refusal();
+  }
+};
+
+TEST_F(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned) {
   const fixtures::TempFolder folder("cli_unprivileged");
   const fs::path base = fs::canonical(folder.path());
   const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -77,7 +97,7 @@ TEST(UnprivilegedScan, FolderWithoutReadPermissionIsSkippedAndItsSiblingsScanned
 
 // A FOLDER that cannot be read is an error for every command that scans it,
 // never a scan that found nothing; the index keeps that folder's records.
-TEST(UnprivilegedScan, UnreadableFolderFailsEveryCommandAndTheIndexStays) {
+TEST_F(UnprivilegedScan, UnreadableFolderFailsEveryCommandAndTheIndexStays) {
   const fixtures::TempFolder folder("cli_unreadable_root");
   const fs::path base = fs::canonical(folder.path());
   fs::permissions(base, fs::perms::all);

@@ -122,8 +122,9 @@ TEST(IndexWriters, ARewrittenIndexKeepsItsPermissionBitsAndOwner) {
   fs::permissions(index, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                   fs::perm_options::replace);
   // Only root can give the index away; any process keeps the bits.
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(index.c_str(), fixtures::UNPRIVILEGED_ID, fixtures::UNPRIVILEGED_ID), 0);
+  if (::geteuid() == 0 &&
+      ::chown(index.c_str(), fixtures::UNPRIVILEGED_ID, fixtures::UNPRIVILEGED_ID) != 0) {
+    GTEST_SKIP() << "this machine lets root give no file to the user nobody (65534)";
   }
   struct stat before {};
   ASSERT_EQ(::stat(index.c_str(), &before), 0);

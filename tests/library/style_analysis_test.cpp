@@ -51,6 +51,9 @@ std::string outcome(const fs::path& path) {
 }
 
 TEST(AnalyzeStyleFile, ChecksBothSizeLimitsBeforeReadingTheContent) {
+  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const fixtures::TempFolder folder("analysis_limits");
   fixtures::make_readable_to_all(folder.path());
   struct Case {

@@ -133,6 +133,9 @@ TEST(StyleFileWalk, RootsThatCannotBeListedYieldNothing) {
 }
 
 TEST(StyleFileWalk, SkipsFoldersWithoutReadPermissionAndGoesOn) {
+  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const fixtures::TempFolder root("walk_permissions");
   for (const char* name :
        {"a/1.sty", "b/2.sty", "b/inner/3.sty", "c/4.sty", "d/5.sty", "d/inner/6.sty"}) {

@@ -134,6 +134,9 @@ TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
 }
 
 TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
+  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   TempFolder folder;
   const fs::path index = folder / "index" / "styles.json";
   save_index(index, Value(Object{{key::VERSION, 2}}));

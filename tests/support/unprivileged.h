@@ -35,8 +35,33 @@ inline void make_readable_to_all(const std::filesystem::path& root) {
   }
 }
 
+// Why a body cannot run as the unprivileged user on this machine: empty when
+// it can. Without root the body runs in place, so nothing stands in the way;
+// under root a child must drop to the user nobody, which some machines refuse
+// (a user namespace that maps no other user, a container without the right to
+// change users). Asked once, of a child, and remembered. A test that needs the
+// user skips with this text as its reason.
+inline const std::string& unprivileged_user_refusal() {
+  static const std::string reason = []() -> std::string {
+    if (::geteuid() != 0) return {};
+    const pid_t child = ::fork();
+    if (child < 0) return "no child process can be started to drop privileges";
+    if (child == 0) {
+      const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(UNPRIVILEGED_ID) == 0 &&
+                           ::setuid(UNPRIVILEGED_ID) == 0;
+      ::_exit(dropped ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return "this machine lets no process of root become the user nobody (65534)";
+    }
+    return {};
+  }();
+  return reason;
+}
+
 // The text that `body` returns, or a text starting with "child failed" when
-// the child could not drop its privileges or died.
+// the child could not drop its privileges or died (see unprivileged_user_refusal).
 inline std::string run_unprivileged(const std::function<std::string()>& body) {
   if (::geteuid() != 0) return body();
   int channel[2];
