@@ -24,6 +24,11 @@ int run_scan(std::span<const std::string_view> args);
 // clean FOLDER DEST_PARENT ...: a scan, then a clean library.
 int run_clean(std::span<const std::string_view> args);
 
+// The whole program on its arguments (without the program's name) as UTF-8
+// texts: prepares the output, runs the command, flushes standard output and
+// returns the exit status. Called by main (platform/entry_*.cpp).
+int run_program(std::span<const std::string_view> args);
+
 // Writes "pelmora-scan: MESSAGE" and a pointer to the help on standard error
 // and returns EXIT_USAGE.
 int usage_error(std::string_view command, std::string_view message);

@@ -1,5 +1,7 @@
-// pelmora-scan: argv in, library call, text out, exit code. The subcommands
-// live in their own files (commands.h); this file only dispatches.
+// pelmora-scan: arguments in, library call, text out, exit code. The
+// subcommands live in their own files (commands.h); this file only
+// dispatches; main itself, which reads the arguments, is per OS
+// (platform/entry_*.cpp).
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -85,12 +87,11 @@ int run_main(std::span<const std::string_view> args) {
   return usage_error({}, "unknown command '" + std::string(first) + "'");
 }
 
-}  // namespace pelmora_cli
-
-int main(int argc, char** argv) {
-  pelmora_cli::platform::use_binary_output();
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const int status = pelmora_cli::run_main(args);
-  if (std::fflush(stdout) != 0 && status == pelmora_cli::EXIT_OK) return pelmora_cli::EXIT_FAILED;
+int run_program(std::span<const std::string_view> args) {
+  platform::prepare_output();
+  const int status = run_main(args);
+  if (std::fflush(stdout) != 0 && status == EXIT_OK) return EXIT_FAILED;
   return status;
 }
+
+}  // namespace pelmora_cli

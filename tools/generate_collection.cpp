@@ -14,11 +14,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: generate-collection DIR [--files N] [--seed S] [--large K] [--threads T]\n"
+    "                           [--no-links]\n"
     "  Writes N style files (default 1000) into DIR, which must be missing or empty:\n"
     "  nested folders with non-ASCII names, about 10% exact copies, 10% musical\n"
     "  variants, 5% CASM variants, 5% damaged files, a few text files named .sty,\n"
     "  other files and symbolic links. K of the N files are 10 to 60 MB large.\n"
-    "  The same seed (default 1) gives the same tree, whatever T is.\n";
+    "  The same seed (default 1) gives the same tree, whatever T is; --no-links\n"
+    "  leaves out the links and nothing else.\n";
 
 bool parse_number(std::string_view text, std::uint64_t& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (arg == "--no-links") {
+      options.links = false;
+      continue;
     }
     if (arg == "--files" || arg == "--seed" || arg == "--large" || arg == "--threads") {
       std::uint64_t value = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test suite; then
-# runs the whole suite again in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and fuzzes each fuzz target for a short while.
+# Installs what is missing, builds everything and runs every test suite, also
+# those of the Windows build under wine; then runs the whole suite again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, and fuzzes each
+# fuzz target for a short while.
 # FUZZ_SECONDS (default 30) sets the time per fuzz target; 0 skips fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
+
+# The library, the app core and pelmora-scan built for Windows, their suites under wine.
+JOBS="$jobs" tools/build_windows.sh --test
 
 # Every suite under the sanitizers: the first report stops the test that made it.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON \

@@ -119,18 +119,19 @@ void copy_content(const fs::path& source, const fs::path& target, const StopFlag
   if (!out) fail(target);
 }
 
-// Content, then permission bits without the set-user-ID, set-group-ID and
-// sticky bits, then access and modification times, into a
-// temporary file beside `target`, which is then renamed into place.
+// Content, then access and modification times, then permission bits without
+// the set-user-ID, set-group-ID and sticky bits, into a temporary file beside
+// `target`, which is then renamed into place. The times go first: a read-only
+// file (Windows' read-only attribute) takes no new times.
 void copy_style(const fs::path& source, const fs::path& target, const StopFlag* stop) {
   const fs::path temporary = free_temporary(target.parent_path());
   try {
     copy_content(source, temporary, stop);
+    platform::copy_file_times(source, temporary);
     // A copy that any user may run must never run with its owner's or group's rights.
     const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
     fs::permissions(temporary, fs::status(source).permissions() & ~special,
                     fs::perm_options::replace);
-    platform::copy_file_times(source, temporary);
     fs::rename(temporary, target);
   } catch (...) {
     std::error_code ignored;

@@ -1,16 +1,18 @@
-// File times through the Win32 handle calls, to 100 ns.
+// File times through the Win32 handle calls, to 100 ns, on extended-length paths.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <system_error>
 
 #include "app/platform/file_times.h"
+#include "local_style_library/long_paths.h"
 
 namespace scanner_app::platform {
 namespace {
 
 HANDLE open_for(const std::filesystem::path& path, DWORD access) {
-  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const std::filesystem::path call = local_style_library::platform_call_path(path);
+  return ::CreateFileW(call.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

@@ -1,11 +1,12 @@
-// On POSIX, standard output passes bytes unchanged already.
+// On POSIX, standard output passes bytes unchanged already, and terminals
+// take the UTF-8 text as it is.
 #include <unistd.h>
 
 #include "output.h"
 
 namespace pelmora_cli::platform {
 
-void use_binary_output() {}
+void prepare_output() {}
 
 bool standard_error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 

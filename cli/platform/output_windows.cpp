@@ -1,5 +1,7 @@
 // On Windows, standard output in text mode would turn every CR LF that the
-// program writes into CR CR LF.
+// program writes into CR CR LF, and a console shows bytes in its own code
+// page unless told that they are UTF-8. A pipe or a file gets the bytes as
+// they are.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -10,9 +12,10 @@
 
 namespace pelmora_cli::platform {
 
-void use_binary_output() {
+void prepare_output() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);
+  ::SetConsoleOutputCP(CP_UTF8);
 }
 
 // A console draws the erase-line sequence only with virtual-terminal

@@ -50,6 +50,13 @@ struct FolderEntries {
 // point. Consumes the folder's listing; call once.
 bool list_folder(OpenFolder& folder, FolderEntries& entries);
 
+// How the walk takes a folder entry that Windows lists with the attributes
+// `attributes` (FILE_ATTRIBUTE_...): a reparse point of any tag (a symbolic
+// link to a file or a folder, a junction, a mount point, a cloud placeholder)
+// is neither entered nor yielded. A pure rule, tested on every platform.
+enum class EntryKind { folder, file, skipped };
+EntryKind windows_entry_kind(std::uint32_t attributes);
+
 // `folder` joined with the entry `name` as list_folder gave it, the way
 // std::filesystem::path joins: a separator between them unless `folder` is
 // empty or ends in one.

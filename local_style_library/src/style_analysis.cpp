@@ -2,7 +2,6 @@
 // the parse result, joined into the style record.
 #include "local_style_library/style_analysis.h"
 
-#include <chrono>
 #include <span>
 #include <string>
 #include <system_error>
@@ -18,16 +17,6 @@
 namespace local_style_library {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::int64_t modification_time_ns(const fs::path& path) {
-  const fs::file_time_type time = fs::last_write_time(path);
-  const auto since_epoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-}
-
-}  // namespace
 
 Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
   // The status, following links, decides the limits before the file is

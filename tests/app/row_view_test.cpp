@@ -24,12 +24,20 @@ using fixtures::exact_copy;
 using fixtures::structure_record;
 using fixtures::with;
 
-// A style record with the keys the results view reads, in /music.
+// A style record with the keys the results view reads, in /music, its path
+// as given here on every platform.
 Record style(std::string_view filename, std::string_view quality) {
-  return fixtures::style_record("/music/" + std::string(filename), quality);
+  Record record = fixtures::style_record("/music/" + std::string(filename), quality);
+  record.set(key::PATH, "/music/" + std::string(filename));
+  return record;
 }
 
-Record failed_file() { return error_record("/music/broken.sty", "ongeldige MIDI-header"); }
+// The error record keeps its path as given here on every platform (the scan
+// job gives it the platform's separators).
+Record failed_file() {
+  return with(error_record("/music/broken.sty", "ongeldige MIDI-header"), "path",
+              "/music/broken.sty");
+}
 
 TEST(StatusAndAdvice, FirstRuleThatHoldsDecides) {
   struct Case {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "app/logic/fixed_texts.h"
 #include "fixtures/style_builder.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace scanner_app {
@@ -239,7 +241,7 @@ TEST(ScanJob, SummaryRootHasNativeSeparatorsAndNoTrailingOne) {
   Recorder recorder;
   run_scan(tree.path().string() + "//", recorder.post(), 1);
   EXPECT_EQ(recorder.done().summary.text_or(key::ROOT), tree.path().string());
-  EXPECT_EQ(summary_root_text("/"), "/");
+  EXPECT_EQ(summary_root_text("/"), fixtures::native_path("/"));
 }
 
 TEST(ScanJob, FailedWalkPostsOnlyFatal) {
@@ -272,7 +274,7 @@ TEST(ScanJob, AFailureOfAnyKindBecomesAnErrorRecord) {
     run_scan("/r", recorder.post(), jobs, steps);
     ASSERT_EQ(recorder.lines().back(), "done 40");
     EXPECT_EQ(recorder.done().records[39].text_or(key::ERROR_MESSAGE), "onbekende fout");
-    EXPECT_EQ(recorder.done().records[39].text_or(key::PATH), "/r/f25.sty");
+    EXPECT_EQ(recorder.done().records[39].text_or(key::PATH), fixtures::native_path("/r/f25.sty"));
   }
 }
 
@@ -492,8 +494,10 @@ TEST(ScanJob, LiveUpdatesCountTheWalkAndNameTheFileUnderWay) {
   EXPECT_LE(found.back(), 20);
   ASSERT_GE(files.size(), 2u);
   EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));  // walk order
-  for (const std::string& file : files)
-    EXPECT_THAT(file, ::testing::MatchesRegex("f0[0-9]{2}\\.sty"));
+  // std::regex: GoogleTest's own regular expressions on Windows know no [] or {}.
+  for (const std::string& file : files) {
+    EXPECT_TRUE(std::regex_match(file, std::regex("f0[0-9]{2}\\.sty"))) << file;
+  }
   // Walk counts come before `count`, file names between it and the phase.
   const auto count_at = std::find(order.begin(), order.end(), "count") - order.begin();
   const auto phase_at = std::find(order.begin(), order.end(), "phase") - order.begin();

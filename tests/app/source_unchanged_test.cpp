@@ -16,6 +16,7 @@
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
+#include "support/links.h"
 
 namespace scanner_app {
 namespace {
@@ -65,13 +66,17 @@ TEST(ScannedFolder, UnchangedAfterScanReportsAndCleanLibrary) {
   fixtures::write_file(root / "Latin" / "Broken.sst", fixtures::text_bytes("no style here"));
   fixtures::write_file(root / "notes.txt", fixtures::text_bytes("not a style"));
   fs::create_directories(root / "Empty");
-  fs::create_symlink(root / "Complete.sty", root / "Link.sty");
+  if (fixtures::symbolic_links_supported())
+    fs::create_symlink(root / "Complete.sty", root / "Link.sty");
   fs::permissions(root / "Latin" / "Limited.prs", fs::perms::owner_read, fs::perm_options::replace);
   // Old times, so that a rewrite of any entry would show.
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  // Windows takes no new times for folders through std::filesystem: there
+  // they keep their own, which must not change either.
+  std::error_code folder_times;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (!entry.is_symlink()) fs::last_write_time(entry.path(), old);
-  fs::last_write_time(root, old);
+    if (!entry.is_symlink()) fs::last_write_time(entry.path(), old, folder_times);
+  fs::last_write_time(root, old, folder_times);
   const auto before = facts_below(root);
   const auto root_time = fs::last_write_time(root);
 

@@ -48,7 +48,7 @@ TEST(IndexCommand, ScanSummarySearchable) {
   ASSERT_FALSE(scanned.out.empty());
   EXPECT_EQ(scanned.out.back(), '\n');
   const lsl::Value result = lsl::parse_json(scanned.out);
-  EXPECT_EQ(lsl::to_json_text(result, {lsl::LineEnd::lf, true}), scanned.out);
+  EXPECT_EQ(lsl::to_json_text(result, {lsl::platform_line_end(), true}), scanned.out);
   EXPECT_EQ(result.int_or(key::FOUND), 3);
   EXPECT_EQ(result.int_or(key::FAILED), 1);
   EXPECT_EQ(result.int_or(key::EXACT_DUPLICATES), 1);
@@ -58,10 +58,11 @@ TEST(IndexCommand, ScanSummarySearchable) {
   const fixtures::ProcessResult summary = run({"index", "summary", "--index", index});
   EXPECT_EQ(summary.status, 0) << summary.err;
   EXPECT_EQ(summary.out,
-            "{\n  \"total\": 2,\n  \"searchable\": 1,\n  \"exact_duplicates\": 1,\n"
-            "  \"variant_styles\": 0,\n  \"roots\": [\n    \"" +
-                (base / "lib").string() +
-                "\"\n  ],\n  \"complete\": 2,\n  \"limited\": 0,\n  \"unusable\": 0\n}\n");
+            fixtures::platform_lines(
+                "{\n  \"total\": 2,\n  \"searchable\": 1,\n  \"exact_duplicates\": 1,\n"
+                "  \"variant_styles\": 0,\n  \"roots\": [\n    " +
+                lsl::to_json_text(lsl::Value((base / "lib").string())) +
+                "\n  ],\n  \"complete\": 2,\n  \"limited\": 0,\n  \"unusable\": 0\n}\n"));
 
   const fixtures::ProcessResult searchable = run({"index", "searchable", "--index=" + index});
   EXPECT_EQ(searchable.status, 0) << searchable.err;
@@ -72,7 +73,7 @@ TEST(IndexCommand, ScanSummarySearchable) {
 
   const fixtures::ProcessResult empty = run({"index", "searchable", "--index", index + ".none"});
   EXPECT_EQ(empty.status, 0);
-  EXPECT_EQ(empty.out, "[]\n");
+  EXPECT_EQ(empty.out, fixtures::platform_lines("[]\n"));
 }
 
 // An index file that is there but is no index is an error for the commands
@@ -92,15 +93,15 @@ TEST(IndexCommand, SummaryAndSearchableOfAnUnreadableIndexFail) {
       EXPECT_EQ(result.status, 1);
       EXPECT_THAT(result.out, IsEmpty());
       EXPECT_EQ(result.err,
-                "pelmora-scan index: het indexbestand is onleesbaar of ongeldig en blijft "
-                "ongewijzigd: " +
-                    (base / name).string() + "\n");
+                fixtures::platform_lines("pelmora-scan index: het indexbestand is onleesbaar of "
+                                         "ongeldig en blijft ongewijzigd: " +
+                                         (base / name).string() + "\n"));
     }
   }
   const fixtures::ProcessResult missing =
       run({"index", "searchable", "--index", (base / "missing.json").string()});
   EXPECT_EQ(missing.status, 0) << missing.err;
-  EXPECT_EQ(missing.out, "[]\n");
+  EXPECT_EQ(missing.out, fixtures::platform_lines("[]\n"));
 }
 
 TEST(IndexCommand, MergePrintsTheListAndItsCounters) {
@@ -111,25 +112,24 @@ TEST(IndexCommand, MergePrintsTheListAndItsCounters) {
   const fixtures::ProcessResult merged =
       run({"index", "merge", (folder / "builtin.json").string(), (folder / "local.json").string()});
   EXPECT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(merged.out,
-            "{\n"
-            "  \"styles\": [\n"
-            "    {\n"
-            "      \"id\": \"b\",\n"
-            "      \"sha256\": \"AA\",\n"
-            "      \"duplicate_sources\": [\n"
-            "        \"/x.sty\"\n"
-            "      ],\n"
-            "      \"duplicate_count\": 1\n"
-            "    },\n"
-            "    {\n"
-            "      \"path\": \"/y.sty\",\n"
-            "      \"sha256\": \"bb\"\n"
-            "    }\n"
-            "  ],\n"
-            "  \"added_local\": 1,\n"
-            "  \"hidden_exact_duplicates\": 1\n"
-            "}\n");
+  EXPECT_EQ(merged.out, fixtures::platform_lines("{\n"
+                                                 "  \"styles\": [\n"
+                                                 "    {\n"
+                                                 "      \"id\": \"b\",\n"
+                                                 "      \"sha256\": \"AA\",\n"
+                                                 "      \"duplicate_sources\": [\n"
+                                                 "        \"/x.sty\"\n"
+                                                 "      ],\n"
+                                                 "      \"duplicate_count\": 1\n"
+                                                 "    },\n"
+                                                 "    {\n"
+                                                 "      \"path\": \"/y.sty\",\n"
+                                                 "      \"sha256\": \"bb\"\n"
+                                                 "    }\n"
+                                                 "  ],\n"
+                                                 "  \"added_local\": 1,\n"
+                                                 "  \"hidden_exact_duplicates\": 1\n"
+                                                 "}\n"));
 }
 
 TEST(IndexCommand, FailuresAndUsageErrors) {

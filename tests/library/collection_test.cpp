@@ -17,6 +17,7 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
+#include "support/links.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -48,6 +49,7 @@ TEST(GenerateCollection, SameSeedSameTreeWhateverTheThreads) {
   options.style_files = 120;
   options.seed = 42;
   options.threads = 1;
+  options.links = fixtures::symbolic_links_supported();
   fixtures::generate_collection(folder / "one", options);
   options.threads = 5;
   fixtures::generate_collection(folder / "five", options);
@@ -65,6 +67,7 @@ TEST(GenerateCollection, AnalysisSeesTheMixItWasMadeWith) {
   fixtures::CollectionOptions options;
   options.style_files = 600;
   options.seed = 9;
+  options.links = fixtures::symbolic_links_supported();
   const fixtures::CollectionSummary made = fixtures::generate_collection(folder.path(), options);
   EXPECT_EQ(made.style_files, made.originals + made.exact_copies + made.musical_variants +
                                   made.casm_variants + made.damaged + made.text_files);
@@ -73,7 +76,7 @@ TEST(GenerateCollection, AnalysisSeesTheMixItWasMadeWith) {
   EXPECT_GT(made.casm_variants, 10u);
   EXPECT_GT(made.damaged, 10u);
   EXPECT_EQ(made.text_files, 1u);
-  EXPECT_GT(made.links, 0u);
+  EXPECT_EQ(made.links > 0, options.links);
   EXPECT_GT(made.other_files, 0u);
 
   std::size_t walked = 0;

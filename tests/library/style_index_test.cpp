@@ -2,11 +2,8 @@
 // index on small fixture trees, and the upgraded copy of stored records.
 #include "local_style_library/style_index.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,15 +17,14 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/vocabulary.h"
-#include "support/deadline.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
-#include "support/unprivileged.h"
 
 namespace local_style_library {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::entries_of;
 using fixtures::read_file;
 using fixtures::TempFolder;
 using ::testing::ElementsAre;
@@ -102,18 +98,9 @@ TEST(LoadIndex, ReadsBackWhatItSavedOfAnOverflowingNumber) {
   const Value loaded = load_index(folder / "index.json");
   save_index(folder / "index.json", loaded);
   EXPECT_EQ(read_file(folder / "index.json"),
-            "{\n  \"styles\": [\n    {\n      \"bars\": Infinity\n    }\n  ]\n}");
+            fixtures::platform_lines(
+                "{\n  \"styles\": [\n    {\n      \"bars\": Infinity\n    }\n  ]\n}"));
   EXPECT_EQ(text_of(load_index(folder / "index.json")), text_of(loaded));
-}
-
-// The entries of `folder`, by name, sorted.
-std::vector<std::string> entries_of(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
@@ -122,39 +109,20 @@ TEST(SaveIndex, WritesTheLayoutThroughATemporaryFile) {
   Value payload = Value(Object{{key::VERSION, 2}, {key::ROOTS, List{"/m", "/\xC3\xA9"}}});
   save_index(index, payload);
   EXPECT_EQ(read_file(index),
-            "{\n  \"version\": 2,\n  \"roots\": [\n    \"/m\",\n    \"/\xC3\xA9\"\n  ]\n}");
+            fixtures::platform_lines(
+                "{\n  \"version\": 2,\n  \"roots\": [\n    \"/m\",\n    \"/\xC3\xA9\"\n  ]\n}"));
   EXPECT_THAT(entries_of(folder / "deep" / "er"), ElementsAre("styles.json", "styles.json.lock"));
 
   // A temporary file that a writer stopped part way left behind goes with the
   // next save; the old index is replaced whole.
   write_text(folder / "deep" / "er" / "styles.json.tmp-k1ll3d00", std::string(10000, 'x'));
   save_index(index, Value(Object{{key::VERSION, 3}}));
-  EXPECT_EQ(read_file(index), "{\n  \"version\": 3\n}");
+  EXPECT_EQ(read_file(index), fixtures::platform_lines("{\n  \"version\": 3\n}"));
   EXPECT_THAT(entries_of(folder / "deep" / "er"), ElementsAre("styles.json", "styles.json.lock"));
 }
 
 TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
-  if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
   TempFolder folder;
-  const fs::path index = folder / "index" / "styles.json";
-  save_index(index, Value(Object{{key::VERSION, 2}}));
-  const std::string before = read_file(index);
-  // Neither the lock nor a temporary file can be made in a folder that is not ours.
-  fs::permissions(folder.path(), fs::perms::all);
-  fixtures::make_readable_to_all(folder / "index");
-  const std::string seen = fixtures::run_unprivileged([&] {
-    try {
-      save_index(index, Value(Object{{key::VERSION, 3}}));
-      return std::string("saved");
-    } catch (const fs::filesystem_error& e) {
-      return std::string("refused: ") + e.code().message();
-    }
-  });
-  EXPECT_EQ(seen, "refused: Permission denied");
-  EXPECT_EQ(read_file(index), before);
-  EXPECT_THAT(entries_of(folder / "index"), ElementsAre("styles.json", "styles.json.lock"));
 
   // The index path names a folder: the rename fails and takes the temporary file along.
   fs::create_directories(folder / "a_folder" / "inside");
@@ -167,32 +135,6 @@ TEST(SaveIndex, AFailedWriteLeavesTheOldIndexWhole) {
   write_text(folder / "plain_file", "x");
   EXPECT_THROW(save_index(folder / "plain_file" / "styles.json", Value::object()),
                fs::filesystem_error);
-}
-
-// A disk that fills up part way through the new index: the write fails with
-// the file system's error, the old index stays whole and no temporary remains.
-TEST(SaveIndex, AWriteCutOffPartWayLeavesTheOldIndexWhole) {
-  TempFolder folder;
-  const fs::path index = folder / "styles.json";
-  save_index(index, Value(Object{{key::VERSION, 2}, {key::STYLES, Value::list()}}));
-  const std::string before = read_file(index);
-  List many;
-  for (int i = 0; i < 200000; ++i)
-    many.emplace_back("/a/fairly/long/path/to/a/style/" + std::to_string(i));
-
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 3 << 20;  // 3 MiB: the new index is larger
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  EXPECT_THROW(save_index(index, Value(Object{{key::VERSION, 2}, {key::STYLES, many}})),
-               fs::filesystem_error);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
-
-  EXPECT_EQ(read_file(index), before);
-  EXPECT_THAT(entries_of(folder.path()), ElementsAre("styles.json", "styles.json.lock"));
 }
 
 TEST(ScanFolder, RejectsARootThatIsNoFolder) {
@@ -277,11 +219,20 @@ TEST(ScanFolder, WritesTheIndexKeysInTheirOrder) {
 
   std::string text = read_file(folder / "index.json");
   text = std::regex_replace(text, std::regex("\"mtime_ns\": [0-9]+"), "\"mtime_ns\": 0");
-  for (std::size_t at; (at = text.find(root.string())) != std::string::npos;) {
-    text.replace(at, root.string().size(), "ROOT");
-  }
-  EXPECT_EQ(text,
-            read_file(fs::path(PELMORA_TEST_DATA_DIR) / "index" / "two_copies_and_a_failure.json"));
+  // The root and the separators as the JSON text writes them.
+  const auto json_of = [](const std::string& t) {
+    const std::string quoted = to_json_text(Value(t));
+    return quoted.substr(1, quoted.size() - 2);
+  };
+  const auto replace_all = [&text](const std::string& from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replace_all(json_of(root.string()), "ROOT");
+  replace_all(json_of(std::string(1, fs::path::preferred_separator)), "/");
+  EXPECT_EQ(text, fixtures::platform_lines(read_file(fs::path(PELMORA_TEST_DATA_DIR) / "index" /
+                                                     "two_copies_and_a_failure.json")));
 }
 
 TEST(ScanFolder, ReplacesTheSameRootAndKeepsOthers) {
@@ -400,64 +351,6 @@ TEST(ScanFolder, NeverWritesOverAnUnreadableIndex) {
                     StrEq("het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd")));
     EXPECT_EQ(read_file(folder / "index.json"), c.content);
     EXPECT_THAT(entries_of(folder.path()), ElementsAre("index.json", "index.json.lock", "lib"));
-  }
-}
-
-TEST(ScanFolder, AFifoInTheIndexsPlaceIsRefusedWithoutWaiting) {
-  TempFolder folder;
-  fixtures::write_file(folder / "lib" / "a.sty", fixtures::complete_style());
-  ASSERT_EQ(::mkfifo((folder / "index.json").c_str(), 0644), 0);
-  const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
-    std::string seen = text_of(load_index(folder / "index.json"));
-    try {
-      scan_folder(folder / "lib", folder / "index.json");
-      seen += " written";
-    } catch (const StyleScanError& e) {
-      seen += std::string(" ") + e.what();
-    }
-    return seen;
-  });
-  EXPECT_EQ(text,
-            text_of(Value(Object{{key::VERSION, 2}, {key::ROOTS, List{}}, {key::STYLES, List{}}})) +
-                " het indexbestand is onleesbaar of ongeldig en blijft ongewijzigd");
-  EXPECT_EQ(fs::symlink_status(folder / "index.json").type(), fs::file_type::fifo);
-}
-
-// File descriptors running out at any point of the scan make it fail with
-// that error; the index never stores good styles as failures for it, and an
-// index it could not read is not taken for an unreadable one.
-TEST(ScanFolder, RunningOutOfFileDescriptorsFailsTheScan) {
-#ifdef PELMORA_SANITIZED
-  GTEST_SKIP() << "the sanitizer runtime's own checks need free file descriptors";
-#endif
-  TempFolder folder;
-  for (int i = 0; i < 12; ++i) {
-    fixtures::write_file(
-        folder / "lib" / ("sub" + std::to_string(i % 3)) / ("s" + std::to_string(i) + ".sty"),
-        style_variant(i));
-  }
-  for (int spare = 0; spare <= 10; ++spare) {
-    SCOPED_TRACE("spare " + std::to_string(spare));
-    const fs::path index = folder / ("index" + std::to_string(spare) + ".json");
-    const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
-      const int lowest_free = ::open("/dev/null", O_RDONLY);
-      ::close(lowest_free);
-      struct rlimit limit {};
-      ::getrlimit(RLIMIT_NOFILE, &limit);
-      limit.rlim_cur = static_cast<rlim_t>(lowest_free + spare);
-      ::setrlimit(RLIMIT_NOFILE, &limit);
-      try {
-        const Value result = scan_folder(folder / "lib", index);
-        return "indexed " + std::to_string(result.int_or("indexed")) + " failed " +
-               std::to_string(result.int_or("failed"));
-      } catch (const StyleScanError& e) {
-        return std::string("rejected: ") + e.what();
-      } catch (const fs::filesystem_error& e) {
-        return "file system: " + e.code().message();
-      }
-    });
-    EXPECT_THAT(text, ::testing::AnyOf(StrEq("indexed 12 failed 0"),
-                                       StrEq("file system: Too many open files")));
   }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "local_style_library/long_paths.h"
+
 namespace fixtures {
 
 class TempFolder {
@@ -20,7 +22,7 @@ class TempFolder {
     static std::atomic<int> counter{0};
     path_ = base / ("pelmora_" + label + "_" + std::to_string(::getpid()) + "_" +
                     std::to_string(counter++));
-    std::filesystem::remove_all(path_);
+    std::filesystem::remove_all(local_style_library::platform_call_path(path_));
     std::filesystem::create_directories(path_);
     path_ = std::filesystem::canonical(path_);
   }
@@ -28,16 +30,22 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder() {
     std::error_code ignored;
-    // Permissions a test took away would stop the removal.
+    // Permissions a test took away would stop the removal: of a folder's
+    // entries, and on Windows (the read-only attribute) of a file itself.
     for (auto it = std::filesystem::recursive_directory_iterator(
              path_, std::filesystem::directory_options::skip_permission_denied, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      if (it->is_symlink(ignored)) continue;
+      if (it->is_directory(ignored)) {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+      } else {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add, ignored);
       }
     }
-    std::filesystem::remove_all(path_, ignored);
+    // Extended-length on Windows: a test's tree may pass 260 characters.
+    std::filesystem::remove_all(local_style_library::platform_call_path(path_), ignored);
   }
 
   const std::filesystem::path& path() const { return path_; }

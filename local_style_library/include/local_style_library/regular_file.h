@@ -40,4 +40,10 @@ class RegularFile {
   std::uintmax_t size_ = 0;
 };
 
+// The modification time of the file at `path` (links followed) in
+// nanoseconds since 1970, as exactly as the platform keeps it (1 ns on
+// Linux, 100 ns on Windows, where std::filesystem under mingw keeps whole
+// seconds). Throws std::filesystem::filesystem_error.
+std::int64_t modification_time_ns(const std::filesystem::path& path);
+
 }  // namespace local_style_library

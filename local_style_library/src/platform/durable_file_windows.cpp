@@ -1,6 +1,7 @@
 // The index writers' lock and durable replacement on Windows: LockFileEx; a
 // temporary file created with CREATE_NEW, flushed to disk, then one
 // MoveFileEx that replaces the target and returns only once it is on disk.
+// Extended-length paths, so that an index past 260 characters saves too.
 #include <windows.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "local_style_library/long_paths.h"
 #include "platform/durable_file.h"
 
 namespace local_style_library::platform {
@@ -33,8 +35,8 @@ HANDLE create_temporary(const std::filesystem::path& target, std::filesystem::pa
   for (int attempt = 0;; ++attempt) {
     temporary = target.parent_path() / temporary_prefix(target);
     temporary += random_letters();
-    HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(platform_call_path(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     const DWORD error = ::GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
@@ -72,14 +74,14 @@ void replace_file_durably(const std::filesystem::path& target,
     if (!::FlushFileBuffers(file)) fail("cannot flush file", temporary, ::GetLastError());
   } catch (...) {
     ::CloseHandle(file);
-    ::DeleteFileW(temporary.c_str());
+    ::DeleteFileW(platform_call_path(temporary).c_str());
     throw;
   }
   ::CloseHandle(file);
   // About two seconds of retries, waiting longer each time.
   DWORD error = ERROR_SUCCESS;
   for (DWORD wait = 10; wait <= 640; wait *= 2) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(),
+    if (::MoveFileExW(platform_call_path(temporary).c_str(), platform_call_path(target).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return;
     }
@@ -87,7 +89,7 @@ void replace_file_durably(const std::filesystem::path& target,
     if (!held_for_a_moment(error)) break;
     ::Sleep(wait);
   }
-  ::DeleteFileW(temporary.c_str());
+  ::DeleteFileW(platform_call_path(temporary).c_str());
   fail("cannot replace file", target, error);
 }
 
@@ -95,7 +97,7 @@ FileLock::FileLock(const std::filesystem::path& lock_path) {
   // FILE_FLAG_OPEN_REPARSE_POINT: a link under the lock's name is opened as
   // itself, never followed.
   HANDLE file =
-      ::CreateFileW(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+      ::CreateFileW(platform_call_path(lock_path).c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail("cannot open lock file", lock_path, ::GetLastError());

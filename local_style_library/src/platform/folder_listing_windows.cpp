@@ -1,10 +1,15 @@
-// The Windows folder listing, on std::filesystem: a folder is known by its path.
+// The Windows folder listing: FindFirstFileExW on extended-length paths, so
+// that folders past 260 characters list (std::filesystem's listing does not),
+// with each entry's attributes taken from the listing itself.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "folder_listing.h"
 #include "local_style_library/errors.h"
+#include "local_style_library/long_paths.h"
 
 namespace local_style_library::platform {
 
@@ -21,18 +26,35 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 
 OpenFolder::~OpenFolder() = default;
 
+namespace {
+
 // No handles or memory left is the process's fault, not the folder's: the
 // walk must not pass over the folder as if it could not be read.
-void fail_when_out_of_resources(const std::error_code& error, const fs::path& path) {
-  if (is_out_of_resources(error)) throw fs::filesystem_error("cannot open folder", path, error);
+void fail_when_out_of_resources(DWORD error, const fs::path& path) {
+  const std::error_code code(static_cast<int>(error), std::system_category());
+  if (is_out_of_resources(code)) throw fs::filesystem_error("cannot open folder", path, code);
 }
 
+DWORD attributes_of(const fs::path& path) {
+  const fs::path call = platform_call_path(path);
+  const DWORD attributes = ::GetFileAttributesW(call.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) fail_when_out_of_resources(::GetLastError(), path);
+  return attributes;
+}
+
+std::string utf8_name(const wchar_t* name) {
+  const std::u8string text = fs::path(name).u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 std::optional<OpenFolder> open_root_folder(const fs::path& path) {
-  std::error_code error;
-  if (path.empty() || !fs::is_directory(path, error)) {
-    fail_when_out_of_resources(error, path);
+  if (path.empty()) return std::nullopt;
+  // The root may itself be a link or junction to a folder: it is followed.
+  const DWORD attributes = attributes_of(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return std::nullopt;
-  }
   OpenFolder folder;
   folder.path = path.native();
   return folder;
@@ -40,41 +62,46 @@ std::optional<OpenFolder> open_root_folder(const fs::path& path) {
 
 std::optional<OpenFolder> open_sub_folder(const OpenFolder&, const std::string&,
                                           fs::path::string_type path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(fs::path(path), error);
-  if (error || !fs::is_directory(status)) {
-    fail_when_out_of_resources(error, fs::path(path));
+  // The folder may have been swapped for a link since the listing.
+  const DWORD attributes = attributes_of(fs::path(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES || windows_entry_kind(attributes) != EntryKind::folder)
     return std::nullopt;
-  }
   OpenFolder folder;
   folder.path = std::move(path);
   return folder;
 }
 
-namespace {
-std::string utf8_name(const fs::path& name) {
-  const std::u8string text = name.u8string();
-  return std::string(text.begin(), text.end());
-}
-}  // namespace
-
 bool list_folder(OpenFolder& folder, FolderEntries& entries) {
-  std::error_code error;
-  fs::directory_iterator it(fs::path(folder.path), error);
-  fail_when_out_of_resources(error, fs::path(folder.path));
-  if (error) return false;
-  for (const fs::directory_iterator end; it != end; it.increment(error)) {
+  std::wstring pattern = platform_call_path(fs::path(folder.path)).native();
+  while (!pattern.empty() && pattern.back() == L'\\') pattern.pop_back();
+  pattern += L"\\*";
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (listing == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
     fail_when_out_of_resources(error, fs::path(folder.path));
-    if (error) return false;
-    const fs::file_status status = it->symlink_status(error);
-    if (error) continue;
-    // Links, to folders, to files or broken, add nothing to the walk. A
-    // junction is never descended into either: it is not a folder here.
-    if (fs::is_symlink(status)) continue;
-    const std::string name = utf8_name(it->path().filename());
-    (fs::is_directory(status) ? entries.folders : entries.files).push_back(name);
+    return error == ERROR_FILE_NOT_FOUND;
   }
-  return !error;
+  do {
+    const wchar_t* name = entry.cFileName;
+    if (name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))) continue;
+    switch (windows_entry_kind(entry.dwFileAttributes)) {
+      case EntryKind::folder:
+        entries.folders.push_back(utf8_name(name));
+        break;
+      case EntryKind::file:
+        entries.files.push_back(utf8_name(name));
+        break;
+      case EntryKind::skipped:
+        break;
+    }
+  } while (::FindNextFileW(listing, &entry));
+  const DWORD error = ::GetLastError();
+  ::FindClose(listing);
+  fail_when_out_of_resources(error, fs::path(folder.path));
+  const bool complete = error == ERROR_NO_MORE_FILES;
+  return complete;
 }
 
 fs::path::string_type join_name(const fs::path::string_type& folder, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "local_style_library/errors.h"
@@ -50,6 +51,12 @@ std::size_t RegularFile::read(std::uint8_t* into, std::size_t room) {
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) fail("cannot read file", path_, errno);
   }
+}
+
+std::int64_t modification_time_ns(const std::filesystem::path& path) {
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(path);
+  const auto since_epoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
 }
 
 }  // namespace local_style_library

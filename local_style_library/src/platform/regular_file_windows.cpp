@@ -1,11 +1,14 @@
 // RegularFile on Windows: CreateFileW with full sharing (a reader never stops
 // a writer from replacing the file), then the handle's type: only a file on
 // disk that is not a folder is read; devices such as NUL or COM1 are refused.
+// Extended-length paths, so that files past 260 characters open.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <system_error>
 
 #include "local_style_library/errors.h"
+#include "local_style_library/long_paths.h"
 #include "local_style_library/regular_file.h"
 
 namespace local_style_library {
@@ -19,7 +22,8 @@ namespace {
 }  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path) : path_(path) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
+  const std::filesystem::path call = platform_call_path(path);
+  HANDLE file = ::CreateFileW(call.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail("cannot open file", path, ::GetLastError());
@@ -44,6 +48,24 @@ std::size_t RegularFile::read(std::uint8_t* into, std::size_t room) {
     fail("cannot read file", path_, ::GetLastError());
   }
   return got;
+}
+
+std::int64_t modification_time_ns(const std::filesystem::path& path) {
+  const std::filesystem::path call = platform_call_path(path);
+  // A handle, not the attributes of the name: a link is followed to its file.
+  HANDLE file = ::CreateFileW(call.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail("cannot read file times", path, ::GetLastError());
+  FILETIME written{};
+  const bool read = ::GetFileTime(file, nullptr, nullptr, &written);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  if (!read) fail("cannot read file times", path, error);
+  // 100-ns intervals since 1601-01-01, of which 116444736000000000 lie before 1970.
+  const std::int64_t ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+  return (ticks - 116444736000000000) * 100;
 }
 
 }  // namespace local_style_library

@@ -1,11 +1,10 @@
 // Where a scan report may go: never into the scanned folder, however it is
 // named, and never over an existing style file.
-#include "app/logic/report_path.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/logic/report_path.h"
 #include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 

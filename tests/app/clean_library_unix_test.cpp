@@ -1,0 +1,128 @@
+// The clean library on POSIX: set-user-ID, set-group-ID and sticky bits, a
+// FIFO in a style's place, and a destination reached through a symbolic link.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/logic/clean_library.h"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#define PELMORA_HAVE_RLIMIT 1
+#endif
+
+#include "app/logic/fixed_texts.h"
+#include "app/logic/scan_job.h"
+#include "local_style_library/json_text.h"
+#include "support/deadline.h"
+#include "support/files.h"
+#include "support/records.h"
+#include "support/temp_folder.h"
+
+namespace scanner_app {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::TempFolder;
+using local_style_library::Object;
+using local_style_library::PathRule;
+using local_style_library::Value;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+void write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+Record style(const fs::path& path, std::string_view status, std::string_view duplicate_kind = "") {
+  Record record = fixtures::style_record(path, status);
+  if (!duplicate_kind.empty()) record.set(key::DUPLICATE_KIND, duplicate_kind);
+  return record;
+}
+
+TimePoint fixed_time() {
+  return std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + std::chrono::hours{13} +
+         std::chrono::minutes{25} + std::chrono::seconds{30};
+}
+
+struct CopyRun {
+  std::vector<WorkerMessage> messages;
+  Record manifest;
+};
+
+CopyRun run_copy(const fs::path& root, const fs::path& destination, const List& records,
+                 std::string_view mode) {
+  CopyRun run;
+  copy_clean_library_worker(
+      root, destination, clean_library_candidates(records, mode), records, mode,
+      [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); }, fixed_time,
+      PathRule::posix);
+  const fs::path manifest = destination / std::string(MANIFEST_NAME);
+  if (fs::exists(manifest))
+    run.manifest = local_style_library::parse_json(fixtures::read_file(manifest));
+  return run;
+}
+
+TEST(CleanLibrary, CopiesNeverCarrySetUserGroupOrStickyBits) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  const fs::path source = root / "Setuid.sty";
+  write(source, "style bytes");
+  const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
+  const fs::perms plain = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                          fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(source, plain | special, fs::perm_options::replace);
+  // An unprivileged owner may be refused some of the bits; what it got is what counts.
+  ASSERT_NE(fs::status(source).permissions() & special, fs::perms::none);
+  const fs::path destination = temp.path() / "Library";
+  run_copy(root, destination, {style(source, status::COMPLETE)}, "complete");
+
+  ASSERT_TRUE(fs::exists(destination / "Setuid.sty"));
+  EXPECT_EQ(fs::status(destination / "Setuid.sty").permissions(), plain);
+}
+
+TEST(CleanLibrary, StyleSwappedForAFifoAfterTheScanIsACopyFailureWithoutWaiting) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  write(root / "Kept.sty", "kept");
+  fs::create_directories(root);
+  ASSERT_EQ(::mkfifo((root / "Pipe.sty").c_str(), 0644), 0);
+  const List records = {style(root / "Pipe.sty", status::COMPLETE),
+                        style(root / "Kept.sty", status::LIMITED)};
+  const fs::path destination = temp.path() / "Library";
+  const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+    const CopyRun run = run_copy(root, destination, records, "complete_limited");
+    return local_style_library::to_json_text(run.manifest.find(key::COPY_FAILURES) != nullptr
+                                                 ? *run.manifest.find(key::COPY_FAILURES)
+                                                 : Value());
+  });
+  EXPECT_EQ(text, local_style_library::to_json_text(Value(List{Value(Object{
+                      {key::SOURCE, (root / "Pipe.sty").string()},
+                      {key::ERROR_MESSAGE, "geen gewoon bestand"},
+                  })})));
+  EXPECT_EQ(fixtures::read_file(destination / "Kept.sty"), "kept");
+  EXPECT_FALSE(fs::exists(destination / "Pipe.sty"));
+}
+
+TEST(CleanLibraryDestination, ALinkToAFolderInsideTheSourceCountsAsInside) {
+  TempFolder temp;
+  const fs::path root = temp.path() / "Styles";
+  fs::create_directories(root / "Sub");
+  fs::create_directory_symlink(root / "Sub", temp.path() / "Link");
+  EXPECT_THROW(
+      plan_clean_library(root, temp.path() / "Link", "limited", "20260301_142530", PathRule::posix),
+      DestinationInsideSource);
+}
+
+}  // namespace
+}  // namespace scanner_app

@@ -1,0 +1,30 @@
+// File times on Windows: SetFileTime, to 100 ns.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <system_error>
+
+#include "local_style_library/long_paths.h"
+#include "support/file_times.h"
+
+namespace fixtures {
+
+std::int64_t file_time_step_ns() { return 100; }
+
+void set_modification_time(const std::filesystem::path& path, std::int64_t ns) {
+  const std::filesystem::path call = local_style_library::platform_call_path(path);
+  HANDLE file = ::CreateFileW(call.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const std::uint64_t ticks = static_cast<std::uint64_t>(ns / 100 + 116444736000000000);
+  const FILETIME written{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const bool set = file != INVALID_HANDLE_VALUE && ::SetFileTime(file, nullptr, nullptr, &written);
+  const DWORD error = ::GetLastError();
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  if (!set)
+    throw std::filesystem::filesystem_error(
+        "cannot set file time", path,
+        std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+}  // namespace fixtures
