@@ -31,17 +31,24 @@ done
 
 jobs=${JOBS:-$(nproc)}
 build=$PWD/build-windows
-# A Linux build beside it lets the tests compare the two builds' outputs.
+# A Linux build beside it lets the tests compare the two builds' outputs, and
+# gives the window icon that the programs' resource holds (drawn with Qt,
+# which the cross build lacks).
 linux_build=""
 if [ -x "$PWD/build/cli/pelmora-scan" ] && [ -x "$PWD/build/tools/generate-collection" ]; then
   linux_build=$PWD/build
 fi
+icon=$PWD/build/app/app/pelmora_style_scanner.ico
+if [ ! -f "$icon" ] && [ -f "$PWD/build/build.ninja" ]; then
+  cmake --build "$PWD/build" --target window_icon >/dev/null
+fi
+[ -f "$icon" ] || icon=""
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build/bin" \
   -DPELMORA_BUILD_WINDOW=OFF -DPELMORA_BUILD_BENCHMARKS=OFF \
-  -DPELMORA_LINUX_BUILD_DIR="$linux_build"
+  -DPELMORA_LINUX_BUILD_DIR="$linux_build" -DPELMORA_ICON_FILE="$icon"
 cmake --build "$build" -j "$jobs"
 
 if [ "$run_tests" -eq 1 ]; then
@@ -63,4 +70,5 @@ fi
 
 if [ "$make_package" -eq 1 ]; then
   cmake --build "$build" --target windows_package
+  ls -l "$build"/pelmora-scan-*-windows-x64.zip
 fi

@@ -1,6 +1,9 @@
 // Draws the window icon, a gold "P" with a play mark on the dark panel colour,
-// and writes it as a Windows icon file: make-icon OUTPUT.ico
+// and writes it as a Windows icon file, and with a folder also as the PNG
+// files of the desktop's icon theme (SIZExSIZE/apps/pelmora-style-scanner.png):
+// make-icon OUTPUT.ico [HICOLOR_DIR]
 #include <QColor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -46,8 +49,8 @@ QImage draw_icon(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-icon OUTPUT.ico\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make-icon OUTPUT.ico [HICOLOR_DIR]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -56,6 +59,17 @@ int main(int argc, char** argv) {
   if (!writer.write(draw_icon(64))) {
     std::fprintf(stderr, "make-icon: %s\n", writer.errorString().toLocal8Bit().constData());
     return 1;
+  }
+  if (argc == 3) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+      const QString folder =
+          QString::fromLocal8Bit(argv[2]) + QStringLiteral("/%1x%1/apps").arg(size);
+      QDir().mkpath(folder);
+      if (!draw_icon(size).save(folder + "/pelmora-style-scanner.png", "png")) {
+        std::fprintf(stderr, "make-icon: cannot write %s\n", folder.toLocal8Bit().constData());
+        return 1;
+      }
+    }
   }
   return 0;
 }
