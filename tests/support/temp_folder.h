@@ -7,13 +7,20 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "local_style_library/long_paths.h"
 
 namespace fixtures {
+
+// Removes `path` and everything below it, also past 260 characters on Windows
+// (where std::filesystem's listing fails there), a read-only file included;
+// returns the number of entries removed. Throws std::filesystem::filesystem_error
+// (support/platform/remove_tree_*.cpp).
+std::uintmax_t remove_tree(const std::filesystem::path& path);
+std::uintmax_t remove_tree(const std::filesystem::path& path, std::error_code& error);
 
 class TempFolder {
  public:
@@ -22,7 +29,7 @@ class TempFolder {
     static std::atomic<int> counter{0};
     path_ = base / ("pelmora_" + label + "_" + std::to_string(::getpid()) + "_" +
                     std::to_string(counter++));
-    std::filesystem::remove_all(local_style_library::platform_call_path(path_));
+    remove_tree(path_);
     std::filesystem::create_directories(path_);
     path_ = std::filesystem::canonical(path_);
   }
@@ -44,8 +51,7 @@ class TempFolder {
                                      std::filesystem::perm_options::add, ignored);
       }
     }
-    // Extended-length on Windows: a test's tree may pass 260 characters.
-    std::filesystem::remove_all(local_style_library::platform_call_path(path_), ignored);
+    remove_tree(path_, ignored);
   }
 
   const std::filesystem::path& path() const { return path_; }
