@@ -159,6 +159,20 @@ constexpr Entry NL[] = {
     {"reason_unreadable",
      "het bestand kon niet worden gelezen: controleer of de schijf nog aangesloten is en of je het "
      "bestand mag openen, en scan dan opnieuw"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "STOPPEN"},
+    {"scan_stopped", "Scan gestopt. Niets werd gewijzigd."},
+    {"copy_stopped",
+     "Opgeschoonde bibliotheek gestopt: {copied} styles gekopieerd, {failed} kopieerfouten. Het "
+     "manifest vermeldt wat er gedaan is.\n\n{path}"},
+    {"shown", "{shown} van {total} getoond"},
+    {"files_found", "{count} stylebestanden gevonden"},
+    {"time_left_seconds", "nog ongeveer {seconds} s"},
+    {"time_left_minutes", "nog ongeveer {minutes} min"},
+    {"language", "Taal"},
+    {"clean_mode_name", "Soort opgeschoonde bibliotheek"},
+    {"results_table", "Resultaten"},
+    {"copy_path", "Pad kopiëren"},
 };
 
 constexpr Entry EN[] = {
@@ -302,6 +316,20 @@ constexpr Entry EN[] = {
     {"reason_unreadable",
      "the file could not be read: check that the drive is still connected and that you may open "
      "the file, then scan again"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "STOP"},
+    {"scan_stopped", "Scan stopped. Nothing was changed."},
+    {"copy_stopped",
+     "Clean library stopped: {copied} styles copied, {failed} copy errors. The manifest lists what "
+     "was done.\n\n{path}"},
+    {"shown", "{shown} of {total} shown"},
+    {"files_found", "{count} style files found"},
+    {"time_left_seconds", "about {seconds} s left"},
+    {"time_left_minutes", "about {minutes} min left"},
+    {"language", "Language"},
+    {"clean_mode_name", "Clean library mode"},
+    {"results_table", "Results"},
+    {"copy_path", "Copy path"},
 };
 
 constexpr Entry DE[] = {
@@ -457,6 +485,20 @@ constexpr Entry DE[] = {
     {"reason_unreadable",
      "die Datei konnte nicht gelesen werden: prüfen Sie, ob das Laufwerk noch angeschlossen ist "
      "und ob Sie die Datei öffnen dürfen, und scannen Sie dann erneut"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "STOPP"},
+    {"scan_stopped", "Scan abgebrochen. Nichts wurde geändert."},
+    {"copy_stopped",
+     "Bereinigte Bibliothek abgebrochen: {copied} Styles kopiert, {failed} Kopierfehler. Das "
+     "Manifest nennt, was erledigt wurde.\n\n{path}"},
+    {"shown", "{shown} von {total} angezeigt"},
+    {"files_found", "{count} Style-Dateien gefunden"},
+    {"time_left_seconds", "noch etwa {seconds} s"},
+    {"time_left_minutes", "noch etwa {minutes} Min."},
+    {"language", "Sprache"},
+    {"clean_mode_name", "Art der bereinigten Bibliothek"},
+    {"results_table", "Ergebnisse"},
+    {"copy_path", "Pfad kopieren"},
 };
 
 constexpr Entry FR[] = {
@@ -612,6 +654,20 @@ constexpr Entry FR[] = {
     {"reason_unreadable",
      "le fichier n'a pas pu être lu : vérifiez que le lecteur est toujours branché et que vous "
      "pouvez ouvrir le fichier, puis relancez l'analyse"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "ARRÊTER"},
+    {"scan_stopped", "Analyse arrêtée. Rien n'a été modifié."},
+    {"copy_stopped",
+     "Bibliothèque nettoyée arrêtée : {copied} styles copiés, {failed} erreurs de copie. Le "
+     "manifeste indique ce qui a été fait.\n\n{path}"},
+    {"shown", "{shown} sur {total} affichés"},
+    {"files_found", "{count} fichiers de style trouvés"},
+    {"time_left_seconds", "encore environ {seconds} s"},
+    {"time_left_minutes", "encore environ {minutes} min"},
+    {"language", "Langue"},
+    {"clean_mode_name", "Type de bibliothèque nettoyée"},
+    {"results_table", "Résultats"},
+    {"copy_path", "Copier le chemin"},
 };
 
 constexpr Entry ES[] = {
@@ -763,6 +819,20 @@ constexpr Entry ES[] = {
     {"reason_unreadable",
      "no se pudo leer el archivo: comprueba que la unidad sigue conectada y que puedes abrir el "
      "archivo, y vuelve a escanear"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "DETENER"},
+    {"scan_stopped", "Escaneo detenido. No se modificó nada."},
+    {"copy_stopped",
+     "Biblioteca limpia detenida: {copied} estilos copiados, {failed} errores de copia. El "
+     "manifiesto indica lo que se hizo.\n\n{path}"},
+    {"shown", "{shown} de {total} mostrados"},
+    {"files_found", "{count} archivos de estilo encontrados"},
+    {"time_left_seconds", "quedan unos {seconds} s"},
+    {"time_left_minutes", "quedan unos {minutes} min"},
+    {"language", "Idioma"},
+    {"clean_mode_name", "Tipo de biblioteca limpia"},
+    {"results_table", "Resultados"},
+    {"copy_path", "Copiar ruta"},
 };
 
 constexpr Entry IT[] = {
@@ -917,6 +987,20 @@ constexpr Entry IT[] = {
     {"reason_unreadable",
      "impossibile leggere il file: controlla che l'unità sia ancora collegata e che tu possa "
      "aprire il file, poi esegui di nuovo la scansione"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "FERMA"},
+    {"scan_stopped", "Scansione interrotta. Nessun file è stato modificato."},
+    {"copy_stopped",
+     "Biblioteca pulita interrotta: {copied} style copiati, {failed} errori di copia. Il manifesto "
+     "elenca ciò che è stato fatto.\n\n{path}"},
+    {"shown", "{shown} di {total} mostrati"},
+    {"files_found", "{count} file di style trovati"},
+    {"time_left_seconds", "ancora circa {seconds} s"},
+    {"time_left_minutes", "ancora circa {minutes} min"},
+    {"language", "Lingua"},
+    {"clean_mode_name", "Tipo di biblioteca pulita"},
+    {"results_table", "Risultati"},
+    {"copy_path", "Copia percorso"},
 };
 
 constexpr Entry PT[] = {
@@ -1064,6 +1148,20 @@ constexpr Entry PT[] = {
     {"reason_unreadable",
      "não foi possível ler o arquivo: verifique se a unidade ainda está conectada e se você pode "
      "abrir o arquivo, e faça a verificação de novo"},
+    // Stopping a job, progress, the shown rows, accessible names, the row menu
+    {"stop", "PARAR"},
+    {"scan_stopped", "Verificação interrompida. Nada foi alterado."},
+    {"copy_stopped",
+     "Biblioteca limpa interrompida: {copied} estilos copiados, {failed} erros de cópia. O "
+     "manifesto lista o que foi feito.\n\n{path}"},
+    {"shown", "{shown} de {total} exibidos"},
+    {"files_found", "{count} arquivos de estilo encontrados"},
+    {"time_left_seconds", "faltam cerca de {seconds} s"},
+    {"time_left_minutes", "faltam cerca de {minutes} min"},
+    {"language", "Idioma"},
+    {"clean_mode_name", "Tipo de biblioteca limpa"},
+    {"results_table", "Resultados"},
+    {"copy_path", "Copiar caminho"},
 };
 
 using Index = std::unordered_map<std::string_view,

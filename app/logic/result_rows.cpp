@@ -39,11 +39,25 @@ void ResultRows::set_records(const List& records) {
   records_ = &records;
   facts_.clear();
   search_texts_.clear();
+  order_.clear();
+  clear();
+}
+
+void ResultRows::clear() {
   positions_.clear();
+  rows_of_.clear();
+}
+
+void ResultRows::sort_by(const Ranks& ranks, bool descending) {
+  if (records_ == nullptr || ranks.size() != records_->size()) {
+    order_.clear();
+    return;
+  }
+  order_ = ordered_positions(ranks, descending);
 }
 
 void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
-  positions_.clear();
+  clear();
   if (records_ == nullptr) return;
   const List& records = *records_;
   // What a filter or a search looks at is taken from every record the first
@@ -57,11 +71,20 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
     search_texts_ = for_every_record<std::string>(records, record_search_text);
   }
   positions_.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  rows_of_.assign(records.size(), NOT_SHOWN);
+  const bool sorted = order_.size() == records.size();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::size_t i = sorted ? order_[k] : k;
     if (!search.empty() && search_texts_[i].find(search) == std::string::npos) continue;
     if (filtered && !facts_match_filter(facts_[i], filter_key)) continue;
+    rows_of_[i] = static_cast<std::uint32_t>(positions_.size());
     positions_.push_back(i);
   }
+}
+
+std::optional<std::size_t> ResultRows::row_of(std::size_t position) const {
+  if (position >= rows_of_.size() || rows_of_[position] == NOT_SHOWN) return std::nullopt;
+  return rows_of_[position];
 }
 
 const Record* ResultRows::record_at_row(std::size_t row) const {
@@ -74,7 +97,7 @@ const Record* ResultRows::record_at_row(std::size_t row) const {
 const Record* ResultRows::find(std::string_view iid) const {
   const std::optional<std::size_t> position = position_of(iid);
   if (!position || records_ == nullptr || *position >= records_->size()) return nullptr;
-  if (!std::binary_search(positions_.begin(), positions_.end(), *position)) return nullptr;
+  if (!row_of(*position)) return nullptr;
   return &(*records_)[*position];
 }
 

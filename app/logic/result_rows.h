@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/logic/row_order.h"
 #include "app/logic/row_view.h"
 #include "local_style_library/value.h"
 
@@ -29,12 +31,19 @@ class ResultRows {
   // refresh.
   void set_records(const List& records);
 
-  // Recomputes the shown positions, in record order: those that
-  // record_matches passes with `filter_key` and `search` (trimmed and
-  // lower-cased already).
+  // Recomputes the shown positions: those that record_matches passes with
+  // `filter_key` and `search` (trimmed and lower-cased already), in record
+  // order or in the order set by sort_by.
   void refresh(std::string_view filter_key, std::string_view search);
   // Shows no row.
-  void clear() { positions_.clear(); }
+  void clear();
+
+  // From the next refresh on, the rows follow `ranks` (one per record of the
+  // list given last, see row_order.h), ascending or descending; set_records
+  // and unsort return to record order.
+  void sort_by(const Ranks& ranks, bool descending);
+  void unsort() { order_.clear(); }
+  bool sorted() const { return !order_.empty(); }
 
   std::size_t row_count() const { return positions_.size(); }
   const std::vector<std::size_t>& positions() const { return positions_; }
@@ -44,6 +53,8 @@ class ResultRows {
   // The record of a shown row by its identifier ("r" + position); nullptr when
   // no shown row has it.
   const Record* find(std::string_view iid) const;
+  // The row that shows the record at `position`; nullopt when none does.
+  std::optional<std::size_t> row_of(std::size_t position) const;
 
   // The identifier of the record at `position`: "r" + position in decimal.
   static std::string iid(std::size_t position);
@@ -56,6 +67,10 @@ class ResultRows {
   std::vector<RowFacts> facts_;
   std::vector<std::string> search_texts_;  // record_search_text of each record
   std::vector<std::size_t> positions_;
+  // The row of each record position, NOT_SHOWN for those not shown.
+  static constexpr std::uint32_t NOT_SHOWN = UINT32_MAX;
+  std::vector<std::uint32_t> rows_of_;
+  std::vector<std::size_t> order_;  // every position in sorted order; empty: record order
 };
 
 }  // namespace scanner_app

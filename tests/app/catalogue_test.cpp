@@ -75,6 +75,18 @@ const std::set<std::string> ADDED_KEYS = {
     "reason_unreadable",
     // a report refused inside the scanned folder or over a style file
     "report_inside_source",
+    // stopping a job, progress, the shown rows, accessible names, the row menu
+    "stop",
+    "scan_stopped",
+    "copy_stopped",
+    "shown",
+    "files_found",
+    "time_left_seconds",
+    "time_left_minutes",
+    "language",
+    "clean_mode_name",
+    "results_table",
+    "copy_path",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
@@ -98,8 +110,8 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
       ASSERT_NE(english, nullptr);
       EXPECT_EQ(placeholders(entry.text), placeholders(*english));
       EXPECT_FALSE(entry.text.empty());
-      // Only copy_done breaks lines: two line breaks before {path}.
-      if (entry.key == "copy_done") {
+      // Only the texts of a copy's end break lines: two line breaks before {path}.
+      if (entry.key == "copy_done" || entry.key == "copy_stopped") {
         EXPECT_NE(entry.text.find("\n\n{path}"), std::string_view::npos);
       } else {
         EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
@@ -111,7 +123,10 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
                                                    {"failed", 4},
                                                    {"path", "P"},
                                                    {"error", "E"},
-                                                   {"count", 5}});
+                                                   {"count", 5},
+                                                   {"shown", 6},
+                                                   {"seconds", 7},
+                                                   {"minutes", 8}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
