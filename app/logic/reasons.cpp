@@ -82,7 +82,11 @@ std::vector<Reason> reasons(const Record& record) {
   std::vector<Reason> found;
   const Value* casm = record.find(key::HAS_CASM);
   const std::int64_t mains = count_structure(record, key::MAIN);
-  if (record.int_or(key::NOTE_COUNT, 0) <= 0) found.push_back({"reason_no_notes"});
+  // A record without a note count (none the analysis makes) is not said to
+  // have no notes.
+  const Value* notes = record.find(key::NOTE_COUNT);
+  if (notes != nullptr && notes->is_number() && notes->as_float() <= 0)
+    found.push_back({"reason_no_notes"});
   if (casm == nullptr || !casm->is_set()) found.push_back({"reason_no_casm"});
   if (mains == 0) found.push_back({"reason_no_main"});
   if (int n = missing(count_structure(record, key::INTRO), COMPLETE_INTROS))

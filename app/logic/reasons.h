@@ -37,7 +37,8 @@ struct Reason {
 //   main variation (each of which makes a style damaged), then how many
 //   intros, main variations and endings a complete style would have more
 //   (the count of mains only when there is at least one).
-// A style rated "volledig" (an exact copy of one too) has none. The counts read
+// A style rated "volledig" (an exact copy of one too) has none; a record
+// without `note_count` is never said to have no notes. The counts read
 // the record's `structure`, `has_casm` and `note_count` as the rating does
 // (`_quality_status`, local_style_library/src/markers.cpp).
 std::vector<Reason> reasons(const Record& record);

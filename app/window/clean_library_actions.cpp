@@ -51,9 +51,16 @@ void StyleScannerApp::create_clean_library() {
   const auto total = static_cast<std::int64_t>(job->candidates.size());
   show_determinate_progress(total, 0);
   set_status(tr("copying", {{"done", 0}, {"total", total}}));
+  stop_ = std::make_shared<StopFlag>();
+  current_file_.clear();
+  time_left_ = TimeLeft();
+  time_left_.start(TimeLeft::Clock::now());
   set_scanning(true);
   start_worker(
-      [job](const PostMessage& post) { copy_clean_library_worker(*job, post); },
+      [job, stop = stop_](const PostMessage& post) {
+        copy_clean_library_worker(*job, post, system_now, local_style_library::platform_path_rule(),
+                                  stop.get());
+      },
       [](std::string reason) { return WorkerMessage(CopyFatalMessage{std::move(reason)}); });
 }
 

@@ -5,6 +5,8 @@
 #include <QColor>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
+#include "app/logic/reasons.h"
 #include "app/logic/row_view.h"
 
 namespace scanner_app {
@@ -36,10 +38,18 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   const Record* record = rows_.record_at_row(std::size_t(index.row()));
   if (record == nullptr) return {};
   switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: {
+    case Qt::DisplayRole: {
       const std::string cell = row_cell(*record, std::size_t(index.column()), language_);
       return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    }
+    case Qt::ToolTipRole: {
+      std::string tip = row_cell(*record, std::size_t(index.column()), language_);
+      // The assessment says why a style is not complete.
+      if (index.column() == 0) {
+        const std::string why = reasons_line(*record, language_);
+        if (!why.empty()) tip += "\n" + catalogue::tr(language_, "why") + ": " + why;
+      }
+      return QString::fromUtf8(tip.data(), qsizetype(tip.size()));
     }
     case Qt::ForegroundRole:
       return QBrush(QColor(tag_colour(status_and_advice(*record, language_).tag)));
@@ -82,6 +92,13 @@ void ResultsModel::clear() {
 std::string ResultsModel::iid(int row) const {
   if (row < 0 || std::size_t(row) >= rows_.row_count()) return {};
   return ResultRows::iid(rows_.positions()[std::size_t(row)]);
+}
+
+int ResultsModel::row_of(std::string_view iid) const {
+  const std::optional<std::size_t> position = ResultRows::position_of(iid);
+  if (!position) return -1;
+  const std::optional<std::size_t> row = rows_.row_of(*position);
+  return row ? int(*row) : -1;
 }
 
 std::string ResultsModel::tag(int row) const {

@@ -61,11 +61,17 @@ class ResultsModel : public QAbstractTableModel {
   void refresh(std::string_view filter_key, std::string_view search, std::string_view language);
   // Removes every row.
   void clear();
+  // From the next refresh on, the rows follow `ranks` (see ResultRows::sort_by),
+  // or record order again.
+  void sort_by(const Ranks& ranks, bool descending) { rows_.sort_by(ranks, descending); }
+  void unsort() { rows_.unsort(); }
 
   // The shown rows and the record behind each row identifier.
   const ResultRows& rows() const { return rows_; }
   // The row identifier of `row`; "" outside the rows.
   std::string iid(int row) const;
+  // The row that shows the record with identifier `iid`; -1 when none does.
+  int row_of(std::string_view iid) const;
   // The row tag of `row`; "" outside the rows.
   std::string tag(int row) const;
 

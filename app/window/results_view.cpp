@@ -1,6 +1,7 @@
 // The results view: summary cards, filter and search, the table rows and the
 // detail text.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +9,9 @@
 #include <utility>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/reasons.h"
 #include "app/logic/row_view.h"
+#include "app/window/collated_ranks.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
@@ -33,6 +36,10 @@ std::string StyleScannerApp::selected_filter_key() {
 void StyleScannerApp::replace_records(List records) {
   state_.records = std::move(records);
   ui_->results_model->show_records(state_.records);
+  // New results keep the chosen order; their ranks are taken anew.
+  ranks_.clear();
+  ranks_column_ = -1;
+  apply_sort();
 }
 
 void StyleScannerApp::refresh_table() {
@@ -41,14 +48,78 @@ void StyleScannerApp::refresh_table() {
   const std::string filter_key = selected_filter_key();
   const std::string search = normalized_search(utf8(ui_->search_entry->text()));
   ui_->results_model->refresh(filter_key, search, state_.language);
+  update_shown();
+}
+
+void StyleScannerApp::update_shown() {
+  QLabel* shown = ui_->shown_label;
+  if (state_.records.empty()) {
+    shown->hide();
+    return;
+  }
+  shown->setText(q(tr("shown", {{"shown", std::int64_t(ui_->results_model->rowCount())},
+                                {"total", std::int64_t(state_.records.size())}})));
+  shown->show();
+}
+
+void StyleScannerApp::apply_sort() {
+  ResultsModel* model = ui_->results_model;
+  if (sort_column_ < 0) {
+    model->unsort();
+    return;
+  }
+  const std::size_t column = std::size_t(sort_column_);
+  // Texts, and so their order, change with the language.
+  const bool stale = ranks_column_ != sort_column_ || ranks_.size() != state_.records.size() ||
+                     (!column_sorts_as_number(column) && ranks_language_ != state_.language);
+  if (stale) {
+    ranks_ = collated_ranks(state_.records, column, state_.language);
+    ranks_column_ = sort_column_;
+    ranks_language_ = state_.language;
+  }
+  model->sort_by(ranks_, sort_descending_);
+}
+
+void StyleScannerApp::sort_by_column(int column) {
+  if (column < 0 || column >= COLUMN_COUNT) return;
+  const int before = sort_column_;
+  if (column != sort_column_) {
+    sort_column_ = column;
+    sort_descending_ = false;
+  } else if (!sort_descending_) {
+    sort_descending_ = true;
+  } else {
+    sort_column_ = -1;
+  }
+  if (before >= 0) fit_column(before);
+  if (sort_column_ >= 0) fit_column(sort_column_);
+  QHeaderView* headings = ui_->tree->horizontalHeader();
+  headings->setSortIndicatorShown(sort_column_ >= 0);
+  if (sort_column_ >= 0) {
+    headings->setSortIndicator(sort_column_,
+                               sort_descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+  }
+  // The selected row keeps its selection and its details at its new place.
+  const std::string selected = selected_iid();
+  apply_sort();
+  refresh_table();
+  const int row = selected.empty() ? -1 : ui_->results_model->row_of(selected);
+  if (row >= 0) {
+    ui_->tree->selectRow(row);
+    ui_->tree->scrollTo(ui_->results_model->index(row, 0));
+  }
 }
 
 void StyleScannerApp::show_details() {
   const std::string iid = selected_iid();
   if (iid.empty()) return;
   const Record* record = ui_->results_model->rows().find(iid);
-  ui_->detail_label->setText(
-      q(detail_text(record != nullptr ? *record : Record::object(), state_.language)));
+  static const Record none = Record::object();
+  const Record& shown = record != nullptr ? *record : none;
+  ui_->detail_label->setText(q(detail_text(shown, state_.language)));
+  const std::string why = reasons_line(shown, state_.language);
+  ui_->reason_label->setText(why.empty() ? QString() : q(tr("why") + ": " + why));
+  ui_->reason_label->setVisible(!why.empty());
 }
 
 void StyleScannerApp::update_notice() {

@@ -2,11 +2,14 @@
 // (scan or copy), and the drain of the message queue.
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -15,6 +18,7 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/window/activity_bar.h"
+#include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
@@ -35,11 +39,20 @@ void StyleScannerApp::start_scan() {
   replace_records({});
   state_.summary = Record::object();
   ui_->detail_label->setText(QStringLiteral("\u2014"));
+  ui_->reason_label->clear();
+  ui_->reason_label->hide();
   set_status(tr("counting"));
+  stop_ = std::make_shared<StopFlag>();
+  current_file_.clear();
+  time_left_ = TimeLeft();
   set_scanning(true);
   start_activity_pulse();
-  start_worker([root_path](const PostMessage& post) { run_scan(root_path, post, 0); },
-               [](std::string reason) { return WorkerMessage(FatalMessage{std::move(reason)}); });
+  // The worker co-owns the stop flag, which may outlive the window.
+  start_worker(
+      [root_path, stop = stop_](const PostMessage& post) {
+        run_scan(root_path, post, 0, ScanControl{stop.get(), true});
+      },
+      [](std::string reason) { return WorkerMessage(FatalMessage{std::move(reason)}); });
 }
 
 void StyleScannerApp::start_worker(std::function<void(const PostMessage&)> body,
@@ -66,11 +79,21 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
   if (auto* count = std::get_if<CountMessage>(&message)) {
     show_determinate_progress(count->total, 0);
     if (count->total == 0) set_status(tr("nothing"));
+    // The analysis starts now.
+    time_left_.start(TimeLeft::Clock::now());
+    show_progress_detail(0, count->total);
   } else if (auto* step = std::get_if<ProgressMessage>(&message)) {
     progress->setValue(static_cast<int>(std::min<std::int64_t>(step->done, progress->maximum())));
     set_status(tr("scanning", {{"done", step->done}, {"total", step->total}}));
+    show_progress_detail(step->done, step->total);
+  } else if (auto* found = std::get_if<WalkProgressMessage>(&message)) {
+    ui_->progress_label->setText(q(tr("files_found", {{"count", found->found}})));
+  } else if (auto* file = std::get_if<CurrentFileMessage>(&message)) {
+    current_file_ = file->filename;
+    show_progress_detail(progress->value(), progress->maximum());
   } else if (auto* phase = std::get_if<PhaseMessage>(&message)) {
     set_status(tr(phase->key));
+    ui_->progress_label->clear();
     start_activity_pulse();
   } else if (auto* done = std::get_if<DoneMessage>(&message)) {
     replace_records(std::move(done->records));
@@ -81,6 +104,11 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     refresh_table();
     set_scanning(false);
     set_status(tr("done", {{"total", found}}));
+  } else if (std::holds_alternative<StoppedMessage>(message)) {
+    // As the start of the scan left the window: no results, the cards as they were.
+    set_scanning(false);
+    show_determinate_progress(1, 0);
+    set_status(tr("scan_stopped"));
   } else if (auto* fatal = std::get_if<FatalMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
@@ -91,6 +119,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     const std::int64_t top = std::max<std::int64_t>(1, copy_step->total);
     show_determinate_progress(top, copy_step->done);
     set_status(tr("copying", {{"done", copy_step->done}, {"total", copy_step->total}}));
+    show_progress_detail(copy_step->done, copy_step->total);
   } else if (auto* copied = std::get_if<CopyDoneMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
@@ -102,6 +131,16 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     std::replace(line.begin(), line.end(), '\n', ' ');
     set_status(line);
     dialogs_->information(root_, APP_NAME, text);
+  } else if (auto* stopped = std::get_if<CopyStoppedMessage>(&message)) {
+    set_scanning(false);
+    progress->stop_pulse();
+    const std::string text = tr("copy_stopped", {{"copied", stopped->result.int_or(key::COPIED, 0)},
+                                                 {"failed", stopped->result.int_or(key::FAILED, 0)},
+                                                 {"path", stopped->result.text_or(key::PATH)}});
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    set_status(line);
+    dialogs_->information(root_, APP_NAME, text);
   } else if (auto* copy_fatal = std::get_if<CopyFatalMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
@@ -109,6 +148,16 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_status(text);
     dialogs_->error(root_, APP_NAME, text);
   }
+}
+
+void StyleScannerApp::show_progress_detail(std::int64_t done, std::int64_t total) {
+  std::string text = current_file_;
+  if (const std::optional<std::chrono::seconds> left =
+          time_left_.estimate(done, total, TimeLeft::Clock::now())) {
+    if (!text.empty()) text += "  \u00b7  ";
+    text += time_left_text(*left, state_.language);
+  }
+  ui_->progress_label->setText(q(text));
 }
 
 }  // namespace scanner_app

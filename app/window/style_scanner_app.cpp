@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
@@ -90,6 +91,7 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
     : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<NativeDialogs>()),
       start_detached_(start_detached_process),
       start_thread_(start_detached_thread),
+      show_file_(run_launches),
       ui_(std::make_unique<WindowWidgets>()) {
   if (QApplication::instance() == nullptr) {
     owned_application_ = std::make_unique<QApplication>(fake_argc, fake_argv);
@@ -113,11 +115,20 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   }
   _configure_style();
   _build_ui();
+  install_shortcuts();
+  // A folder dropped anywhere on the window; the search field takes no drops,
+  // so a folder dropped on it is not typed into it.
+  root_->setAcceptDrops(true);
+  ui_->search_entry->setAcceptDrops(false);
   apply_language();
+  // The first step of the work, with its focus ring.
+  ui_->choose_button->setFocus(Qt::OtherFocusReason);
   QTimer::singleShot(100, this, &StyleScannerApp::poll_messages);
 }
 
 StyleScannerApp::~StyleScannerApp() {
+  // A worker still running ends at its next file; nobody waits for it.
+  if (stop_ != nullptr) stop_->request();
   // Widgets being destroyed must not reach the half-torn-down window.
   root_->removeEventFilter(this);
   ui_->tree->viewport()->removeEventFilter(this);
@@ -168,6 +179,7 @@ void StyleScannerApp::apply_language() {
   ui.subtitle_label->setText(q(tr("subtitle")));
   ui.choose_button->setText(q(tr("choose")));
   ui.scan_button->setText(q(tr("scan")));
+  ui.stop_button->setText(q(tr("stop")));
   ui.clean_mode_caption->setText(q(tr("save_choice") + ":"));
   {
     // Refilling a selector must not count as the user's choice.
@@ -187,6 +199,12 @@ void StyleScannerApp::apply_language() {
   ui.filter_caption->setText(q(tr("filter") + ":"));
   ui.search_caption->setText(q(tr("search") + ":"));
   ui.detail_title->setText(q(tr("details")));
+  // What a screen reader says for the controls without a caption of their own.
+  ui.language_combo->setAccessibleName(q(tr("language")));
+  ui.clean_mode_combo->setAccessibleName(q(tr("clean_mode_name")));
+  ui.filter_combo->setAccessibleName(q(tr("filter")));
+  ui.search_entry->setAccessibleName(q(tr("search")));
+  ui.tree->setAccessibleName(q(tr("results_table")));
   ui.read_only_label->setText(q(tr("read_only")));
   ui.help_label->setText(q(tr("complete_help") + "  \u2022  " + tr("free")));
   ui.no_styles_notice->setText(q(tr("no_styles_notice")));
@@ -208,6 +226,7 @@ void StyleScannerApp::apply_language() {
   }
   ui.results_model->set_headings(headings);
   fit_columns();
+  apply_sort();  // a sorted text column sorts by the new language's texts
 
   if (!state_.scanning) {
     if (state_.records.empty()) {
@@ -264,6 +283,13 @@ void StyleScannerApp::set_scanning(bool active) {
   ui.clean_button->setEnabled(reports);
   ui.csv_button->setEnabled(reports);
   ui.json_button->setEnabled(reports);
+  ui.stop_button->setVisible(active);
+  ui.stop_button->setEnabled(active);
+  ui.progress_label->setVisible(active);
+  if (!active) {
+    stop_.reset();
+    ui.progress_label->clear();
+  }
   paint_activity(active);
   update_notice();
 }

@@ -22,13 +22,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/row_order.h"
+#include "app/logic/time_left.h"
 #include "app/logic/worker_messages.h"
+#include "app/platform/file_manager.h"
 #include "app/window/dialogs.h"
 #include "local_style_library/value.h"
 
 class QApplication;
+class QEvent;
+class QPoint;
 class QFrame;
 class QMainWindow;
 class QPushButton;
@@ -66,6 +72,14 @@ using StartDetached =
 // Runs `body` on a new detached thread that does not keep the program alive;
 // throws (std::system_error) when no thread can be started.
 using StartThread = std::function<void(std::function<void()> body)>;
+// Starts the child processes that show a file selected in the file manager
+// (platform::show_file_launches), each next one when the one before fails;
+// `failed` gets the message when the last cannot start. Window thread.
+using ShowFile = std::function<void(std::vector<platform::Launch> launches,
+                                    std::function<void(const std::string& failure)> failed)>;
+// The program's ShowFile: child processes started without blocking the window.
+void run_launches(std::vector<platform::Launch> launches,
+                  std::function<void(const std::string& failure)> failed);
 
 // Deliberately without Q_OBJECT: its `tr` would hide the catalogue's `tr`
 // below. The class declares no signals or slots; connections use lambdas.
@@ -134,6 +148,8 @@ class StyleScannerApp : public QObject {
   // Each column at least its width from the column table and as wide as its
   // heading and its fixed cell texts need in the current language.
   void fit_columns();
+  // One column so; the sorted column also makes room for the sort indicator.
+  void fit_column(int column);
   // The compact header (title and subtitle smaller, the version beside the
   // subtitle) and a lower detail area, for a short window; or the full ones.
   void set_compact(bool compact);
@@ -155,6 +171,24 @@ class StyleScannerApp : public QObject {
   void poll_messages();
   // What the window does with one worker message.
   void handle_message(WorkerMessage& message);
+  // The label beside the progress bar: the file under way and the time left.
+  void show_progress_detail(std::int64_t done, std::int64_t total);
+
+  // --- window_input.cpp: stopping, shortcuts, drops and row actions ---
+  // STOP and Esc: asks the running scan or copy job to end; it ends within a
+  // second with its stopped message.
+  void stop_job();
+  // Ctrl+O, F5, Ctrl+F and Esc.
+  void install_shortcuts();
+  // Drops of a folder on the window, Enter on a table row; true when the
+  // event was taken.
+  bool input_event(QObject* watched, QEvent* event);
+  // A dropped folder (or drive) becomes the chosen folder and is scanned.
+  void scan_dropped_folder(const std::string& folder);
+  // Enter or a double click on a row: the file manager shows its file selected.
+  void show_selected_file();
+  // The row menu at `at` (in the table's viewport): "Copy path".
+  void show_row_menu(const QPoint& at);
 
   // --- results_view.cpp ---
   // Writes the summary values into the summary cards.
@@ -168,8 +202,17 @@ class StyleScannerApp : public QObject {
   void replace_records(List records);
   // Rebuilds the results table from `records` under the filter and search.
   void refresh_table();
-  // Recomposes the detail text of the selected row.
+  // Recomposes the detail text of the selected row, and the reasons under it.
   void show_details();
+  // A heading click on `column`: ascending, then descending, then walk order
+  // again; the selected row stays selected wherever it moves.
+  void sort_by_column(int column);
+  // Gives the table the order of the sorted column for the current records
+  // and language (walk order when none is sorted), computing the ranks when
+  // they are not at hand.
+  void apply_sort();
+  // "N of M shown" beside the filter.
+  void update_shown();
   // Shows the notice over the table while idle after a scan that found no
   // style file; hides it otherwise.
   void update_notice();
@@ -193,6 +236,19 @@ class StyleScannerApp : public QObject {
   std::unique_ptr<Dialogs> dialogs_;
   StartDetached start_detached_;
   StartThread start_thread_;
+  ShowFile show_file_;
+  // The running job's stop flag, shared with its worker; null while idle.
+  std::shared_ptr<StopFlag> stop_;
+  // Sorting: the column (-1: walk order), its direction, and the ranks of the
+  // current records in that column for `ranks_language_`.
+  int sort_column_ = -1;
+  bool sort_descending_ = false;
+  Ranks ranks_;
+  int ranks_column_ = -1;
+  std::string ranks_language_;
+  // The progress label's parts.
+  TimeLeft time_left_;
+  std::string current_file_;
   QString font_family_;
   QMainWindow* root_ = nullptr;  // the main window; owns every widget
   bool compact_ = false;

@@ -51,25 +51,32 @@ QLabel#detail_title { color: @GOLD@; font-size: 10pt; font-weight: bold; }
 QLabel#detail_label { color: @WHITE@; font-size: 9pt; }
 QLabel#read_only_label, QLabel#help_label { color: @MUTED@; font-size: 9pt; }
 QLabel#no_styles_notice { color: @GOLD@; font-size: 11pt; }
+QLabel#shown_label { color: @MUTED@; font-size: 10pt; }
+QLabel#progress_label { color: @MUTED@; font-size: 9pt; }
+QLabel#reason_label { color: @WHITE@; font-size: 9pt; }
 
 QPushButton { background: @PANEL@; color: @GOLD@; font-size: 10pt; font-weight: bold;
   border: 1px solid @GOLD_DARK@; padding: 7px 8px; }
 QPushButton:hover, QPushButton:pressed { background: @GOLD@; color: @BUTTON_ACTIVE_TEXT@; }
 QPushButton:disabled { background: @PANEL@; color: @DISABLED@; border-color: @DISABLED_BORDER@; }
+QPushButton:focus { border: 2px solid @FOCUS@; padding: 6px 7px; }
 
 QComboBox { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
   padding: 3px 6px; font-size: 10pt; }
 QComboBox:disabled { color: @DISABLED@; }
+QComboBox:focus { border: 2px solid @FOCUS@; padding: 2px 5px; }
 QComboBox QAbstractItemView { background: @ROW@; color: @WHITE@;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
 
 QLineEdit#search_entry { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
   font-size: 11pt; padding: 5px 4px; }
+QLineEdit#search_entry:focus { border: 2px solid @FOCUS@; padding: 4px 3px; }
 
 QTableView#tree { background: @ROW@; alternate-background-color: @ALTERNATE_ROW@; color: @WHITE@;
   border: 1px solid @GOLD_DARK@; gridline-color: @ROW@; font-size: 10pt;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
 QTableView#tree::item { padding: 0 4px; }
+QTableView#tree:focus { border-color: @FOCUS@; }
 QTableView#tree QHeaderView::section { background: @PANEL@; color: @GOLD@; font-size: 10pt;
   font-weight: bold; border: none; border-right: 1px solid @ROW@; padding: 4px 2px; }
 QTableView#tree QHeaderView::section:hover { background: @HEADING_HOVER@; }
@@ -110,6 +117,8 @@ QString theme_style_sheet(const QString& font_family) {
       {"@BUTTON_ACTIVE_TEXT@", BUTTON_ACTIVE_TEXT},
       {"@ACTIVITY_BG@", ACTIVITY_BG},
       {"@BUSY@", BUSY},
+      // The focus ring: the text colour, bright on every face of the theme.
+      {"@FOCUS@", WHITE},
       {"@DISABLED_BORDER@", "#4d3d12"},
       {"@DISABLED@", "#6e6e6e"},
   };

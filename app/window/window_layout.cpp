@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,6 +54,10 @@ constexpr int TEXT_SLACK = 2;
 }  // namespace
 
 void StyleScannerApp::fit_columns() {
+  for (int column = 0; column < COLUMN_COUNT; ++column) fit_column(column);
+}
+
+void StyleScannerApp::fit_column(int column) {
   QTableView* tree = ui_->tree;
   tree->ensurePolished();
   const QFontMetrics cell_metrics(tree->font());
@@ -62,16 +67,26 @@ void StyleScannerApp::fit_columns() {
   // The style draws a cell's text this far in from each side of the padding.
   const int text_margin =
       tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-  for (int column = 0; column < COLUMN_COUNT; ++column) {
-    const TableColumn& spec = COLUMNS[std::size_t(column)];
-    int width = std::max(spec.width, heading_metrics.horizontalAdvance(q(tr(spec.key))) +
-                                         HEADING_PADDING + TEXT_SLACK);
-    for (std::string_view key : cell_text_keys(std::size_t(column))) {
-      width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +
-                                  2 * text_margin + TEXT_SLACK);
-    }
-    tree->setColumnWidth(column, width);
+  const TableColumn& spec = COLUMNS[std::size_t(column)];
+  int heading = heading_metrics.horizontalAdvance(q(tr(spec.key))) + HEADING_PADDING + TEXT_SLACK;
+  // The sorted column's heading also holds the sort indicator.
+  if (column == sort_column_) {
+    QHeaderView* headings = tree->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(headings);
+    option.rect = QRect(0, 0, 1000, headings->height());
+    const int plain =
+        headings->style()->subElementRect(QStyle::SE_HeaderLabel, &option, headings).width();
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    heading += plain -
+               headings->style()->subElementRect(QStyle::SE_HeaderLabel, &option, headings).width();
   }
+  int width = std::max(spec.width, heading);
+  for (std::string_view key : cell_text_keys(std::size_t(column))) {
+    width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +
+                                2 * text_margin + TEXT_SLACK);
+  }
+  tree->setColumnWidth(column, width);
 }
 
 void StyleScannerApp::set_compact(bool compact) {
@@ -113,6 +128,7 @@ void StyleScannerApp::place_notice() {
 }
 
 bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
+  if (input_event(watched, event)) return true;
   if (event->type() != QEvent::Resize) return false;
   if (watched == root_) {
     const bool compact = static_cast<QResizeEvent*>(event)->size().height() < COMPACT_BELOW_HEIGHT;
@@ -216,6 +232,9 @@ QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
       row, "choose_button", [this] { choose_folder(); }, 24);
   ui.scan_button = button(
       row, "scan_button", [this] { start_scan(); }, 14);
+  ui.stop_button = button(
+      row, "stop_button", [this] { stop_job(); }, 12);
+  ui.stop_button->hide();
   ui.clean_mode_caption = make_label(row, "clean_mode_caption");
   ui.clean_mode_combo = make_combo(row, "clean_mode_combo", 25);
   connect(ui.clean_mode_combo, &QComboBox::activated, this, [this] { change_clean_mode(); });
@@ -233,6 +252,7 @@ QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
   layout->begin_segment(Qt::AlignLeft, 0);
   layout->add_widget(ui.choose_button);
   layout->add_widget(ui.scan_button, 8);
+  layout->add_widget(ui.stop_button, 8);
   layout->begin_segment(Qt::AlignLeft, 8 + 4);
   layout->add_widget(ui.clean_mode_caption);
   layout->add_widget(ui.clean_mode_combo, 5);
@@ -289,6 +309,10 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   ui.progress->setFixedHeight(14);
   ui.progress->setRange(0, 100);
   ui.progress->setValue(0);
+  // It names files: a long name is shortened in the middle, whole in the tooltip.
+  ui.progress_label = make_elided_label(ui.activity_frame, "progress_label", Qt::ElideMiddle);
+  ui.progress_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  ui.progress_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* layout = new QVBoxLayout(ui.activity_frame);
   layout->setContentsMargins(10, 5, 10, 7);
@@ -299,7 +323,12 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   text_line->addSpacing(7);
   text_line->addWidget(ui.status_label, 1);
   layout->addLayout(text_line);
-  layout->addWidget(ui.progress);
+  auto* bar_line = new QHBoxLayout();
+  bar_line->setSpacing(10);
+  bar_line->addWidget(ui.progress, 5);
+  bar_line->addWidget(ui.progress_label, 2);
+  ui.progress_label->hide();  // while a job runs (set_scanning)
+  layout->addLayout(bar_line);
   return ui.activity_frame;
 }
 
@@ -339,6 +368,7 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   ui.filter_caption = make_label(row, "filter_caption");
   ui.filter_combo = make_combo(row, "filter_combo", 25);
   connect(ui.filter_combo, &QComboBox::activated, this, [this] { refresh_table(); });
+  ui.shown_label = make_label(row, "shown_label");
   ui.search_caption = make_label(row, "search_caption");
   ui.search_entry = new QLineEdit(row);
   ui.search_entry->setObjectName("search_entry");
@@ -350,6 +380,8 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   layout->addWidget(ui.filter_caption);
   layout->addSpacing(7);
   layout->addWidget(ui.filter_combo);
+  layout->addSpacing(12);
+  layout->addWidget(ui.shown_label);
   layout->addSpacing(20);
   layout->addWidget(ui.search_caption);
   layout->addSpacing(7);
@@ -388,13 +420,22 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   QHeaderView* headings = tree->horizontalHeader();
   headings->setMinimumSectionSize(COLUMN_MIN_WIDTH);
   headings->setStretchLastSection(false);
-  headings->setSectionsClickable(false);
+  // A click sorts by the column: ascending, descending, then walk order.
+  headings->setSectionsClickable(true);
+  headings->setSortIndicatorShown(false);
   headings->setHighlightSections(false);
+  connect(headings, &QHeaderView::sectionClicked, this,
+          [this](int column) { sort_by_column(column); });
   for (int column = 0; column < COLUMN_COUNT; ++column) {
     tree->setColumnWidth(column, COLUMNS[std::size_t(column)].width);
   }
   connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { show_details(); });
+  connect(tree, &QAbstractItemView::doubleClicked, this, [this] { show_selected_file(); });
+  tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tree, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { show_row_menu(at); });
+  tree->installEventFilter(this);  // Enter on a row (input_event)
   layout->addWidget(tree);
 
   // Over the empty table after a scan that found no style file
@@ -432,6 +473,13 @@ QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   ui.detail_label->setMaximumWidth(1420);
   ui.detail_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   ui.detail_lines->addWidget(ui.detail_label);
+  ui.reason_label = make_label(content, "reason_label");
+  ui.reason_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ui.reason_label->setWordWrap(true);
+  ui.reason_label->setMaximumWidth(1420);
+  ui.reason_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ui.reason_label->hide();
+  ui.detail_lines->addWidget(ui.reason_label);
   ui.detail_lines->addStretch(1);
   ui.detail_area->setWidget(content);
 

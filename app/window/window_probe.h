@@ -50,6 +50,16 @@ class WindowProbe {
   void refresh_table() { app_.refresh_table(); }
   // Results as a scan would hand them over (state().records is for reading).
   void set_records(List records) { app_.replace_records(std::move(records)); }
+  // What the window does with a worker message, without the queue's poll.
+  void handle_message(WorkerMessage message) { app_.handle_message(message); }
+  // A click on the heading of `column`.
+  void sort_by_column(int column) { app_.sort_by_column(column); }
+  // The running job's stop flag; null while idle.
+  const std::shared_ptr<StopFlag>& stop_flag() const { return app_.stop_; }
+  // The time-left estimate counts from `start` (as if the job began then).
+  void start_time_left_at(TimeLeft::Clock::time_point start) { app_.time_left_.start(start); }
+  // The seam through which a file is shown selected in the file manager.
+  void set_show_file(ShowFile show) { app_.show_file_ = std::move(show); }
 
   // The row identifier of table row `row`; "" outside the rows.
   std::string iid(int row) const;

@@ -42,6 +42,7 @@ struct WindowWidgets {
   // Controls panel, button row 1.
   QPushButton* choose_button = nullptr;
   QPushButton* scan_button = nullptr;
+  QPushButton* stop_button = nullptr;  // shown only while a job runs
   QLabel* clean_mode_caption = nullptr;
   QComboBox* clean_mode_combo = nullptr;
   QPushButton* clean_button = nullptr;
@@ -59,6 +60,7 @@ struct WindowWidgets {
   QLabel* activity_indicator = nullptr;
   QLabel* status_label = nullptr;
   ActivityBar* progress = nullptr;
+  QLabel* progress_label = nullptr;  // beside the bar: files found, file under way, time left
 
   // Summary cards, by summary key.
   std::map<std::string, SummaryCard, std::less<>> summary_labels;
@@ -66,6 +68,7 @@ struct WindowWidgets {
   // Filter row.
   QLabel* filter_caption = nullptr;
   QComboBox* filter_combo = nullptr;
+  QLabel* shown_label = nullptr;  // "N of M shown"
   QLabel* search_caption = nullptr;
   QLineEdit* search_entry = nullptr;
 
@@ -79,6 +82,7 @@ struct WindowWidgets {
   QScrollArea* detail_area = nullptr;
   QVBoxLayout* detail_lines = nullptr;  // detail_label and what goes under it
   QLabel* detail_label = nullptr;
+  QLabel* reason_label = nullptr;  // why the selected style is not complete
 
   // Footer.
   QLabel* read_only_label = nullptr;

@@ -117,6 +117,15 @@ TEST(Reasons, AnExactCopyOfACompleteStyleHasNone) {
   EXPECT_THAT(reasons(copy), IsEmpty());
 }
 
+TEST(Reasons, ARecordWithoutANoteCountIsNotSaidToHaveNoNotes) {
+  Record record = analysed(sections(2, 4, 3));
+  record.erase(key::NOTE_COUNT);
+  EXPECT_EQ(reasons_line(record, "en"), "intros missing: 1 of 3");
+  record.set(key::NOTE_COUNT, 0);
+  EXPECT_EQ(reasons_line(record, "en"),
+            "no notes: the style holds no music to play; intros missing: 1 of 3");
+}
+
 struct MessageCase {
   const char* message;  // the error record's `error`
   const char* reason;   // in English

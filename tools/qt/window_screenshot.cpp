@@ -2,7 +2,10 @@
 // state, for reviewing its look:
 //   window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]
 // LANGUAGES is a comma-separated list of codes (default: all seven), STATES of
-// "start", "busy", "rows" (table rows of every tag, one selected), "minimum"
+// "start", "busy" (a scan under way, with its STOP button and the file under
+// way), "rows" (table rows of every tag, one selected, with its reasons),
+// "sorted" (those rows sorted by BPM, descending, with the pointer over a
+// heading), "minimum"
 // (the start state at the window's minimum size) and "scan=FOLDER" (the window
 // after a real scan of FOLDER, written as window_LANG_scan.png); default:
 // start and busy. The window is 1500 x 900; an entry "size=WIDTHxHEIGHT" sets
@@ -14,11 +17,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -59,6 +65,11 @@ void enter_busy(WindowProbe& app) {
       ->setText(scanner_app::q(app.tr("scanning", {{"done", 40}, {"total", 125}})));
   app.set_scanning(true);
   app.show_determinate_progress(125, 40);
+  // 40 of 125 files in 20 seconds: about 45 seconds left.
+  app.handle_message(scanner_app::CountMessage{125});
+  app.start_time_left_at(scanner_app::TimeLeft::Clock::now() - std::chrono::seconds(20));
+  app.handle_message(scanner_app::CurrentFileMessage{"Samba Pop Rock Collection 2.sty"});
+  app.handle_message(scanner_app::ProgressMessage{40, 125});
 }
 
 // Rows of every tag, one of them selected, as the table shows them after a
@@ -87,6 +98,7 @@ void show_rows(WindowProbe& app) {
                                                {key::BREAK, Value(0)}}));
     record.append(key::FORMAT, format);
     record.append(key::HAS_CASM, casm);
+    record.append(key::NOTE_COUNT, 1200);
     record.append(key::QUALITY_STATUS, quality);
     return Value(std::move(record));
   };
@@ -103,7 +115,7 @@ void show_rows(WindowProbe& app) {
       style("Samba Pop.sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
             flags({1, 1, 1, 1}), flags({1, 1, 1}), true, status::COMPLETE),
       style("Ballad 8Beat.prs", "SFF1", 76.0, flags({1, 0, 0}), flags({1, 0, 0, 1}),
-            flags({1, 1, 0, 0}), flags({1, 0, 0}), false, status::LIMITED),
+            flags({1, 1, 0, 0}), flags({1, 0, 0}), true, status::LIMITED),
       std::move(copy),
       std::move(broken),
   });
@@ -191,6 +203,10 @@ int main(int argc, char** argv) {
         enter_busy(app);
       } else if (state == "rows") {
         show_rows(app);
+      } else if (state == "sorted") {
+        show_rows(app);
+        app.sort_by_column(3);
+        app.sort_by_column(3);
       } else if (state.startsWith("scan=")) {
         if (!scan(app, state.mid(5))) {
           std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
@@ -204,6 +220,14 @@ int main(int argc, char** argv) {
       }
       app.root()->show();
       QApplication::processEvents();
+      if (state == "sorted") {
+        // The pointer over the heading of the name column.
+        if (!QTest::qWaitForWindowExposed(app.root())) std::fprintf(stderr, "window not shown\n");
+        auto* headings = app.widget<QTableView>("tree")->horizontalHeader();
+        QTest::mouseMove(headings->viewport(),
+                         QPoint(headings->sectionViewportPosition(1) + 20, headings->height() / 2));
+        QApplication::processEvents();
+      }
       QString name =
           QString("window_%1_%2").arg(language, state.startsWith("scan=") ? "scan" : state);
       if (size != DEFAULT_SIZE && state != "minimum")

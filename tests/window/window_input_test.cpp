@@ -1,0 +1,250 @@
+// The keyboard, the mouse and the screen reader: shortcuts, the focus ring,
+// accessible names, a folder dropped on the window, and the actions on a
+// table row (Enter or a double click shows its file in the file manager; the
+// row menu copies its path).
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/logic/app_constants.h"
+#include "app/platform/file_manager.h"
+#include "app/window/dialogs.h"
+#include "app/window/style_scanner_app.h"
+#include "window/results_window.h"
+
+namespace fs = std::filesystem;
+using scanner_app::platform::Launch;
+
+using namespace window_tests;
+
+class WindowInputTest : public QObject, private ResultsWindow {
+  Q_OBJECT
+
+ private:
+  std::vector<std::function<void()>> workers_;  // started, never run
+  std::vector<std::vector<Launch>> shown_files_;
+
+  void show_active() {
+    probe().root()->setWindowState(Qt::WindowNoState);
+    probe().root()->resize(1500, 900);
+    probe().root()->show();
+    QVERIFY(QTest::qWaitForWindowActive(probe().root()));
+  }
+  QTableView* tree() { return probe().widget<QTableView>("tree"); }
+
+  // A drag of `paths` over the window, then its drop; whether each was taken.
+  std::pair<bool, bool> drag_and_drop(const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint at(700, 500);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(probe().root(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(probe().root(), &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+  }
+
+ private slots:
+  void init() {
+    open_window();
+    probe().set_start_thread([this](std::function<void()> body) { workers_.push_back(body); });
+    probe().set_show_file([this](std::vector<Launch> launches, auto) {
+      shown_files_.push_back(std::move(launches));
+    });
+  }
+  void cleanup() {
+    workers_.clear();
+    shown_files_.clear();
+    close_window();
+  }
+
+  void shortcutsChooseScanSearchAndStop() {
+    show_active();
+    dialogs_->folder_answers.push_back(source_.string());
+    QTest::keyClick(probe().root(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(q(dialogs_->calls[0].kind), QString("folder"));
+    QCOMPARE(q(probe().state().scan_root), q(source_.string()));
+
+    QTest::keyClick(probe().root(), Qt::Key_F5);
+    QVERIFY(probe().state().scanning);
+    QCOMPARE(workers_.size(), std::size_t(1));
+    // Neither a folder dialog nor a second scan while one runs.
+    QTest::keyClick(probe().root(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(probe().root(), Qt::Key_F5);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(1));
+    QCOMPARE(workers_.size(), std::size_t(1));
+
+    auto* search = probe().widget<QLineEdit>("search_entry");
+    search->setText("samba");
+    QTest::keyClick(probe().root(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(search->hasFocus());
+    QCOMPARE(search->text(), QString("samba"));  // never cleared by the program
+
+    QTest::keyClick(probe().root(), Qt::Key_Escape);
+    QVERIFY(probe().stop_flag()->requested());
+  }
+
+  void theFocusedControlShowsARing() {
+    show_active();
+    auto* choose = probe().widget<QPushButton>("choose_button");
+    auto* scan = probe().widget<QPushButton>("scan_button");
+    QVERIFY(choose->hasFocus());  // the first step of the work
+    const QSize unfocused = scan->size();
+    QTest::keyClick(choose, Qt::Key_Tab);
+    QVERIFY(scan->hasFocus());
+    const QImage focused = scan->grab().toImage();
+    const QImage plain = choose->grab().toImage();
+    QCOMPARE(focused.pixelColor(0, focused.height() / 2), QColor(scanner_app::WHITE));
+    QCOMPARE(focused.pixelColor(1, focused.height() / 2), QColor(scanner_app::WHITE));
+    QCOMPARE(plain.pixelColor(0, plain.height() / 2), QColor(scanner_app::GOLD_DARK));
+    // The ring takes no room of its own.
+    QApplication::processEvents();
+    QCOMPARE(scan->size(), unfocused);
+  }
+
+  void combosSearchAndTableHaveAccessibleNames() {
+    const std::pair<const char*, QString> dutch[] = {
+        {"language_combo", "Taal"},
+        {"clean_mode_combo", "Soort opgeschoonde bibliotheek"},
+        {"filter_combo", "Filter"},
+        {"search_entry", "Zoek in resultaten"},
+        {"tree", "Resultaten"}};
+    for (const auto& [name, text] : dutch)
+      QCOMPARE(probe().widget<QWidget>(name)->accessibleName(), text);
+    auto* language = probe().widget<QComboBox>("language_combo");
+    language->setCurrentIndex(1);
+    emit language->activated(1);
+    QCOMPARE(probe().widget<QWidget>("clean_mode_combo")->accessibleName(),
+             QString("Clean library mode"));
+    QCOMPARE(probe().widget<QWidget>("tree")->accessibleName(), QString("Results"));
+  }
+
+  void aDroppedFolderIsChosenAndScanned() {
+    const auto [entered, dropped] = drag_and_drop({q(source_.string())});
+    QVERIFY(entered);
+    QVERIFY(dropped);
+    QCOMPARE(q(probe().state().scan_root), q(source_.string()));
+    QCOMPARE(probe().widget<QLabel>("folder_label")->text(), q(source_.string()));
+    QVERIFY(probe().state().scanning);
+    QCOMPARE(workers_.size(), std::size_t(1));
+    // Not while a job runs.
+    const fs::path other = base_ / "Other";
+    fs::create_directories(other);
+    QCOMPARE(drag_and_drop({q(other.string())}), std::make_pair(false, false));
+    QCOMPARE(q(probe().state().scan_root), q(source_.string()));
+  }
+
+  void filesSeveralItemsAndWebAddressesAreNotTaken() {
+    write(source_ / "Pop.sty", "bytes");
+    const fs::path other = base_ / "Other";
+    fs::create_directories(other);
+    QCOMPARE(drag_and_drop({q((source_ / "Pop.sty").string())}), std::make_pair(false, false));
+    QCOMPARE(drag_and_drop({q(source_.string()), q(other.string())}), std::make_pair(false, false));
+    QMimeData web;
+    web.setUrls({QUrl("https://example.com/styles/")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, {});
+    QApplication::sendEvent(probe().root(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QVERIFY(!probe().state().scanning);
+    QVERIFY(probe().state().scan_root.empty());
+    // The search field takes no drop of a folder as text.
+    QVERIFY(!probe().widget<QLineEdit>("search_entry")->acceptDrops());
+  }
+
+  void enterOrADoubleClickShowsTheFileSelected() {
+    show_active();
+    give_results();
+    probe().refresh_table();
+    tree()->setFocus();
+    tree()->selectRow(1);
+    QTest::keyClick(tree(), Qt::Key_Return);
+    const std::string limited = (source_ / "Latin" / "Limited.sty").string();
+    QCOMPARE(shown_files_.size(), std::size_t(1));
+    using scanner_app::platform::current_platform;
+    using scanner_app::platform::show_file_launches;
+    QVERIFY(shown_files_[0] == show_file_launches(current_platform(), limited));
+
+    const QRect first = tree()->visualRect(tree()->model()->index(0, 1));
+    // A double click is a click and a second press that the system marks.
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(shown_files_.size(), std::size_t(2));
+    QVERIFY(shown_files_[1] ==
+            show_file_launches(current_platform(), (source_ / "Complete.sty").string()));
+    if (current_platform() == scanner_app::platform::Platform::other) {
+      QCOMPARE(q(shown_files_[1].front().program), QString("dbus-send"));
+      QCOMPARE(q(shown_files_[0].back().program + " " + shown_files_[0].back().arguments.at(0)),
+               q("xdg-open " + (source_ / "Latin").string()));
+    }
+  }
+
+  void aFileGoneSinceTheScanShowsItsFolderInstead() {
+    give_results();
+    probe().refresh_table();
+    fs::remove(source_ / "Latin" / "Limited.sty");
+    std::vector<std::string> started;
+    probe().set_start_detached([&](const std::string& program, const std::string& folder) {
+      started.push_back(program + " " + folder);
+      return std::string();
+    });
+    tree()->selectRow(1);
+    QTest::keyClick(tree(), Qt::Key_Enter);
+    QVERIFY(shown_files_.empty());
+    QCOMPARE(started.size(), std::size_t(1));
+    QCOMPARE(q(started[0]), q("xdg-open " + source_.string()));
+  }
+
+  void theRowMenuCopiesThePath() {
+    show_active();
+    give_results();
+    probe().refresh_table();
+    const QRect second = tree()->visualRect(tree()->model()->index(1, 0));
+    emit tree()->customContextMenuRequested(second.center());
+    QMenu* menu = tree()->findChild<QMenu*>("row_menu");
+    QVERIFY(menu != nullptr);
+    QCOMPARE(tree()->selectionModel()->selectedRows().value(0).row(), 1);
+    QAction* copy = menu->findChild<QAction*>("copy_path_action");
+    QVERIFY(copy != nullptr);
+    QCOMPARE(copy->text(), QString("Pad kopi\u00ebren"));
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), q((source_ / "Latin" / "Limited.sty").string()));
+    menu->close();
+  }
+
+  // The program's own ShowFile: a launch that fails hands over to the next.
+  void launchesFallBackToTheNextOne() {
+    const fs::path marker = base_ / "shown";
+    std::string failure;
+    scanner_app::run_launches({{"/nonexistent/file-manager", {}},
+                               {"sh", {"-c", "exit 3"}},
+                               {"sh", {"-c", "touch '" + marker.string() + "'"}}},
+                              [&](const std::string& text) { failure = text; });
+    QTRY_VERIFY(fs::exists(marker));
+    QVERIFY(failure.empty());
+    scanner_app::run_launches({{"/nonexistent/file-manager", {}}},
+                              [&](const std::string& text) { failure = text; });
+    QVERIFY(!failure.empty());
+  }
+};
+
+QTEST_MAIN(WindowInputTest)
+#include "window_input_test.moc"
