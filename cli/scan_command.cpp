@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/scan_job.h"
 #include "commands.h"
 #include "local_style_library/errors.h"
 #include "report_files.h"
@@ -111,7 +112,7 @@ int run_scan(std::span<const std::string_view> args) {
     return EXIT_FAILED;
   }
 
-  const ScanResult result = scan_with_progress(root, options.jobs, options.language);
+  ScanResult result = scan_with_progress(root, options.jobs, options.language);
   if (!result.done) {
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM.data(),
                  scanner_app::catalogue::tr(options.language, "error").c_str(),
@@ -119,8 +120,11 @@ int run_scan(std::span<const std::string_view> args) {
     return EXIT_FAILED;
   }
   std::fputs(summary_text(result.done->summary, options.language).c_str(), stdout);
-  return write_reports(*result.done, options.folder, options.json_file, options.csv_file,
-                       options.language);
+  const int status = write_reports(*result.done, options.folder, options.json_file,
+                                   options.csv_file, options.language);
+  // The process ends right after: its exit gives the records' memory back.
+  scanner_app::release_at_exit(std::move(*result.done));
+  return status;
 }
 
 }  // namespace pelmora_cli

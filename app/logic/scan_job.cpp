@@ -41,23 +41,87 @@ std::uintmax_t bytes_to_read(const fs::path& file) {
   return size;
 }
 
-// One analysed file: its style record, or its error record.
+// What the scan summary counts of one record.
+struct SummaryFacts {
+  bool error = false;  // an error record
+  bool complete = false, limited = false, damaged = false;
+  bool exact_copy = false;  // marked an exact copy
+};
+
+SummaryFacts summary_facts(const Record& record) {
+  const std::string_view quality = record.text_or(key::QUALITY_STATUS);
+  SummaryFacts facts;
+  facts.error = record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
+  facts.complete = quality == status::COMPLETE;
+  facts.limited = quality == status::LIMITED;
+  facts.damaged = quality == status::DAMAGED;
+  facts.exact_copy =
+      record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
+  return facts;
+}
+
+// The summary counts, record by record.
+struct SummaryCounts {
+  std::int64_t readable = 0, complete = 0, limited = 0, bad = 0, failed = 0, usable = 0;
+
+  void add(const SummaryFacts& facts) {
+    if (facts.error) {
+      ++failed;
+      ++bad;
+      return;
+    }
+    ++readable;
+    if (facts.complete) ++complete;
+    if (facts.limited) ++limited;
+    if (facts.damaged) ++bad;
+    if (!facts.damaged && !facts.exact_copy) ++usable;
+  }
+};
+
+Record summary_record(const fs::path& root, std::int64_t found, const SummaryCounts& counts,
+                      const Record& duplicate_stats) {
+  Object summary;
+  summary.reserve(11);
+  summary.append(key::ROOT, summary_root_text(root));
+  summary.append(key::FOUND, found);
+  summary.append(key::READABLE, counts.readable);
+  summary.append(key::COMPLETE, counts.complete);
+  summary.append(key::LIMITED, counts.limited);
+  summary.append(key::BAD, counts.bad);
+  summary.append(key::FAILED, counts.failed);
+  summary.append(key::DUPLICATE_COPIES, duplicate_stats.int_or(key::EXACT_DUPLICATES));
+  summary.append(key::DUPLICATE_GROUPS, duplicate_stats.int_or(key::EXACT_GROUPS));
+  summary.append(key::VARIANT_GROUPS, duplicate_stats.int_or(key::MUSICAL_VARIANT_GROUPS));
+  summary.append(key::USABLE, counts.usable);
+  return Value(std::move(summary));
+}
+
+// One analysed file: its style record, or its error record, with what the
+// marking and the summary read of it, taken while the record is in cache.
 struct Outcome {
   Record record;
   bool failed = false;
+  local_style_library::MarkFacts marks;  // of a style record
+  SummaryFacts summary;
 };
 
 // A failure of the process itself (no memory, no file descriptors left) is
 // no fault of the file: it passes on and ends the scan.
 Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path& root) {
+  Outcome outcome;
   try {
-    return {steps.analyze(file, root), false};
+    outcome.record = steps.analyze(file, root);
+    outcome.marks = local_style_library::prepare_marks(outcome.record);
   } catch (const std::exception& e) {
     if (local_style_library::is_out_of_resources(e)) throw;
-    return {error_record(file, e.what()), true};
+    outcome.record = error_record(file, e.what());
+    outcome.failed = true;
   } catch (...) {
-    return {error_record(file, UNKNOWN_FAILURE), true};
+    outcome.record = error_record(file, UNKNOWN_FAILURE);
+    outcome.failed = true;
   }
+  outcome.summary = summary_facts(outcome.record);
+  return outcome;
 }
 
 // Analyses `files` on `threads` threads. take_next() hands the outcomes back
@@ -231,8 +295,20 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
 
   List styles;
   List failures;
+  local_style_library::PreparedMarking marking(files.size());
+  std::vector<SummaryFacts> style_facts;
+  SummaryCounts counts;
   auto keep = [&](Outcome outcome, std::int64_t done) {
-    (outcome.failed ? failures : styles).push_back(std::move(outcome.record));
+    if (outcome.failed) {
+      failures.push_back(std::move(outcome.record));
+    } else {
+      styles.push_back(std::move(outcome.record));
+      marking.add(outcome.marks);
+      style_facts.push_back(outcome.summary);
+    }
+    // Marking never changes an error record; a style record that it marks
+    // an exact copy is taken out of the usable count below.
+    counts.add(outcome.summary);
     if (done % 10 == 0 || done == total) post(ProgressMessage{done, total});
   };
   const unsigned threads =
@@ -259,15 +335,18 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
 
   watch.stop_if_requested();
   post(PhaseMessage{"processing"});
-  const Record stats = local_style_library::mark_duplicates(styles);
-  local_style_library::mark_variant_paths(styles);
+  const local_style_library::MarkResult marked = marking.mark(styles, threads);
+  for (const std::uint32_t copy : marked.exact_copies) {
+    const SummaryFacts& facts = style_facts[copy];
+    if (!facts.error && !facts.damaged) --counts.usable;
+  }
   watch.stop_if_requested();
 
   List records = std::move(styles);
   records.reserve(records.size() + failures.size());
   for (Record& failure : failures) records.push_back(std::move(failure));
   failures.clear();
-  Record summary = scan_summary(root, total, records, stats);
+  Record summary = summary_record(root, total, counts, marked.statistics);
   post(DoneMessage{std::move(records), std::move(summary)});
 }
 
@@ -295,37 +374,9 @@ Record error_record(const fs::path& path, std::string_view message) {
 
 Record scan_summary(const fs::path& root, std::int64_t found, const List& records,
                     const Record& duplicate_stats) {
-  std::int64_t readable = 0, complete = 0, limited = 0, bad = 0, failed = 0, usable = 0;
-  for (const Record& record : records) {
-    const std::string_view quality = record.text_or(key::QUALITY_STATUS);
-    if (record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD) {
-      ++failed;
-      ++bad;
-      continue;
-    }
-    ++readable;
-    if (quality == status::COMPLETE) ++complete;
-    if (quality == status::LIMITED) ++limited;
-    if (quality == status::DAMAGED) ++bad;
-    if (quality != status::DAMAGED &&
-        record.text_or(key::DUPLICATE_KIND) != local_style_library::duplicate_kind::EXACT) {
-      ++usable;
-    }
-  }
-  Object summary;
-  summary.reserve(11);
-  summary.append(key::ROOT, summary_root_text(root));
-  summary.append(key::FOUND, found);
-  summary.append(key::READABLE, readable);
-  summary.append(key::COMPLETE, complete);
-  summary.append(key::LIMITED, limited);
-  summary.append(key::BAD, bad);
-  summary.append(key::FAILED, failed);
-  summary.append(key::DUPLICATE_COPIES, duplicate_stats.int_or(key::EXACT_DUPLICATES));
-  summary.append(key::DUPLICATE_GROUPS, duplicate_stats.int_or(key::EXACT_GROUPS));
-  summary.append(key::VARIANT_GROUPS, duplicate_stats.int_or(key::MUSICAL_VARIANT_GROUPS));
-  summary.append(key::USABLE, usable);
-  return Value(std::move(summary));
+  SummaryCounts counts;
+  for (const Record& record : records) counts.add(summary_facts(record));
+  return summary_record(root, found, counts, duplicate_stats);
 }
 
 ScanSteps library_scan_steps() {
@@ -353,6 +404,16 @@ ScanSteps library_scan_steps() {
 unsigned scan_thread_count(unsigned jobs) {
   if (jobs != 0) return jobs;
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void release_at_exit(DoneMessage done) {
+#ifdef PELMORA_SANITIZED
+  DoneMessage ended = std::move(done);
+#else
+  // Held from a static, so that a leak check of this build sees it reachable.
+  static std::vector<DoneMessage>* const kept = new std::vector<DoneMessage>();
+  kept->push_back(std::move(done));
+#endif
 }
 
 void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs,

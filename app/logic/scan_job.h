@@ -102,6 +102,13 @@ inline constexpr std::chrono::milliseconds LIVE_UPDATE_INTERVAL{100};
 // 2 * PENDING_PER_THREAD analysed records per thread wait to be kept. Never throws; blocks until
 // the scan is over. Any thread may call it.
 // `control` adds stopping and live updates.
+// Ends a finished scan whose records the process drops as it exits: the
+// records are left to the exit, which gives the whole heap back at once,
+// instead of being freed block by block. The sanitizer build frees them
+// here, so that its leak check still sees every block returned. Called by
+// the thread that ends the process, at most a few times.
+void release_at_exit(DoneMessage done);
+
 void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs = 0,
               const ScanControl& control = {});
 void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs,

@@ -120,6 +120,13 @@ std::string map_text(std::string_view text, std::span<const CaseMapping> table, 
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   for (std::size_t pos = 0; pos < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      // Lower-casing and folding map ASCII alike: A to Z become a to z.
+      out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+      ++pos;
+      continue;
+    }
     const std::size_t length = utf8_sequence_length(text, pos);
     if (length == 0) {
       out += text[pos++];

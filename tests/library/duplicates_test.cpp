@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,6 +312,77 @@ TEST(MarkVariantPaths, AGroupSharesOneListOfPeers) {
   }
   EXPECT_THAT(paths(6), ElementsAre("/y.sty"));
   EXPECT_THAT(paths(7), ElementsAre("/x.sty"));
+}
+
+// Prepared records, marked as they would arrive in a scan, on one thread or
+// several, end up exactly as the two whole-list markings leave them: the same
+// members in the same order, the same statistics, and the exact copies named.
+TEST(PreparedMarking, EqualsMarkingTheWholeList) {
+  Value stale = style("/a.sty", "s1", "b1", "m1");
+  stale.set(key::DUPLICATE_COUNT, 3);
+  stale.set(key::DUPLICATE_OF, "local:s0");
+  stale.set(key::DUPLICATE_KIND, "exact");
+  stale.set(key::VARIANT_KIND, "same_midi_pattern");
+  stale.set(key::VARIANT_PATHS, List{"/gone.sty"});
+  Value pathless = Value::object();
+  pathless.set(key::MUSICAL_SHA256, "m1");
+  // Many records in overlapping groups, so that several threads share them.
+  List many;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string n = std::to_string(i);
+    many.push_back(style("/set/" + std::to_string(i % 7) + "/S" + n + ".sty",
+                         "s" + std::to_string(i % 500), "b" + std::to_string(i % 300),
+                         "m" + std::to_string(i % 200)));
+  }
+  const List lists[] = {
+      {},
+      {style("/styles/backup/Pop.sty", "s1", "b1", "m1"),
+       style("/styles/Pop.sty", "s1", "b1", "m1")},
+      {style("/x1.sty", "s1", "b1", "m1"), style("/x2.sty", "s1", "b1", "m1"),
+       style("/y.sty", "s2", "b1", "m1"), style("/z.sty", "s3", "b9", "m1"),
+       style("/q.sty", "s4", "", "")},
+      {stale, style("/b.sty", "s2", "b1", "m2"), style("/c.sty", "s1", "b1", "m1")},
+      {style("/b.sty", "s1", "b1", "m1"), style("/a.sty", "s2", "b1", "m1"),
+       style("/b.sty", "s1", "b1", "m1"), style("/none.sty", "", "", ""), pathless, Value(7)},
+      many,
+  };
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.size());
+    List whole = list;
+    const Value stats = mark_duplicates(whole);
+    mark_variant_paths(whole);
+    for (unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(threads);
+      List prepared = list;
+      PreparedMarking marking(prepared.size());
+      for (Value& record : prepared) marking.add(prepare_marks(record));
+      List moved = std::move(prepared);  // records move between preparing and marking
+      const MarkResult result = marking.mark(moved, threads);
+      EXPECT_EQ(to_json_text(result.statistics), to_json_text(stats));
+      std::vector<std::uint32_t> copies;
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(to_json_text(moved[i]), to_json_text(whole[i])) << "record " << i;
+        const Value* peers = std::as_const(moved[i]).find(key::VARIANT_PATHS);
+        const Value* expected = std::as_const(whole[i]).find(key::VARIANT_PATHS);
+        if (peers != nullptr && expected != nullptr) {
+          EXPECT_EQ(peers->is_shared_list(), expected->is_shared_list()) << "record " << i;
+        }
+        if (whole[i].text_or(key::DUPLICATE_KIND) == "exact") {
+          copies.push_back(static_cast<std::uint32_t>(i));
+        }
+      }
+      std::vector<std::uint32_t> named = result.exact_copies;
+      std::sort(named.begin(), named.end());
+      EXPECT_EQ(named, copies);
+    }
+  }
+}
+
+TEST(PreparedMarking, RefusesAnotherNumberOfRecords) {
+  List styles = {style("/a.sty", "s1", "b1", "m1"), style("/b.sty", "s1", "b1", "m1")};
+  PreparedMarking marking;
+  marking.add(prepare_marks(styles[0]));
+  EXPECT_THROW(marking.mark(styles), std::logic_error);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// One scan of a folder as `pelmora-scan scan` runs it, timed inside the
+// process: the walk (to the count message), the analysis (to the progress
+// message of the last file), then the serial tail after the last file's
+// analysis: the marking and the summary (to the done message) and the end of
+// the records as the command line ends them. Prints one line of figures, in
+// seconds; bench/compare_tools.sh runs it several times and takes medians.
+//
+//   scan_tail_bench FOLDER [JOBS]     (JOBS 0 or absent: one thread per core)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/logic/scan_job.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: scan_tail_bench FOLDER [JOBS]\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  const unsigned jobs = argc == 3 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 0;
+
+  const Clock::time_point start = Clock::now();
+  Clock::time_point counted = start, last_file = start, done_at = start;
+  std::optional<scanner_app::DoneMessage> done;
+  std::string fatal;
+  scanner_app::run_scan(
+      root,
+      [&](scanner_app::WorkerMessage message) {
+        const Clock::time_point now = Clock::now();
+        if (std::holds_alternative<scanner_app::CountMessage>(message)) {
+          counted = last_file = now;
+        } else if (auto* step = std::get_if<scanner_app::ProgressMessage>(&message)) {
+          if (step->done == step->total) last_file = now;
+        } else if (auto* result = std::get_if<scanner_app::DoneMessage>(&message)) {
+          done_at = now;
+          done = std::move(*result);
+        } else if (auto* failure = std::get_if<scanner_app::FatalMessage>(&message)) {
+          fatal = failure->message;
+        }
+      },
+      jobs);
+  if (!done) {
+    std::fprintf(stderr, "scan_tail_bench: the scan failed: %s\n", fatal.c_str());
+    return 1;
+  }
+  const std::size_t records = done->records.size();
+  scanner_app::release_at_exit(std::move(*done));
+  const Clock::time_point end = Clock::now();
+
+  const double total = seconds(start, end);
+  const double tail = seconds(last_file, end);
+  std::printf(
+      "records=%zu jobs=%u total=%.4f walk=%.4f analysis=%.4f marking=%.4f release=%.4f "
+      "tail=%.4f tail_share=%.2f%%\n",
+      records, scanner_app::scan_thread_count(jobs), total, seconds(start, counted),
+      seconds(counted, last_file), seconds(last_file, done_at), seconds(done_at, end), tail,
+      total > 0 ? 100.0 * tail / total : 0.0);
+  return 0;
+}
