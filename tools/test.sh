@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite, also
 # those of the Windows build under wine; then runs the whole suite again in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, and fuzzes each
-# fuzz target for a short while.
-# FUZZ_SECONDS (default 30) sets the time per fuzz target; 0 skips fuzzing.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, fuzzes each fuzz
+# target for a short while and fuzzes the whole program (random trees scanned
+# by the sanitizer build).
+# FUZZ_SECONDS (default 30) sets the time per fuzz target and
+# WHOLE_PROGRAM_SECONDS (default 60) that of the whole program; 0 skips either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_dependencies.sh
@@ -29,4 +31,9 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   for target in fuzz/*_fuzz.cpp; do
     fuzz/run_fuzz.sh "$(basename "$target" .cpp)" "$fuzz_seconds"
   done
+fi
+
+whole_program_seconds=${WHOLE_PROGRAM_SECONDS:-60}
+if [ "$whole_program_seconds" -gt 0 ]; then
+  fuzz/run_whole_program.sh "$whole_program_seconds"
 fi
