@@ -364,19 +364,24 @@ Outcome run_program(const std::vector<std::string>& args, const fs::path& captur
                     std::chrono::seconds limit) {
   const fs::path out_path = capture.string() + ".out";
   const fs::path err_path = capture.string() + ".err";
+  // Everything the child needs is made before the fork: a child of this
+  // many-threaded process may not allocate (another thread may have held the
+  // allocator's lock at the fork), only open, dup2 and exec.
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const std::string out_text = out_path.string();
+  const std::string err_text = err_path.string();
   const pid_t child = ::fork();
   if (child == 0) {
     ::setpgid(0, 0);
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(out_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
