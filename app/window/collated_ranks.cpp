@@ -4,29 +4,88 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/qt_text.h"
 
 namespace scanner_app {
+namespace {
 
-Ranks collated_ranks(const List& records, std::size_t column, std::string_view language) {
-  if (column_sorts_as_number(column)) return number_ranks(records, column);
+// Columns of row_cells whose texts differ from record to record.
+constexpr std::size_t NAME_COLUMN = 1;
+constexpr std::size_t PATH_COLUMN = 11;
+
+QCollator collator_for(std::string_view language) {
   QCollator collator{QLocale(q(language))};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   collator.setNumericMode(true);
-  // A sort key per record makes each comparison a plain one: the sort
-  // compares far more often than there are records.
-  std::vector<std::optional<QCollatorSortKey>> keys(records.size());
+  return collator;
+}
+
+// The sort key of every text. Many texts are split over the cores, each part
+// with a collator of its own: a collator is not to be shared between threads.
+std::vector<std::optional<QCollatorSortKey>> sort_keys(const std::vector<std::string>& texts,
+                                                       std::string_view language) {
+  std::vector<std::optional<QCollatorSortKey>> keys(texts.size());
+  constexpr std::size_t PER_THREAD_MIN = 4096;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min(cores, texts.size() / PER_THREAD_MIN + 1);
+  const std::size_t chunk = (texts.size() + threads - 1) / threads;
+  auto fill = [&](std::size_t begin) {
+    const QCollator collator = collator_for(language);
+    const std::size_t end = std::min(texts.size(), begin + chunk);
+    for (std::size_t i = begin; i < end; ++i) keys[i].emplace(collator.sortKey(q(texts[i])));
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(fill, t * chunk);
+  fill(0);
+  return keys;
+}
+
+}  // namespace
+
+Ranks collated_ranks(const List& records, std::size_t column, std::string_view language) {
+  if (column_sorts_as_number(column)) return number_ranks(records, column);
+  // The texts to collate, and the one of each record (NO_RANK for none). The
+  // status, advice, yes/no, format and meter columns hold a handful of texts
+  // over all records, each collated once; names and paths differ anyway.
+  const bool few_texts = column != NAME_COLUMN && column != PATH_COLUMN;
+  std::vector<std::string> texts;
+  std::unordered_map<std::string, std::uint32_t> index_of;
+  std::vector<std::uint32_t> text_of(records.size(), NO_RANK);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (const std::optional<std::string> text = sort_text(records[i], column, language))
-      keys[i].emplace(collator.sortKey(q(*text)));
+    std::optional<std::string> text = sort_text(records[i], column, language);
+    if (!text) continue;
+    if (few_texts) {
+      const auto [at, added] = index_of.try_emplace(*text, std::uint32_t(texts.size()));
+      if (added) texts.push_back(std::move(*text));
+      text_of[i] = at->second;
+    } else {
+      text_of[i] = std::uint32_t(texts.size());
+      texts.push_back(std::move(*text));
+    }
   }
-  return ranks_by(
-      records.size(), [&](std::size_t i) { return keys[i].has_value(); },
-      [&](std::size_t a, std::size_t b) { return keys[a]->compare(*keys[b]) < 0; });
+  const std::vector<std::optional<QCollatorSortKey>> keys = sort_keys(texts, language);
+  std::vector<std::uint32_t> order(texts.size());
+  for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return keys[a]->compare(*keys[b]) < 0; });
+  // Equal texts share a rank.
+  std::vector<std::uint32_t> text_rank(texts.size(), 0);
+  std::uint32_t rank = 0;
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (keys[order[k - 1]]->compare(*keys[order[k]]) < 0) ++rank;
+    text_rank[order[k]] = rank;
+  }
+  Ranks ranks(records.size(), NO_RANK);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (text_of[i] != NO_RANK) ranks[i] = text_rank[text_of[i]];
+  return ranks;
 }
 
 }  // namespace scanner_app
