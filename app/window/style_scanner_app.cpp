@@ -276,6 +276,11 @@ void StyleScannerApp::paint_activity(bool busy) {
 void StyleScannerApp::set_scanning(bool active) {
   WindowWidgets& ui = *ui_;
   state_.scanning = active;
+  // STOP first, so that the focus of a button disabled now moves on to it;
+  // when the job ends, the focus on STOP goes back to SCAN.
+  const bool stop_had_focus = ui.stop_button->hasFocus();
+  if (active) ui.stop_button->setEnabled(true);
+  ui.stop_button->setVisible(active);
   ui.choose_button->setEnabled(!active);
   ui.scan_button->setEnabled(!active);
   ui.clean_mode_combo->setEnabled(!active);
@@ -283,8 +288,7 @@ void StyleScannerApp::set_scanning(bool active) {
   ui.clean_button->setEnabled(reports);
   ui.csv_button->setEnabled(reports);
   ui.json_button->setEnabled(reports);
-  ui.stop_button->setVisible(active);
-  ui.stop_button->setEnabled(active);
+  if (!active && stop_had_focus) ui.scan_button->setFocus(Qt::OtherFocusReason);
   ui.progress_label->setVisible(active);
   if (!active) {
     stop_.reset();

@@ -14,7 +14,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
-#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +49,9 @@ constexpr int NOTICE_WIDTH = 900;
 constexpr int NOTICE_MARGIN = 16;
 // A text's laid-out width can be a pixel or two more than its advance.
 constexpr int TEXT_SLACK = 2;
+// The sort indicator and its gap to the heading: the style draws it 6 pixels
+// wide, ending 9 pixels in from the section's right edge.
+constexpr int SORT_INDICATOR_ROOM = 17;
 
 }  // namespace
 
@@ -69,18 +71,11 @@ void StyleScannerApp::fit_column(int column) {
       tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
   const TableColumn& spec = COLUMNS[std::size_t(column)];
   int heading = heading_metrics.horizontalAdvance(q(tr(spec.key))) + HEADING_PADDING + TEXT_SLACK;
-  // The sorted column's heading also holds the sort indicator.
-  if (column == sort_column_) {
-    QHeaderView* headings = tree->horizontalHeader();
-    QStyleOptionHeader option;
-    option.initFrom(headings);
-    option.rect = QRect(0, 0, 1000, headings->height());
-    const int plain =
-        headings->style()->subElementRect(QStyle::SE_HeaderLabel, &option, headings).width();
-    option.sortIndicator = QStyleOptionHeader::SortDown;
-    heading += plain -
-               headings->style()->subElementRect(QStyle::SE_HeaderLabel, &option, headings).width();
-  }
+  // The sorted column's heading also holds the sort indicator, which the
+  // style draws at the section's right end: a centred heading needs the room
+  // on both sides.
+  if (column == sort_column_)
+    heading += (spec.alignment & Qt::AlignHCenter) ? 2 * SORT_INDICATOR_ROOM : SORT_INDICATOR_ROOM;
   int width = std::max(spec.width, heading);
   for (std::string_view key : cell_text_keys(std::size_t(column))) {
     width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +165,47 @@ class ResultsOrderTest : public QObject {
     probe().set_records({});
     probe().refresh_table();
     QVERIFY(shown->isHidden());
+  }
+
+  // The sorted column makes room for the indicator beside its heading, in
+  // the language whose headings are widest: drawn, the gold heading text ends
+  // before the grey indicator begins.
+  void aSortedHeadingKeepsItsTextClearOfTheIndicator_data() {
+    QTest::addColumn<int>("column");
+    QTest::newRow("a centred heading: Variationen") << 6;
+    QTest::newRow("a heading on the left: Empfehlung") << 10;
+    QTest::newRow("a short centred heading: BPM") << 3;
+  }
+  void aSortedHeadingKeepsItsTextClearOfTheIndicator() {
+    QFETCH(int, column);
+    show_window();
+    auto* language = probe().widget<QComboBox>("language_combo");
+    language->setCurrentIndex(2);  // Deutsch
+    emit language->activated(2);
+    QHeaderView* headings = tree()->horizontalHeader();
+    const int unsorted = tree()->columnWidth(column);
+    probe().sort_by_column(column);
+    QApplication::processEvents();
+    const QImage image = headings->viewport()->grab().toImage();
+    const int left = headings->sectionViewportPosition(column);
+    int text_end = -1;
+    int indicator_start = INT_MAX;
+    for (int x = left; x < left + tree()->columnWidth(column); ++x) {
+      for (int y = 0; y < image.height(); ++y) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel.red() - pixel.blue() > 60) text_end = std::max(text_end, x);  // gold
+        if (std::abs(pixel.red() - pixel.blue()) < 30 && pixel.red() > 120)
+          indicator_start = std::min(indicator_start, x);  // grey
+      }
+    }
+    QVERIFY(indicator_start != INT_MAX);
+    QVERIFY2(text_end < indicator_start,
+             qPrintable(QString("text ends at %1, the indicator starts at %2")
+                            .arg(text_end - left)
+                            .arg(indicator_start - left)));
+    probe().sort_by_column(column);
+    probe().sort_by_column(column);  // walk order: the width it had
+    QCOMPARE(tree()->columnWidth(column), unsorted);
   }
 
   void theHoveredHeadingShowsTheHoverColour() {

@@ -233,7 +233,10 @@ int main(int argc, char** argv) {
       if (size != DEFAULT_SIZE && state != "minimum")
         name += QString("_%1x%2").arg(size.width()).arg(size.height());
       const QString file = QDir(out_dir).filePath(name + ".png");
-      if (!app.root()->grab().save(file)) {
+      const bool saved = app.root()->grab().save(file);
+      // The pointer leaves the heading, which the next window would show hovered.
+      if (state == "sorted") QTest::mouseMove(app.root(), QPoint(1, 1));
+      if (!saved) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         ++failures;
       } else {
