@@ -18,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// True when a temporary file of the index (styles.json.tmp-…) is left in `folder`.
+bool temporary_left(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("styles.json.tmp")) return true;
+  }
+  return false;
+}
+
 TEST(WindowsSaveIndex, ReplacesWholeOrLeavesTheOldIndexWhole) {
   const fixtures::TempFolder folder("windows_save");
   const fs::path index = folder / "styles.json";
@@ -33,11 +41,11 @@ TEST(WindowsSaveIndex, ReplacesWholeOrLeavesTheOldIndexWhole) {
   EXPECT_THROW(save_index(index, Value(Object{{"version", 3}})), fs::filesystem_error);
   ::CloseHandle(holder);
   EXPECT_EQ(fixtures::read_file(index), before);
-  EXPECT_FALSE(fs::exists(folder / "styles.json.tmp"));
+  EXPECT_FALSE(temporary_left(folder.path()));
 
   save_index(index, Value(Object{{"version", 3}}));
   EXPECT_EQ(fixtures::read_file(index), "{\r\n  \"version\": 3\r\n}");
-  EXPECT_FALSE(fs::exists(folder / "styles.json.tmp"));
+  EXPECT_FALSE(temporary_left(folder.path()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,28 @@ class ScanViewTest : public QObject {
     QCOMPARE(cell(1, 10), QString("Do not include"));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Done: 6 files checked. Nothing was changed."));
+  }
+
+  // A folder that cannot be listed when the scan begins (here: gone after
+  // SCAN accepted it) is an error box, never a scan that found nothing.
+  void folderThatCannotBeListedShowsAnErrorBox() {
+    auto gone = std::make_unique<fixtures::TempFolder>("window_gone");
+    const std::string folder = gone->path().string();
+    std::function<void()> worker;
+    probe().set_start_thread([&worker](std::function<void()> body) { worker = std::move(body); });
+    dialogs_->folder_answers.push_back(folder);
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    QVERIFY(worker);
+    gone.reset();
+    worker();
+    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
+    QVERIFY(q(dialogs_->calls[1].text).contains("No such file or directory"));
+    QVERIFY(q(dialogs_->calls[1].text).contains(q(folder)));
+    QVERIFY(widget<QLabel>("status_label")->text().startsWith("Fout: "));
+    QVERIFY(probe().state().records.empty());
   }
 
   void emptyFolderEndsWithNothingToShow() {

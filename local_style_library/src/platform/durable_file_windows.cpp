@@ -1,13 +1,17 @@
 // The index writers' lock and durable replacement on Windows: LockFileEx; a
-// temporary file created with CREATE_NEW, flushed to disk, then one
-// MoveFileEx that replaces the target and returns only once it is on disk.
+// temporary file created with CREATE_NEW, flushed to disk, then renamed over
+// the target with POSIX semantics, or else by one MoveFileEx that replaces the
+// target and returns only once it is on disk.
 // Extended-length paths, so that an index past 260 characters saves too.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "local_style_library/long_paths.h"
 #include "platform/durable_file.h"
@@ -35,14 +39,35 @@ HANDLE create_temporary(const std::filesystem::path& target, std::filesystem::pa
   for (int attempt = 0;; ++attempt) {
     temporary = target.parent_path() / temporary_prefix(target);
     temporary += random_letters();
-    HANDLE file = ::CreateFileW(platform_call_path(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // DELETE access lets the open handle rename the file over the target.
+    HANDLE file = ::CreateFileW(platform_call_path(temporary).c_str(), GENERIC_WRITE | DELETE, 0,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     const DWORD error = ::GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt > 100) {
       fail("cannot create file", temporary, error);
     }
   }
+}
+
+// Renames the open file `file` over `target` with POSIX semantics (Windows 10
+// from 1607 on): the replace goes through while readers have the old file open
+// with delete sharing, as load_index opens it. False where the system does
+// not know the call or refuses it; the caller then renames by name.
+bool rename_over(HANDLE file, const std::filesystem::path& target) {
+  constexpr auto FILE_RENAME_INFO_EX = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+  constexpr DWORD REPLACE_IF_EXISTS = 0x1, POSIX_SEMANTICS = 0x2;
+  const std::wstring name = platform_call_path(target);
+  const std::size_t size =
+      offsetof(FILE_RENAME_INFO, FileName) + (name.size() + 1) * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(size);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->Flags = REPLACE_IF_EXISTS | POSIX_SEMANTICS;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  return ::SetFileInformationByHandle(file, FILE_RENAME_INFO_EX, info, static_cast<DWORD>(size)) !=
+         0;
 }
 
 // True for the errors with which a replace fails while another process has
@@ -77,8 +102,15 @@ void replace_file_durably(const std::filesystem::path& target,
     ::DeleteFileW(platform_call_path(temporary).c_str());
     throw;
   }
+  if (rename_over(file, target)) {
+    ::FlushFileBuffers(file);  // the rename on disk too, as MOVEFILE_WRITE_THROUGH gives
+    ::CloseHandle(file);
+    return;
+  }
   ::CloseHandle(file);
-  // About two seconds of retries, waiting longer each time.
+  // By name, where the system cannot rename an open file over another or the
+  // old file is held without delete sharing: about two seconds of retries,
+  // waiting longer each time.
   DWORD error = ERROR_SUCCESS;
   for (DWORD wait = 10; wait <= 640; wait *= 2) {
     if (::MoveFileExW(platform_call_path(temporary).c_str(), platform_call_path(target).c_str(),
