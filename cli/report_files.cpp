@@ -26,9 +26,8 @@ int check_report_paths(const std::filesystem::path& root,
         !scanner_app::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
       continue;
     }
-    std::fprintf(stderr, "%s: %s: %.*s\n", PROGRAM.data(),
-                 tr(language, "report_inside_source").c_str(), static_cast<int>(file.size()),
-                 file.data());
+    std::fprintf(stderr, "%s: %.*s: %s\n", PROGRAM.data(), static_cast<int>(file.size()),
+                 file.data(), tr(language, "report_inside_source").c_str());
     status = EXIT_FAILED;
   }
   return status;

@@ -17,7 +17,7 @@ namespace pelmora_cli {
 // Checks, before the scan, every report path in `files` (an empty name: no
 // report) against the folder `root` that is to be scanned: no report goes
 // inside it or over a style file (is_forbidden_report_path). Writes
-// "pelmora-scan: TEXT: FILE" on standard error for each refused one, TEXT being
+// "pelmora-scan: FILE: TEXT" on standard error for each refused one, TEXT being
 // the `report_inside_source` text in `language`. Returns EXIT_OK when every
 // report may be written, else EXIT_FAILED; writes nothing to disk.
 int check_report_paths(const std::filesystem::path& root,

@@ -90,10 +90,9 @@ TEST_F(PosixCliTest, ReportInsideTheScannedFolderOrOverAStyleIsRefusedBeforeTheS
     const fixtures::ProcessResult result = run(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "pelmora-scan: Choose a place for the report outside the scanned folder, and not "
-              "over a style file.: " +
-                  c.refused + "\n");
+    EXPECT_EQ(result.err, "pelmora-scan: " + c.refused +
+                              ": Choose a place for the report outside the scanned folder, and "
+                              "not over a style file.\n");
     EXPECT_FALSE(fs::exists(root_ / "report.json"));
     EXPECT_FALSE(fs::exists(root_ / "Latin" / "r.csv"));
     EXPECT_FALSE(fs::exists(root_ / "r.csv"));
