@@ -27,13 +27,19 @@ namespace fs = std::filesystem;
 constexpr std::string_view COMMAND = "index";
 
 constexpr const char* HELP =
-    "Usage: pelmora-scan index scan ROOT --index FILE\n"
+    "Usage: pelmora-scan index scan ROOT --index FILE [--reuse]\n"
     "       pelmora-scan index summary --index FILE\n"
     "       pelmora-scan index searchable --index FILE\n"
     "       pelmora-scan index merge BUILTIN_FILE LOCAL_FILE\n"
     "\n"
     "scan        scans the folder ROOT into the index FILE, replacing that folder's\n"
     "            earlier records, and prints the scan result\n"
+    "            --reuse: a style file whose path, size and modification time\n"
+    "            are those of its record in FILE is not read again; the record\n"
+    "            is taken over (not for a file changed in the same clock tick\n"
+    "            as FILE was written). A file rewritten with the same size and\n"
+    "            time stamp keeps its old record: leave --reuse out to read\n"
+    "            every file.\n"
     "summary     prints the counts of the index FILE\n"
     "searchable  prints the styles of the index FILE that are usable, not exact\n"
     "            copies, and whose files still exist\n"
@@ -69,9 +75,11 @@ fs::path path_argument(std::string_view text) {
 struct Parsed {
   std::vector<std::string_view> positional;
   std::optional<std::string_view> index;
+  bool reuse = false;
 };
 
-std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_index) {
+std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_index,
+                            bool takes_reuse) {
   Parsed parsed;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -86,6 +94,8 @@ std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_i
       parsed.index = args[++i];
     } else if (!options_done && wants_index && arg.starts_with("--index=")) {
       parsed.index = arg.substr(8);
+    } else if (!options_done && takes_reuse && arg == "--reuse") {
+      parsed.reuse = true;
     } else if (!options_done && arg.starts_with("-") && arg.size() > 1) {
       usage_error(COMMAND, "unknown option '" + std::string(arg) + "'");
       return std::nullopt;
@@ -120,7 +130,7 @@ lsl::List read_record_list(std::string_view name) {
 
 int run_subcommand(std::string_view name, std::span<const std::string_view> rest) {
   const bool wants_index = name != "merge";
-  std::optional<Parsed> parsed = parse(rest, wants_index);
+  std::optional<Parsed> parsed = parse(rest, wants_index, name == "scan");
   if (!parsed) return EXIT_USAGE;
   const std::size_t wanted = name == "scan" ? 1 : name == "merge" ? 2 : 0;
   if (parsed->positional.size() != wanted) {
@@ -129,8 +139,10 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
                                     std::to_string(parsed->positional.size()) + " given");
   }
   if (name == "scan") {
-    print_json(
-        lsl::scan_folder(path_argument(parsed->positional[0]), path_argument(*parsed->index)));
+    lsl::ScanFolderOptions options;
+    options.reuse_unchanged = parsed->reuse;
+    print_json(lsl::scan_folder(path_argument(parsed->positional[0]), path_argument(*parsed->index),
+                                options));
   } else if (name == "summary" || name == "searchable") {
     // An index file that is there but cannot be read is no empty index.
     const std::optional<lsl::Record> index = lsl::read_index_file(path_argument(*parsed->index));

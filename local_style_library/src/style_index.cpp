@@ -6,9 +6,11 @@
 #include <exception>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "file_stamp.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
@@ -174,7 +176,114 @@ void save_index(const fs::path& index_path, const Record& payload) {
   write_index(index_path, payload);
 }
 
+namespace {
+
+// The keys of a record that analyze_style_file makes, in their order.
+constexpr std::string_view ANALYSIS_KEYS[] = {key::ID,
+                                              key::NAME,
+                                              key::FILENAME,
+                                              key::PATH,
+                                              key::SIZE,
+                                              key::MTIME_NS,
+                                              key::SHA256,
+                                              key::SOURCE,
+                                              key::SOURCE_LABEL,
+                                              key::SCAN_ROOT,
+                                              key::MIDI_FORMAT,
+                                              key::TRACK_COUNT,
+                                              key::TICKS_PER_QUARTER,
+                                              key::TEMPO,
+                                              key::TIME_SIGNATURE,
+                                              key::BARS,
+                                              key::NOTE_COUNT,
+                                              key::AVERAGE_VELOCITY,
+                                              key::CHANNELS,
+                                              key::PROGRAMS,
+                                              key::PROGRAM_FAMILIES,
+                                              key::MARKERS,
+                                              key::STRUCTURE,
+                                              key::FORMAT,
+                                              key::HAS_CASM,
+                                              key::QUALITY_STATUS,
+                                              key::STRUCTURE_SCORE,
+                                              key::MUSICAL_SHA256,
+                                              key::BEHAVIOR_SHA256,
+                                              key::AI_PROFILE};
+
+// The keys that mark_duplicates adds to a record of the index.
+constexpr std::string_view MARK_KEYS[] = {key::DUPLICATE_COUNT,        key::VARIANT_COUNT,
+                                          key::DUPLICATE_OF,           key::DUPLICATE_KIND,
+                                          key::DUPLICATE_PRIMARY_PATH, key::VARIANT_KIND};
+
+bool is_mark_key(std::string_view name) {
+  return std::find(std::begin(MARK_KEYS), std::end(MARK_KEYS), name) != std::end(MARK_KEYS);
+}
+
+// The stored records of the scanned root that may stand in for their files,
+// by path text, each stripped of its marks as a fresh analysis has none.
+class ReusableRecords {
+ public:
+  // `index_time_ns`: the index file's modification time; a record not older
+  // than it is never offered.
+  ReusableRecords(std::string root_text, std::int64_t index_time_ns)
+      : root_text_(std::move(root_text)), index_time_ns_(index_time_ns) {}
+
+  // Keeps `record` when it qualifies; returns false (leaving it untouched)
+  // otherwise.
+  bool offer(Value& record) {
+    if (!record.is_object() || record.text_or(key::SCAN_ROOT) != root_text_) return false;
+    const Object& members = record.as_object();
+    if (members.size() < std::size(ANALYSIS_KEYS)) return false;
+    std::size_t n = 0;
+    for (const Object::Member& member : members) {
+      const std::string_view name = member.key.text();
+      if (n < std::size(ANALYSIS_KEYS) ? name != ANALYSIS_KEYS[n] : !is_mark_key(name))
+        return false;
+      ++n;
+    }
+    const Value* size = record.find(key::SIZE);
+    const Value* mtime = record.find(key::MTIME_NS);
+    const Value* path = record.find(key::PATH);
+    if (!size->is_int() || !mtime->is_int() || !path->is_string()) return false;
+    if (mtime->as_int() >= index_time_ns_) return false;
+    Value stripped = std::move(record);
+    for (std::string_view mark : MARK_KEYS) stripped.erase(mark);
+    by_path_.try_emplace(std::string(path->as_string()), std::move(stripped));
+    return true;
+  }
+
+  // The record for the style file at `file` (its path text `file_text`) when
+  // the file is a regular file of the stored size and time stamp; it is then
+  // taken out. Reads the file's status only.
+  std::optional<Value> take(const fs::path& file, const std::string& file_text) {
+    if (by_path_.empty()) return std::nullopt;
+    const auto found = by_path_.find(file_text);
+    if (found == by_path_.end()) return std::nullopt;
+    const std::optional<FileStamp> stamp = regular_file_stamp(file);
+    const Value& record = found->second;
+    if (!stamp || static_cast<std::int64_t>(stamp->size) != record.int_or(key::SIZE, -1) ||
+        stamp->mtime_ns != record.int_or(key::MTIME_NS)) {
+      return std::nullopt;
+    }
+    Value taken = std::move(found->second);
+    by_path_.erase(found);
+    return taken;
+  }
+
+ private:
+  std::string root_text_;
+  std::int64_t index_time_ns_;
+  std::unordered_map<std::string, Value> by_path_;
+};
+
+}  // namespace
+
 Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule rule) {
+  return scan_folder(root, index_path, ScanFolderOptions{}, rule);
+}
+
+Record scan_folder(const fs::path& root, const fs::path& index_path,
+                   const ScanFolderOptions& options, PathRule rule) {
   std::error_code error;
   fs::path resolved;
   if (!root.empty()) {
@@ -193,19 +302,36 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   // Writers of one index take turns from the read to the rename, so two scans
   // of different roots at once both end up in the index.
   const platform::FileLock lock = lock_index(index_path);
+  // The index's time stamp is taken before its content: a writer that came
+  // in between (none does while the lock is held) could only make it later.
+  std::optional<std::int64_t> index_time_ns;
+  if (options.reuse_unchanged) {
+    try {
+      index_time_ns = modification_time_ns(index_path);
+    } catch (const std::exception&) {
+      // No index yet, or no time stamp to trust: every file is analysed.
+    }
+  }
   ReadIndex read = read_index(index_path);
   if (read.out_of_resources != nullptr) std::rethrow_exception(read.out_of_resources);
   if (read.state == IndexFile::unusable) throw StyleScanError(msg::INDEX_UNREADABLE);
 
   const std::string resolved_text = path_text(resolved);
   const std::string resolved_key = root_key(resolved_text, rule);
+  const Value* version = read.index.find(key::VERSION);
+  const bool reuse = index_time_ns && read.state == IndexFile::index && version != nullptr &&
+                     version->is_int() && version->as_int() == INDEX_VERSION;
+  ReusableRecords reusable(resolved_text, reuse ? *index_time_ns : 0);
   List stored;
   {
     List& earlier = read.index[key::STYLES].as_list();
     stored.reserve(earlier.size());
     for (Value& record : earlier) {
-      if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key)
+      if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key) {
         stored.push_back(std::move(record));
+      } else if (reuse) {
+        reusable.offer(record);
+      }
     }
     read.index = Value();
   }
@@ -216,6 +342,12 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
   StyleFileWalk walk = _iter_style_files(resolved);
   while (std::optional<fs::path> file = walk.next()) {
     ++found;
+    if (reuse) {
+      if (std::optional<Value> record = reusable.take(*file, path_text(*file))) {
+        stored.push_back(std::move(*record));
+        continue;
+      }
+    }
     try {
       stored.push_back(analyze_style_file(*file, resolved));
     } catch (const std::exception& e) {

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,14 @@ TEST(IndexCommand, FailuresAndUsageErrors) {
       {"root missing from scan", {"index", "scan", "--index", dir + "/i.json"}, 2, "argument"},
       {"extra argument", {"index", "summary", "x", "--index", dir + "/i.json"}, 2, "argument"},
       {"unknown option", {"index", "merge", "--fast", "a", "b"}, 2, "unknown option '--fast'"},
+      {"reuse for a subcommand that reads only",
+       {"index", "summary", "--reuse", "--index", dir + "/i.json"},
+       2,
+       "unknown option '--reuse'"},
+      {"reuse with a value",
+       {"index", "scan", dir + "/lib", "--reuse=yes", "--index", dir + "/i.json"},
+       2,
+       "unknown option '--reuse=yes'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +189,58 @@ TEST(IndexCommand, FailuresAndUsageErrors) {
   }
   EXPECT_EQ(fixtures::read_file(folder / "bom.json"), "\xEF\xBB\xBF{\"styles\": []}");
   EXPECT_FALSE(fs::exists(folder / "i.json"));
+}
+
+// index scan --reuse as a process, over a run of edits with a --reuse scan
+// after each: what it prints and the index it leaves are those of a full scan
+// of the same tree (kept in a second index), byte for byte.
+TEST(IndexCommand, ReuseScansMatchFullScansAcrossEdits) {
+  const fixtures::TempFolder folder("index_cli_reuse");
+  const fs::path base = fs::canonical(folder.path());
+  const fs::path root = base / "B\xc3\xbchne";
+  const auto old_file = [](const fs::path& path, const fixtures::Bytes& bytes) {
+    fixtures::write_file(path, bytes);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  fixtures::StyleOptions other;
+  other.note_seed = 4;
+  old_file(root / "Pop.sty", fixtures::complete_style());
+  old_file(root / "Latin" / "Salsa \xe2\x99\xaa.sty", fixtures::make_style(other));
+  old_file(root / "broken.sty", fixtures::text_bytes("no style at all"));
+  const std::string full = (base / "full.json").string();
+  const std::string reused = (base / "reused.json").string();
+  ASSERT_EQ(run({"index", "scan", root.string(), "--index", full}).status, 0);
+  fs::copy_file(full, reused);
+
+  struct Step {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}},
+      {"a file added and one changed",
+       [&] {
+         old_file(root / "Latin" / "\xc3\x87a.prs", fixtures::limited_style());
+         old_file(root / "Pop.sty", fixtures::limited_style());
+       }},
+      {"a file renamed and one removed",
+       [&] {
+         fs::rename(root / "Latin" / "\xc3\x87a.prs", root / "\xc3\x87a.prs");
+         fs::remove(root / "broken.sty");
+       }},
+      {"the folder emptied", [&] { fs::remove_all(root / "Latin"), fs::remove(root / "Pop.sty"); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.edit();
+    const fixtures::ProcessResult with_reuse =
+        run({"index", "scan", "--reuse", root.string(), "--index=" + reused});
+    const fixtures::ProcessResult without = run({"index", "scan", root.string(), "--index", full});
+    EXPECT_EQ(with_reuse.status, 0) << with_reuse.err;
+    EXPECT_THAT(with_reuse.err, IsEmpty());
+    EXPECT_EQ(with_reuse.out, without.out);
+    EXPECT_EQ(fixtures::read_file(reused), fixtures::read_file(full));
+  }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -448,6 +450,137 @@ TEST(UpgradeStyleRecord, FallbacksApplyToAbsentAndEmptyValues) {
     EXPECT_THAT(profile.as_object().keys(),
                 ElementsAre("time_signature", "note_density", "program_families", "quality_status",
                             "structure_score", "analysis_version"));
+  }
+}
+
+namespace reuse {
+
+// A time well before any index that a test writes, so that no record of these
+// files is younger than its index unless a case makes it so.
+const fs::file_time_type PAST = fs::file_time_type::clock::now() - std::chrono::hours(2);
+
+void write_old(const fs::path& path, const fixtures::Bytes& bytes, fs::file_time_type time = PAST) {
+  fixtures::write_file(path, bytes);
+  fs::last_write_time(path, time);
+}
+
+// Other bytes of the same length: another CASM body.
+fixtures::Bytes same_size_other_bytes(int seed) {
+  fixtures::StyleOptions options;
+  options.note_seed = seed;
+  options.casm_seed = seed + 50;
+  return fixtures::make_style(options);
+}
+
+struct Case {
+  const char* name;
+  // Changes the tree (and the index to be rescanned with reuse) after the first scan.
+  std::function<void(const fs::path& root, const fs::path& reuse_index)> edit;
+  bool equals_full_scan;
+};
+
+}  // namespace reuse
+
+// Two scans of one root into copies of one index, one reading every file and
+// one taking over unchanged records: after each kind of edit both indexes are
+// the same bytes, except where a file was rewritten with its size and time
+// stamp kept, which only reading it can see.
+TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
+  using reuse::PAST;
+  using reuse::write_old;
+  ASSERT_EQ(style_variant(1).size(), reuse::same_size_other_bytes(1).size());
+  const reuse::Case cases[] = {
+      {"nothing changed", [](const fs::path&, const fs::path&) {}, true},
+      {"content and size changed",
+       [](const fs::path& root, const fs::path&) {
+         write_old(root / "a.sty", fixtures::limited_style());
+       },
+       true},
+      {"only the time stamp changed",
+       [](const fs::path& root, const fs::path&) {
+         fs::last_write_time(root / "b.sty", PAST - std::chrono::minutes(5));
+       },
+       true},
+      {"a file added",
+       [](const fs::path& root, const fs::path&) {
+         write_old(root / "sub" / "\xc3\x87a nouveau.sty", style_variant(7));
+       },
+       true},
+      {"a file removed", [](const fs::path& root, const fs::path&) { fs::remove(root / "b.sty"); },
+       true},
+      {"a file renamed, time stamp kept",
+       [](const fs::path& root, const fs::path&) {
+         fs::rename(root / "b.sty", root / "sub" / "b renamed.sty");
+       },
+       true},
+      {"an exact copy removed, so its primary has none",
+       [](const fs::path& root, const fs::path&) { fs::remove(root / "sub" / "a copy.sty"); },
+       true},
+      {"a damaged file repaired",
+       [](const fs::path& root, const fs::path&) {
+         write_old(root / "broken.sty", style_variant(8));
+       },
+       true},
+      {"a file replaced by a folder of its name",
+       [](const fs::path& root, const fs::path&) {
+         fs::remove(root / "b.sty");
+         fs::create_directory(root / "b.sty");
+       },
+       true},
+      {"same size and time stamp, other bytes: not seen",
+       [](const fs::path& root, const fs::path&) {
+         write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3));
+       },
+       false},
+      {"same size and time stamp, but stamped in the index's own tick",
+       [](const fs::path& root, const fs::path& index) {
+         const fs::file_time_type stamp = fs::last_write_time(root / "\xc3\x9cber Bossa.sty");
+         fs::last_write_time(index, stamp);
+         write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3), stamp);
+       },
+       true},
+      {"same size and time stamp, but an index of another version",
+       [](const fs::path& root, const fs::path& index) {
+         Value old = load_index(index);
+         old.set(key::VERSION, 1);
+         save_index(index, old);
+         write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3));
+       },
+       true},
+  };
+  for (const reuse::Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path root = folder / "Stijlen";
+    write_old(folder / "other" / "x.sty", style_variant(5));
+    write_old(root / "a.sty", style_variant(1));
+    write_old(root / "b.sty", style_variant(2));
+    write_old(root / "\xc3\x9cber Bossa.sty", style_variant(3));
+    write_old(root / "broken.sty", broken_file());
+    write_old(root / "sub" / "a copy.sty", style_variant(1));
+    write_old(root / "sub" / "c.prs", fixtures::limited_style());
+    const fs::path full = folder / "full.json";
+    const fs::path reused = folder / "reused.json";
+    scan_folder(folder / "other", full);
+    scan_folder(root, full);
+    fs::copy_file(full, reused);
+    const std::string bossa = (root / "\xc3\x9cber Bossa.sty").string();
+    const auto sha256_of_bossa = [&](const fs::path& index) {
+      const Value stored = load_index(index);
+      for (const Value& record : stored.find(key::STYLES)->as_list())
+        if (record.text_or(key::PATH) == bossa) return std::string(record.text_or(key::SHA256));
+      return std::string();
+    };
+
+    c.edit(root, reused);
+    ScanFolderOptions options;
+    options.reuse_unchanged = true;
+    const Value reuse_result = scan_folder(root, reused, options);
+    const Value full_result = scan_folder(root, full);
+    EXPECT_EQ(text_of(reuse_result), text_of(full_result));
+    EXPECT_EQ(read_file(reused) == read_file(full), c.equals_full_scan);
+    // Where they differ, it is in the rewritten file's record alone.
+    EXPECT_EQ(sha256_of_bossa(reused) == sha256_of_bossa(full), c.equals_full_scan);
   }
 }
 

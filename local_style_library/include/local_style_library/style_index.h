@@ -64,6 +64,26 @@ void save_index(const std::filesystem::path& index_path, const Record& payload);
 Record scan_folder(const std::filesystem::path& root, const std::filesystem::path& index_path,
                    PathRule rule = platform_path_rule());
 
+// How scan_folder comes by the records of the files it finds.
+struct ScanFolderOptions {
+  // Takes over a stored record instead of analysing its file when the index
+  // read is of the current INDEX_VERSION and the record is one of this root
+  // (its `scan_root` the resolved root's text), holds the keys of an analysis
+  // and the marks of duplicate marking only, and has the `path`, `size` and
+  // `mtime_ns` of the regular file found, whose content is then not read. A
+  // record whose `mtime_ns` is not older than the index file's own
+  // modification time is analysed again all the same, as the file may have
+  // changed within the same tick of the clock after the index was written
+  // (git's rule for its index). The marks are dropped and made anew. A file
+  // rewritten with the same size and time stamp keeps its old record. After no
+  // change the index is byte for byte the one a full scan writes.
+  bool reuse_unchanged = false;
+};
+
+// scan_folder with `options`; the same result, file and errors.
+Record scan_folder(const std::filesystem::path& root, const std::filesystem::path& index_path,
+                   const ScanFolderOptions& options, PathRule rule = platform_path_rule());
+
 // The upgraded copy of a stored record: `has_casm`, `quality_status`,
 // `structure_score` and `ai_profile` recomputed with the current quality rule
 // and musical profile keys; all other keys as stored. `style` is not changed.

@@ -1,0 +1,40 @@
+// A file's size and modification time as a style record holds them (`size`,
+// `mtime_ns`): what scan_folder's reuse compares with a stored record. Any
+// thread may call in.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "local_style_library/regular_file.h"
+
+namespace local_style_library {
+
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::int64_t mtime_ns = 0;
+};
+
+// The size and modification time of the regular file at `path` (links
+// followed) by the calls the analysis makes: the status, the size and
+// modification_time_ns; nullopt when it is no regular file or its status
+// cannot be read. Reads the status only, never the content.
+inline std::optional<FileStamp> regular_file_stamp(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  try {
+    stamp.mtime_ns = modification_time_ns(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return stamp;
+}
+
+}  // namespace local_style_library
