@@ -20,9 +20,9 @@ struct FileStamp {
 
 // The size and modification time of the regular file at `path` (links
 // followed) by the calls the analysis makes: the status, the size and
-// modification_time_ns; nullopt when it is no regular file or its status
-// cannot be read. Reads the status only, never the content.
-inline std::optional<FileStamp> regular_file_stamp(const std::filesystem::path& path) {
+// modification_time_ns, each a status read of its own.
+inline std::optional<FileStamp> regular_file_stamp_by_status_reads(
+    const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error || !std::filesystem::is_regular_file(status)) return std::nullopt;
@@ -36,5 +36,13 @@ inline std::optional<FileStamp> regular_file_stamp(const std::filesystem::path& 
   }
   return stamp;
 }
+
+namespace platform {
+// The size and modification time of the regular file at `path` (links
+// followed), the same values as the analysis stores; nullopt when it is no
+// regular file or its status cannot be read. Reads the status only, never the
+// content: one stat on POSIX (platform/file_stamp_*.cpp).
+std::optional<FileStamp> regular_file_stamp(const std::filesystem::path& path);
+}  // namespace platform
 
 }  // namespace local_style_library

@@ -2,11 +2,14 @@
 // builds record values straight from the text.
 #include "local_style_library/json_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "local_style_library/numbers.h"
@@ -21,7 +24,52 @@ constexpr bool plain_ascii(unsigned char c) {
   return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
 }
 
-void write_text(std::string& out, std::string_view text) {
+// The text being written: appends are inline and check the room once, where
+// std::string's push_back is a call per character. Grows as needed.
+class Out {
+ public:
+  void put(char c) {
+    if (size_ == bytes_.size()) grow(1);
+    bytes_[size_++] = c;
+  }
+  void put(std::string_view text) { put(text.data(), text.size()); }
+  void put(const char* data, std::size_t size) {
+    if (bytes_.size() - size_ < size) grow(size);
+    std::memcpy(bytes_.data() + size_, data, size);
+    size_ += size;
+  }
+  Out& operator+=(char c) {
+    put(c);
+    return *this;
+  }
+  Out& operator+=(std::string_view text) {
+    put(text);
+    return *this;
+  }
+  void append(const char* data, std::size_t size) { put(data, size); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {bytes_.data(), size_}; }
+  void clear() { size_ = 0; }
+  void reserve(std::size_t size) {
+    if (bytes_.size() < size) bytes_.resize(size);
+  }
+  // The text written, leaving this empty.
+  std::string take() {
+    bytes_.resize(size_);
+    size_ = 0;
+    return std::move(bytes_);
+  }
+
+ private:
+  void grow(std::size_t more) { bytes_.resize(std::max(2 * bytes_.size(), size_ + more + 256)); }
+
+  std::string bytes_;  // its size is the room; size_ bytes of it are written
+  std::size_t size_ = 0;
+};
+
+void write_text(Out& out, std::string_view text) {
   static constexpr char HEX[] = "0123456789abcdef";
   out += '"';
   std::size_t pos = 0;
@@ -88,7 +136,7 @@ class Writer {
   // Hands what is written so far to the sink, if there is one.
   void flush() {
     if (sink_ == nullptr || out.empty()) return;
-    (*sink_)(out);
+    (*sink_)(out.view());
     out.clear();
   }
 
@@ -153,7 +201,7 @@ class Writer {
     }
   }
 
-  std::string out;
+  Out out;
 
   // The line end and the indentation of `depth`, appended in one piece.
   void line(int depth) {
@@ -554,7 +602,7 @@ std::string to_json_text(const Value& value, const JsonLayout& layout) {
   Writer writer(layout);
   writer.write(value, 0);
   if (layout.final_line_feed) writer.out += layout.line_end == LineEnd::crlf ? "\r\n" : "\n";
-  return std::move(writer.out);
+  return writer.out.take();
 }
 
 void write_json_text(const Value& value, const JsonLayout& layout, const JsonSink& sink) {

@@ -3,9 +3,11 @@
 #include "local_style_library/style_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -252,16 +254,15 @@ class ReusableRecords {
     return true;
   }
 
-  // The record for the style file at `file` (its path text `file_text`) when
-  // the file is a regular file of the stored size and time stamp; it is then
-  // taken out. Reads the file's status only.
-  std::optional<Value> take(const fs::path& file, const std::string& file_text) {
-    if (by_path_.empty()) return std::nullopt;
+  // The record for the style file whose path text is `file_text` when the
+  // file, of status `stamp`, is a regular file of the stored size and time
+  // stamp; it is then taken out.
+  std::optional<Value> take(const std::string& file_text, const std::optional<FileStamp>& stamp) {
+    if (by_path_.empty() || !stamp) return std::nullopt;
     const auto found = by_path_.find(file_text);
     if (found == by_path_.end()) return std::nullopt;
-    const std::optional<FileStamp> stamp = regular_file_stamp(file);
     const Value& record = found->second;
-    if (!stamp || static_cast<std::int64_t>(stamp->size) != record.int_or(key::SIZE, -1) ||
+    if (static_cast<std::int64_t>(stamp->size) != record.int_or(key::SIZE, -1) ||
         stamp->mtime_ns != record.int_or(key::MTIME_NS)) {
       return std::nullopt;
     }
@@ -274,6 +275,57 @@ class ReusableRecords {
   std::string root_text_;
   std::int64_t index_time_ns_;
   std::unordered_map<std::string, Value> by_path_;
+};
+
+// A style file of the walk with its path text and status.
+struct StampedFile {
+  fs::path path;
+  std::string text;
+  std::optional<FileStamp> stamp;
+};
+
+// The walk of a root, each file with its status, run on a thread of its own
+// from construction on, so that the tree is listed while the index is read.
+// Only the thread that made it calls files().
+class StampedWalk {
+ public:
+  explicit StampedWalk(const fs::path& root) : thread_([this, root] { run(root); }) {}
+  StampedWalk(const StampedWalk&) = delete;
+  StampedWalk& operator=(const StampedWalk&) = delete;
+  // Stops the walk early when files() was never called.
+  ~StampedWalk() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // The style files in walk order, once the walk is over; rethrows what ended
+  // the walk (file descriptors or memory running out).
+  std::vector<StampedFile>& files() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_ != nullptr) std::rethrow_exception(failure_);
+    return files_;
+  }
+
+ private:
+  void run(const fs::path& root) {
+    try {
+      StyleFileWalk walk = _iter_style_files(root);
+      while (!stop_) {
+        std::optional<fs::path> file = walk.next();
+        if (!file) break;
+        std::string text = path_text(*file);
+        std::optional<FileStamp> stamp = platform::regular_file_stamp(*file);
+        files_.push_back({std::move(*file), std::move(text), stamp});
+      }
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::vector<StampedFile> files_;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last, so that it starts once the members above exist
 };
 
 }  // namespace
@@ -312,6 +364,10 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
       // No index yet, or no time stamp to trust: every file is analysed.
     }
   }
+  // With reuse, the tree is listed and each file's status read while the
+  // index is parsed, which takes as long; a full scan walks as it analyses.
+  std::optional<StampedWalk> walk_ahead;
+  if (options.reuse_unchanged) walk_ahead.emplace(resolved);
   ReadIndex read = read_index(index_path);
   if (read.out_of_resources != nullptr) std::rethrow_exception(read.out_of_resources);
   if (read.state == IndexFile::unusable) throw StyleScanError(msg::INDEX_UNREADABLE);
@@ -339,26 +395,33 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   std::int64_t found = 0;
   std::int64_t failed = 0;
   List failures;
-  StyleFileWalk walk = _iter_style_files(resolved);
-  while (std::optional<fs::path> file = walk.next()) {
+  const auto take_in = [&](const fs::path& file, const std::string* text,
+                           const std::optional<FileStamp>* stamp) {
     ++found;
     if (reuse) {
-      if (std::optional<Value> record = reusable.take(*file, path_text(*file))) {
+      if (std::optional<Value> record = reusable.take(*text, *stamp)) {
         stored.push_back(std::move(*record));
-        continue;
+        return;
       }
     }
     try {
-      stored.push_back(analyze_style_file(*file, resolved));
+      stored.push_back(analyze_style_file(file, resolved));
     } catch (const std::exception& e) {
       // No memory or file descriptors left: the scan fails, nothing is written.
       if (is_out_of_resources(e)) throw;
       ++failed;
       if (failures.size() < MAX_FAILURES) {
         failures.emplace_back(
-            Object{{key::PATH, Value(path_text(*file))}, {key::ERROR_MESSAGE, Value(e.what())}});
+            Object{{key::PATH, Value(path_text(file))}, {key::ERROR_MESSAGE, Value(e.what())}});
       }
     }
+  };
+  if (walk_ahead) {
+    for (const StampedFile& file : walk_ahead->files()) take_in(file.path, &file.text, &file.stamp);
+    walk_ahead.reset();
+  } else {
+    StyleFileWalk walk = _iter_style_files(resolved);
+    while (std::optional<fs::path> file = walk.next()) take_in(*file, nullptr, nullptr);
   }
 
   Value statistics = mark_duplicates(stored);
