@@ -26,6 +26,8 @@ constexpr Command COMMANDS[] = {
     {"index", run_index, "index scan|summary|searchable|merge ..."},
     {"scan", run_scan, "scan FOLDER ..."},
     {"clean", run_clean, "clean FOLDER DEST_PARENT ..."},
+    {"verify", run_verify, "verify LIBRARY_FOLDER ..."},
+    {"compare", run_compare, "compare FOLDER --with OTHER ..."},
 };
 
 void print_help() {

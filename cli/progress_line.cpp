@@ -1,32 +1,85 @@
 // The live progress line.
 #include "progress_line.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 
 #include "platform/output.h"
 
 namespace pelmora_cli {
+namespace {
+
+constexpr int FALLBACK_COLUMNS = 80;
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Characters of a UTF-8 text: its code points.
+std::int64_t width_of(std::string_view text) {
+  return static_cast<std::int64_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
+}
+
+// `text` cut to at most `width` characters, the last of them "…" when cut.
+std::string cut(std::string_view text, std::int64_t width) {
+  if (width_of(text) <= width) return std::string(text);
+  if (width <= 0) return {};
+  std::size_t end = 0;
+  for (std::int64_t kept = 0; end < text.size(); ++end) {
+    if (!is_continuation(text[end]) && kept++ == width - 1) break;
+  }
+  return std::string(text.substr(0, end)) + "\u2026";
+}
+
+// The terminal's width: asked of it, else COLUMNS, else 80.
+int terminal_width() {
+  if (const int asked = platform::terminal_columns(); asked > 0) return asked;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    char* end = nullptr;
+    const long value = std::strtol(columns, &end, 10);
+    if (end != columns && *end == '\0' && value > 0 && value < 100000)
+      return static_cast<int>(value);
+  }
+  return FALLBACK_COLUMNS;
+}
+
+}  // namespace
+
+std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text,
+                          int columns) {
+  const std::int64_t room = std::max(columns, 1) - 1;
+  // "[", the bar, "] " and at least the first letters of the text.
+  if (room < ProgressLine::MIN_BAR_WIDTH + 3 + 8) return cut(text, room);
+  const std::int64_t bar =
+      std::clamp(room - 3 - width_of(text), ProgressLine::MIN_BAR_WIDTH, ProgressLine::BAR_WIDTH);
+  const std::int64_t filled =
+      total > 0 ? std::clamp(done, std::int64_t{0}, total) * bar / total : 0;
+  std::string line = "[";
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(bar - filled), '-');
+  line += "] ";
+  line += cut(text, room - 3 - bar);
+  return line;
+}
 
 ProgressLine::ProgressLine() : live_(platform::standard_error_is_terminal()) {}
 
-void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view text) {
+void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent) {
   if (!live_) return;
-  const std::int64_t filled = total > 0 ? done * BAR_WIDTH / total : 0;
-  std::string line = "\r\033[K[";
-  line.append(static_cast<std::size_t>(filled), '#');
-  line.append(static_cast<std::size_t>(BAR_WIDTH - filled), '-');
-  line += "] ";
-  line += text;
+  const auto now = std::chrono::steady_clock::now();
+  if (drawn_ && !urgent && now - last_draw_ < REDRAW_INTERVAL) return;
+  const std::string line = "\r\033[K" + progress_text(done, total, text, terminal_width());
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   drawn_ = true;
+  last_draw_ = now;
 }
 
 void ProgressLine::finish() {
   if (!live_ || !drawn_) return;
   std::fputs("\r\033[K", stderr);
   std::fflush(stderr);
+  drawn_ = false;
 }
 
 }  // namespace pelmora_cli

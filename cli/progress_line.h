@@ -1,9 +1,11 @@
 // The command line's one live progress line on standard error: a bar and a
 // text, redrawn in place while standard error is a terminal, and nothing at
-// all otherwise. The scan and the clean library's copy job both draw it.
+// all otherwise. The scan, the clean library's copy job and verify draw it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pelmora_cli {
@@ -15,18 +17,31 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  // Replaces the line by "[", a bar of BAR_WIDTH characters, "#" for the part
-  // `done` of `total` (none while `total` is 0) and "-" for the rest, "] " and
-  // `text`.
-  void draw(std::int64_t done, std::int64_t total, std::string_view text);
+  // Replaces the line by progress_text for the terminal's width (asked of the
+  // terminal at each draw; COLUMNS when it does not say; 80 when neither
+  // does). A draw less than REDRAW_INTERVAL after the last one is left out
+  // unless `urgent` (a new phase, which must not wait for the next draw).
+  void draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent = false);
   // Wipes the line, when one was drawn, so that what follows starts clean.
   void finish();
 
   static constexpr std::int64_t BAR_WIDTH = 30;
+  static constexpr std::int64_t MIN_BAR_WIDTH = 10;
+  static constexpr std::chrono::milliseconds REDRAW_INTERVAL{100};
 
  private:
   bool live_;
   bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_draw_;
 };
+
+// The line for a terminal `columns` wide, at most columns - 1 characters
+// (code points), so that it never wraps: "[", a bar of "#" for the part `done`
+// of `total` (none while `total` is 0) and "-" for the rest, "] " and `text`.
+// The bar is BAR_WIDTH wide where that fits, narrower down to MIN_BAR_WIDTH
+// where not; then `text` is cut, ending in "…", and on a terminal too narrow
+// for any bar the line is the cut text alone.
+std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text,
+                          int columns);
 
 }  // namespace pelmora_cli

@@ -1,8 +1,11 @@
 // Report files for `pelmora-scan scan --json FILE --csv FILE`.
 #include "report_files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "app/logic/catalogue.h"
@@ -22,7 +25,7 @@ int check_report_paths(const std::filesystem::path& root,
                        std::initializer_list<std::string_view> files, std::string_view language) {
   int status = EXIT_OK;
   for (const std::string_view file : files) {
-    if (file.empty() ||
+    if (file.empty() || file == STANDARD_OUTPUT ||
         !scanner_app::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
       continue;
     }
@@ -33,31 +36,52 @@ int check_report_paths(const std::filesystem::path& root,
   return status;
 }
 
-int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
-                  std::string_view json_file, std::string_view csv_file,
-                  std::string_view language) {
-  if (json_file.empty() && csv_file.empty()) return EXIT_OK;
-  int status = EXIT_OK;
-  const auto write = [&](std::string_view file, auto&& produce) {
-    if (file.empty()) return;
-    try {
-      scanner_app::write_file_stream(local_style_library::path_from_text(file), produce);
-      std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), stdout);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", PROGRAM.data(),
-                   tr(language, "save_error", {{"error", e.what()}}).c_str());
-      status = EXIT_FAILED;
+int write_report(std::string_view file, const ReportProducer& produce, std::string_view language,
+                 std::FILE* messages) {
+  try {
+    if (file == STANDARD_OUTPUT) {
+      produce([](std::string_view piece) {
+        if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size())
+          throw std::runtime_error("standard output: " + std::string(std::strerror(errno)));
+      });
+      if (std::fflush(stdout) != 0)
+        throw std::runtime_error("standard output: " + std::string(std::strerror(errno)));
+      return EXIT_OK;
     }
-  };
+    scanner_app::write_file_stream(local_style_library::path_from_text(file), produce);
+    std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), messages);
+    return EXIT_OK;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM.data(),
+                 tr(language, "save_error", {{"error", e.what()}}).c_str());
+    return EXIT_FAILED;
+  }
+}
+
+int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
+                  std::string_view json_file, std::string_view csv_file, std::string_view language,
+                  std::FILE* messages) {
+  int status = EXIT_OK;
   // Rows are made and written one at a time, as the window writes them.
-  write(json_file, [&](const scanner_app::FileWriter& sink) {
-    scanner_app::write_json_report(scan.records, language, scan.summary, scan_root,
-                                   scanner_app::utc_iso_time(scanner_app::system_now()),
-                                   local_style_library::platform_line_end(), sink);
-  });
-  write(csv_file, [&](const scanner_app::FileWriter& sink) {
-    scanner_app::write_csv_report(scan.records, language, sink);
-  });
+  if (!json_file.empty() && write_report(
+                                json_file,
+                                [&](const scanner_app::FileWriter& sink) {
+                                  scanner_app::write_json_report(
+                                      scan.records, language, scan.summary, scan_root,
+                                      scanner_app::utc_iso_time(scanner_app::system_now()),
+                                      local_style_library::platform_line_end(), sink);
+                                },
+                                language, messages) != EXIT_OK) {
+    status = EXIT_FAILED;
+  }
+  if (!csv_file.empty() && write_report(
+                               csv_file,
+                               [&](const scanner_app::FileWriter& sink) {
+                                 scanner_app::write_csv_report(scan.records, language, sink);
+                               },
+                               language, messages) != EXIT_OK) {
+    status = EXIT_FAILED;
+  }
   return status;
 }
 

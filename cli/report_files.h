@@ -1,29 +1,48 @@
-// The scan reports of the command line, written as the window writes them.
+// The scan reports of the command line, written as the window writes them, to
+// a file or, for the file name "-", to standard output.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
+#include "app/logic/file_output.h"
 #include "app/logic/worker_messages.h"
 
 namespace pelmora_cli {
 
-// Writes the JSON report to `json_file` and the CSV report to `csv_file` (an
-// empty name: that report is not written), with `scan_root` as given and
-// status and advice in `language`. Prints the `saved` text of each report on
-// standard output, or the `save_error` text on standard error. Returns
-// EXIT_OK, or EXIT_FAILED when a report could not be written.
+// The file name that stands for standard output.
+inline constexpr std::string_view STANDARD_OUTPUT = "-";
+
 // Checks, before the scan, every report path in `files` (an empty name: no
-// report) against the folder `root` that is to be scanned: no report goes
-// inside it or over a style file (is_forbidden_report_path). Writes
-// "pelmora-scan: FILE: TEXT" on standard error for each refused one, TEXT being
-// the `report_inside_source` text in `language`. Returns EXIT_OK when every
-// report may be written, else EXIT_FAILED; writes nothing to disk.
+// report; "-": standard output) against the folder `root` that is to be
+// scanned: no report goes inside it or over a style file
+// (is_forbidden_report_path). Writes "pelmora-scan: FILE: TEXT" on standard
+// error for each refused one, TEXT being the `report_inside_source` text in
+// `language`. Returns EXIT_OK when every report may be written, else
+// EXIT_FAILED; writes nothing to disk.
 int check_report_paths(const std::filesystem::path& root,
                        std::initializer_list<std::string_view> files, std::string_view language);
 
+// Makes a report's text, handing it to its writer piece by piece.
+using ReportProducer = std::function<void(const scanner_app::FileWriter& write)>;
+
+// Writes what `produce` makes to the file `file` (write_file_stream), or to
+// standard output for "-". Prints the `saved` text on `messages` for a file,
+// or the `save_error` text on standard error. Returns EXIT_OK, or
+// EXIT_FAILED when it could not be written.
+int write_report(std::string_view file, const ReportProducer& produce, std::string_view language,
+                 std::FILE* messages);
+
+// Writes the JSON report to `json_file` and the CSV report to `csv_file` (an
+// empty name: that report is not written) by write_report, with `scan_root`
+// as given and status and advice in `language`. Returns EXIT_OK, or
+// EXIT_FAILED when a report could not be written.
 int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
-                  std::string_view json_file, std::string_view csv_file, std::string_view language);
+                  std::string_view json_file, std::string_view csv_file, std::string_view language,
+                  std::FILE* messages = stdout);
 
 }  // namespace pelmora_cli

@@ -1,130 +1,177 @@
-// pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE] [--jobs N]:
-// the window's scan job on the command line, with the summary counts on
-// standard output and the scan reports written as the window writes them.
+// pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE]
+// [--jobs N] [--list KIND] [--fail-on WHAT]: the window's scan job on the
+// command line, with the summary counts, the rows of one filter and the scan
+// reports written as the window writes them.
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/reasons.h"
+#include "app/logic/row_view.h"
 #include "app/logic/scan_job.h"
+#include "arguments.h"
 #include "commands.h"
-#include "local_style_library/errors.h"
+#include "local_style_library/paths.h"
+#include "local_style_library/vocabulary.h"
+#include "messages.h"
 #include "report_files.h"
 #include "scan_progress.h"
 
 namespace pelmora_cli {
 namespace {
 
+namespace key = local_style_library::key;
+using scanner_app::catalogue::tr;
+
 constexpr std::string_view SCAN_USAGE =
     "usage: pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE] [--jobs N]\n"
+    "                             [--list KIND] [--fail-on bad|duplicates|any]\n"
     "  Checks every style file below FOLDER and prints the summary counts.\n"
     "  --json FILE      also write the JSON scan report to FILE\n"
     "  --csv FILE       also write the CSV scan report to FILE\n"
-    "  --language CODE  nl (default), en, de, fr, es, it or pt\n"
-    "  --jobs N         analyse N files at once (default: one per core)\n";
+    "                   FILE - writes that report to standard output; everything\n"
+    "                   else then goes to standard error (not both reports to -)\n"
+    "  --language CODE  nl (default), en, de, fr, es, it or pt, for every text\n"
+    "                   printed; the library's messages about a file stay Dutch\n"
+    "  --jobs N         analyse N files at once (default: one per core)\n"
+    "  --list KIND      after the counts, one line per row that the window's filter\n"
+    "                   KIND shows, in its order: status, path and reason, split by\n"
+    "                   tabs. KIND: all, complete, limited, bad, duplicates,\n"
+    "                   variants or usable. The reason is a damaged file's message,\n"
+    "                   or the rating rules a style fails; empty for a complete one\n"
+    "  --fail-on WHAT   exit with status 3 when the filter bad or duplicates (any:\n"
+    "                   either) shows a row\n"
+    "  --OPTION=VALUE works as --OPTION VALUE; after -- every argument is FOLDER.\n"
+    "  Exit status: 0 when the scan completed (damaged files are results), 1 when\n"
+    "  it or a report failed, 2 for a usage error, 3 for --fail-on.\n";
 
-// The largest --jobs accepted; more threads than this only cost memory.
-constexpr unsigned MAX_JOBS = 1024;
+constexpr std::string_view LIST_KINDS = "all, complete, limited, bad, duplicates, variants, usable";
+constexpr std::string_view FAIL_ON_KINDS = "bad, duplicates, any";
+
+constexpr OptionSpec SCAN_OPTIONS[] = {
+    {"--json", true, "usage_file_needed"},
+    {"--csv", true, "usage_file_needed"},
+    {"--language", true, "usage_language_needed"},
+    {"--jobs", true, "usage_jobs_needed"},
+    {"--list", true, "usage_choice_needed", LIST_KINDS},
+    {"--fail-on", true, "usage_choice_needed", FAIL_ON_KINDS},
+};
+
+bool is_filter_key(std::string_view kind) {
+  for (std::string_view filter : scanner_app::catalogue::FILTER_KEYS)
+    if (filter == kind) return true;
+  return false;
+}
 
 struct ScanOptions {
   std::string folder;
-  bool has_folder = false;
-  std::string language = "nl";
   unsigned jobs = 0;
-  std::string json_file;  // empty: no JSON report
+  std::string json_file;  // empty: no JSON report; "-": standard output
   std::string csv_file;   // empty: no CSV report
-  bool help = false;
+  std::string list;       // a filter key, or empty
+  std::string fail_on;    // bad, duplicates, any, or empty
 };
 
-bool parse_jobs(std::string_view text, unsigned& jobs) {
-  if (text.empty() || text.size() > 4) return false;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > MAX_JOBS) return false;
-  jobs = value;
-  return true;
-}
-
-// Parses the arguments after "scan"; returns the usage error's text, or "" when
-// they are fine.
-std::string parse_scan_options(std::span<const std::string_view> args, ScanOptions& options) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    auto value = [&](std::string_view& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string_view text;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--language") {
-      if (!value(text)) return "--language needs a language code";
-      if (!is_language_code(text)) return "unknown language code: " + std::string(text);
-      options.language = std::string(text);
-    } else if (arg == "--jobs") {
-      if (!value(text)) return "--jobs needs a number";
-      if (!parse_jobs(text, options.jobs)) {
-        return "--jobs needs a whole number from 1 to " + std::to_string(MAX_JOBS);
-      }
-    } else if (arg == "--json" || arg == "--csv") {
-      if (!value(text) || text.empty()) return std::string(arg) + " needs a FILE";
-      (arg == "--json" ? options.json_file : options.csv_file) = std::string(text);
-    } else if (arg.starts_with("-") && arg != "-") {
-      return "unknown option: " + std::string(arg);
-    } else if (options.has_folder) {
-      return "only one FOLDER can be scanned";
-    } else {
-      options.folder = std::string(arg);
-      options.has_folder = true;
+// The options of `parsed`; a problem goes into `parsed`.
+ScanOptions scan_options(ParsedArguments& parsed) {
+  ScanOptions options;
+  for (const ParsedArguments::Option& option : parsed.options) {
+    const std::string_view value = option.value;
+    if (option.name == "--jobs" && !parse_jobs(value, options.jobs)) {
+      parsed.report(jobs_range_problem());
+    } else if (option.name == "--json") {
+      options.json_file = std::string(value);
+    } else if (option.name == "--csv") {
+      options.csv_file = std::string(value);
+    } else if (option.name == "--list") {
+      if (!is_filter_key(value))
+        parsed.report(problem("usage_unknown_choice", option.name, value, LIST_KINDS));
+      options.list = std::string(value);
+    } else if (option.name == "--fail-on") {
+      if (value != "bad" && value != "duplicates" && value != "any")
+        parsed.report(problem("usage_unknown_choice", option.name, value, FAIL_ON_KINDS));
+      options.fail_on = std::string(value);
     }
   }
-  if (!options.help && !options.has_folder) return "scan needs a FOLDER";
-  return {};
+  if (options.json_file == STANDARD_OUTPUT && options.csv_file == STANDARD_OUTPUT)
+    parsed.report(problem("usage_stdout_twice"));
+  if (parsed.operands.empty()) {
+    parsed.report(problem("usage_scan_needs_folder"));
+  } else if (parsed.operands.size() > 1) {
+    parsed.report(problem("usage_scan_one_folder"));
+  } else {
+    options.folder = std::string(parsed.operands.front());
+  }
+  return options;
+}
+
+// The rows of the filter `kind`, one "status<TAB>path<TAB>reason" line each.
+std::string list_lines(const local_style_library::List& records, std::string_view kind,
+                       std::string_view language) {
+  std::string text;
+  for (const local_style_library::Record& record : records) {
+    if (!scanner_app::record_matches(record, kind, {})) continue;
+    text += scanner_app::status_and_advice(record, language).status;
+    text += '\t';
+    text += record.text_or(key::PATH);
+    text += '\t';
+    text += record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD
+                ? std::string(record.text_or(key::ERROR_MESSAGE))
+                : scanner_app::reasons_line(record, language);
+    text += '\n';
+  }
+  return text;
+}
+
+bool filter_shows_any(const local_style_library::List& records, std::string_view kind) {
+  for (const local_style_library::Record& record : records)
+    if (scanner_app::record_matches(record, kind, {})) return true;
+  return false;
 }
 
 }  // namespace
 
 int run_scan(std::span<const std::string_view> args) {
-  ScanOptions options;
-  const std::string problem = parse_scan_options(args, options);
-  if (!problem.empty()) return usage_error("scan", problem);
-  if (options.help) {
+  ParsedArguments parsed = parse_arguments(args, SCAN_OPTIONS);
+  if (parsed.help && !parsed.problem) {
     std::fputs(SCAN_USAGE.data(), stdout);
     return EXIT_OK;
   }
+  const ScanOptions options = scan_options(parsed);
+  const std::string& language = parsed.language;
+  if (parsed.problem) return usage_error_in("scan", language, (*parsed.problem)(language));
 
-  const std::filesystem::path root = options.folder;
-  std::error_code error;
-  if (!std::filesystem::is_directory(root, error)) {
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM.data(), local_style_library::msg::FOLDER_MISSING,
-                 options.folder.c_str());
-    return EXIT_FAILED;
-  }
+  if (std::optional<std::string> problem = folder_problem(options.folder, language))
+    return fail(*problem);
+  const std::filesystem::path root = local_style_library::path_from_text(options.folder);
 
   // Every report path is checked before the scan, so a refused one costs no scan.
-  if (check_report_paths(root, {options.json_file, options.csv_file}, options.language) !=
-      EXIT_OK) {
+  if (check_report_paths(root, {options.json_file, options.csv_file}, language) != EXIT_OK) {
     return EXIT_FAILED;
   }
 
-  ScanResult result = scan_with_progress(root, options.jobs, options.language);
-  if (!result.done) {
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM.data(),
-                 scanner_app::catalogue::tr(options.language, "error").c_str(),
-                 result.fatal.c_str());
-    return EXIT_FAILED;
-  }
-  std::fputs(summary_text(result.done->summary, options.language).c_str(), stdout);
-  const int status = write_reports(*result.done, options.folder, options.json_file,
-                                   options.csv_file, options.language);
+  ScanResult result = scan_with_progress(root, options.jobs, language);
+  if (!result.done) return fail(tr(language, "error") + ": " + result.fatal);
+
+  // A report on standard output has it to itself.
+  std::FILE* text =
+      options.json_file == STANDARD_OUTPUT || options.csv_file == STANDARD_OUTPUT ? stderr : stdout;
+  std::string lines = summary_text(result.done->summary, language);
+  if (!options.list.empty()) lines += list_lines(result.done->records, options.list, language);
+  std::fputs(lines.c_str(), text);
+  std::fflush(text);
+  const int written = write_reports(*result.done, options.folder, options.json_file,
+                                    options.csv_file, language, text);
+  const local_style_library::List& records = result.done->records;
+  const bool found =
+      (options.fail_on == "bad" || options.fail_on == "any") && filter_shows_any(records, "bad");
+  const bool copies = (options.fail_on == "duplicates" || options.fail_on == "any") &&
+                      filter_shows_any(records, "duplicates");
   // The process ends right after: its exit gives the records' memory back.
   scanner_app::release_at_exit(std::move(*result.done));
-  return status;
+  if (written != EXIT_OK) return EXIT_FAILED;
+  return found || copies ? EXIT_FOUND : EXIT_OK;
 }
 
 }  // namespace pelmora_cli

@@ -16,28 +16,26 @@ namespace {
 
 using scanner_app::catalogue::tr;
 
-// The scan on the progress line: files done/total, then the scan's status text.
+// The scan on the progress line: the bar and the scan's status text, which
+// holds the count where there is one. A new phase is drawn at once.
 class ScanLine {
  public:
   explicit ScanLine(std::string_view language) : language_(language) {}
 
-  void counting() { draw(0, 0, tr(language_, "counting")); }
+  void counting() { line_.draw(0, 0, tr(language_, "counting"), true); }
   void count(std::int64_t total) {
     total_ = total;
-    draw(0, total, total == 0 ? tr(language_, "nothing") : tr(language_, "counting"));
+    line_.draw(0, total, total == 0 ? tr(language_, "nothing") : tr(language_, "counting"), true);
   }
   void progress(std::int64_t done, std::int64_t total) {
     done_ = done;
-    draw(done, total, tr(language_, "scanning", {{"done", done}, {"total", total}}));
+    line_.draw(done, total, tr(language_, "scanning", {{"done", done}, {"total", total}}),
+               done == total);
   }
-  void phase(const std::string& key) { draw(done_, total_, tr(language_, key)); }
+  void phase(const std::string& key) { line_.draw(done_, total_, tr(language_, key), true); }
   void finish() { line_.finish(); }
 
  private:
-  void draw(std::int64_t done, std::int64_t total, const std::string& text) {
-    line_.draw(done, total, std::to_string(done) + "/" + std::to_string(total) + "  " + text);
-  }
-
   std::string_view language_;
   ProgressLine line_;
   std::int64_t done_ = 0;
@@ -47,7 +45,7 @@ class ScanLine {
 }  // namespace
 
 ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
-                              std::string_view language) {
+                              std::string_view language, const scanner_app::ScanSteps& steps) {
   ScanResult result;
   ScanLine line(language);
   line.counting();
@@ -67,7 +65,7 @@ ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
           result.fatal = fatal->message;
         }
       },
-      jobs);
+      jobs, steps);
   line.finish();
   return result;
 }
@@ -78,13 +76,6 @@ std::string summary_text(const local_style_library::Record& summary, std::string
     text += tr(language, key) + ": " + scanner_app::summary_card_text(summary, key) + "\n";
   }
   return text;
-}
-
-bool is_language_code(std::string_view code) {
-  for (const auto& language : scanner_app::catalogue::LANGUAGE_NAMES) {
-    if (language.code == code) return true;
-  }
-  return false;
 }
 
 }  // namespace pelmora_cli

@@ -1,5 +1,6 @@
 // The scan of a folder for the command line: the scan job with live progress
-// on standard error while that is a terminal, shared by `scan` and `clean`.
+// on standard error while that is a terminal, shared by `scan`, `clean` and
+// `compare`.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/scan_job.h"
 #include "app/logic/worker_messages.h"
 
 namespace pelmora_cli {
@@ -17,16 +19,15 @@ struct ScanResult {
   std::string fatal;
 };
 
-// Scans `root` with `jobs` analysis threads (0: one per core). While standard
-// error is a terminal, one line there shows a bar with files done/total and
-// the current phase in `language`; otherwise nothing is written. Never throws.
-ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
-                              std::string_view language);
+// Scans `root` with `jobs` analysis threads (0: one per core) and `steps`
+// (the library's by default). While standard error is a terminal, one line
+// there shows a bar and the scan's status text in `language`, wiped before
+// this returns; otherwise nothing is written. Never throws.
+ScanResult scan_with_progress(
+    const std::filesystem::path& root, unsigned jobs, std::string_view language,
+    const scanner_app::ScanSteps& steps = scanner_app::library_scan_steps());
 
 // The eight summary counts, one "caption: value" line each, in `language`.
 std::string summary_text(const local_style_library::Record& summary, std::string_view language);
-
-// Whether `code` is one of the seven language codes.
-bool is_language_code(std::string_view code);
 
 }  // namespace pelmora_cli

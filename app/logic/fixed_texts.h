@@ -27,4 +27,14 @@ inline constexpr std::string_view LIMITED_NOT_CHOSEN = "beperkt - gebruiker koos
 inline constexpr std::string_view COMPLETE_NOT_CHOSEN = "volledig - gebruiker koos alleen beperkt";
 }  // namespace exclusion
 
+// The `relation` of a style of the compared folder to the other collection
+// (compare_collections).
+namespace relation {
+inline constexpr std::string_view EXACT = "exact";          // the same bytes
+inline constexpr std::string_view VARIANT = "variant";      // the same music
+inline constexpr std::string_view SAME_NAME = "same_name";  // the same file name, other content
+inline constexpr std::string_view NEW = "new";
+inline constexpr std::string_view FAILED = "failed";  // a file that could not be analysed
+}  // namespace relation
+
 }  // namespace scanner_app

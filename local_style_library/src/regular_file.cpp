@@ -2,6 +2,9 @@
 #include "local_style_library/regular_file.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "sha256.h"
 
 namespace local_style_library {
 
@@ -24,6 +27,15 @@ std::vector<std::uint8_t> RegularFile::read_rest(std::uintmax_t limit) {
   }
   content.resize(filled);
   return content;
+}
+
+std::string file_sha256(const std::filesystem::path& path) {
+  RegularFile file(path);
+  Sha256 hash;
+  const auto piece = std::make_unique<std::uint8_t[]>(FILE_DIGEST_PIECE);
+  while (const std::size_t got = file.read(piece.get(), FILE_DIGEST_PIECE))
+    hash.update(piece.get(), got);
+  return hex_text(hash.finish());
 }
 
 }  // namespace local_style_library

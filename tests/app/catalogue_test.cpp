@@ -41,7 +41,8 @@ const LanguageTable& table(std::string_view code) {
 }
 
 // The keys beyond the window's first 66: the reasons why a style is not
-// complete (app/logic/reasons.h), and the notice of a folder without styles.
+// complete (app/logic/reasons.h), the notice of a folder without styles, and
+// the texts of the command line.
 const std::set<std::string> ADDED_KEYS = {
     "no_styles_notice",
     "why",
@@ -87,6 +88,43 @@ const std::set<std::string> ADDED_KEYS = {
     "clean_mode_name",
     "results_table",
     "copy_path",
+    // the command line's usage errors, folder errors, compare and verify
+    "usage_hint",
+    "usage_unknown_option",
+    "usage_language_needed",
+    "usage_unknown_language",
+    "usage_jobs_needed",
+    "usage_jobs_range",
+    "usage_file_needed",
+    "usage_stdout_twice",
+    "usage_choice_needed",
+    "usage_unknown_choice",
+    "usage_mode_needed",
+    "usage_unknown_mode",
+    "usage_scan_needs_folder",
+    "usage_scan_one_folder",
+    "usage_clean_needs_folders",
+    "usage_clean_too_many",
+    "usage_verify_folder",
+    "usage_compare_folder",
+    "usage_compare_with",
+    "folder_missing",
+    "folder_is_file",
+    "other_missing",
+    "index_unreadable",
+    "relation_exact",
+    "relation_variant",
+    "relation_same_name",
+    "relation_new",
+    "relation_failed",
+    "compare_relation",
+    "compare_first_match",
+    "compare_counts",
+    "verify_counts",
+    "verify_no_manifest",
+    "verify_bad_manifest",
+    "verify_checking",
+    "verify_unreadable",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
@@ -117,16 +155,13 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
         EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
       }
       // Every text must fill: no lone braces anywhere.
-      const std::string filled = fill(entry.text, {{"done", 1},
-                                                   {"total", 2},
-                                                   {"copied", 3},
-                                                   {"failed", 4},
-                                                   {"path", "P"},
-                                                   {"error", "E"},
-                                                   {"count", 5},
-                                                   {"shown", 6},
-                                                   {"seconds", 7},
-                                                   {"minutes", 8}});
+      const std::string filled =
+          fill(entry.text, {{"done", 1},      {"total", 2},    {"copied", 3},    {"failed", 4},
+                            {"path", "P"},    {"error", "E"},  {"count", 5},     {"shown", 6},
+                            {"seconds", 7},   {"minutes", 8},  {"command", "C"}, {"option", "O"},
+                            {"value", "V"},   {"values", "W"}, {"exact", 6},     {"variant", 7},
+                            {"same_name", 8}, {"new", 9},      {"missing", 10},  {"checked", 11},
+                            {"changed", 12},  {"extra", 13}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");

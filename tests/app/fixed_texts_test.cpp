@@ -18,6 +18,7 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/clean_library.h"
+#include "app/logic/compare.h"
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
@@ -123,6 +124,12 @@ const Value& record_named(const List& records, std::string_view filename) {
   return none;
 }
 
+// The Dutch and the English text of catalogue `key`, placeholders unfilled.
+Texts in_dutch_and_english(std::string_view key) {
+  return {std::string(*catalogue::find_text("nl", key)),
+          std::string(*catalogue::find_text("en", key))};
+}
+
 struct Pinned {
   const char* what;
   std::vector<std::string_view> literal;  // as the system must write it
@@ -204,6 +211,25 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
   fixtures::write_file(too_large, fixtures::complete_style());
   fs::resize_file(too_large, 67108865);
 
+  // A comparison of the scan's records (and one style more) with another
+  // collection: a musical variant of the complete style and a style of the
+  // limited one's name in capitals.
+  const Value fresh(Object{{"path", "/new.sty"}, {"sha256", "cd"}, {"filename", "new.sty"}});
+  List compared_folder = records;
+  compared_folder.push_back(fresh);
+  const List other_collection = {
+      record_named(records, "Other CASM.sty"),
+      Value(Object{{"path", "/x/LIMITED.STY"}, {"sha256", "ab"}, {"filename", "LIMITED.STY"}})};
+  const Value comparison = compare_collections(compared_folder, other_collection, "/f", "/o");
+  const auto compared = [&](const Value& record) -> const Value& {
+    for (const Value& style : comparison.find("styles")->as_list())
+      if (style.text_or("path") == record.text_or("path")) return style;
+    return comparison;
+  };
+  fixtures::write_file(temp / "no events.sty",
+                       StyleBuilder().track(TrackBuilder().end_of_track()).build());
+  const Value no_events = local_style_library::analyze_style_file(temp / "no events.sty");
+
   const std::vector<Pinned> table = {
       // the library's rejection messages
       {"13 bytes", {"bestand is te klein"}, rejection(temp, Bytes(13, 0))},
@@ -265,6 +291,131 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
       {"a report refused in the scanned folder or over a style",
        {"Kies voor het rapport een plaats buiten de gescande map, en niet op een stylebestand."},
        {catalogue::tr("nl", "report_inside_source")}},
+      {"the command line's usage_hint",
+       {"Probeer '{command} --help' voor meer informatie.",
+        "Try '{command} --help' for more information."},
+       in_dutch_and_english("usage_hint")},
+      {"the command line's usage_unknown_option",
+       {"onbekende optie: {option}", "unknown option: {option}"},
+       in_dutch_and_english("usage_unknown_option")},
+      {"the command line's usage_language_needed",
+       {"--language heeft een taalcode nodig", "--language needs a language code"},
+       in_dutch_and_english("usage_language_needed")},
+      {"the command line's usage_unknown_language",
+       {"onbekende taalcode: {value}", "unknown language code: {value}"},
+       in_dutch_and_english("usage_unknown_language")},
+      {"the command line's usage_jobs_needed",
+       {"--jobs heeft een getal nodig", "--jobs needs a number"},
+       in_dutch_and_english("usage_jobs_needed")},
+      {"the command line's usage_jobs_range",
+       {"--jobs heeft een geheel getal van 1 tot en met {count} nodig",
+        "--jobs needs a whole number from 1 to {count}"},
+       in_dutch_and_english("usage_jobs_range")},
+      {"the command line's usage_file_needed",
+       {"{option} heeft een bestandsnaam (FILE) nodig", "{option} needs a FILE"},
+       in_dutch_and_english("usage_file_needed")},
+      {"the command line's usage_stdout_twice",
+       {"--json en --csv kunnen niet allebei - (standaarduitvoer) zijn",
+        "--json and --csv cannot both be - (standard output)"},
+       in_dutch_and_english("usage_stdout_twice")},
+      {"the command line's usage_choice_needed",
+       {"{option} heeft een van deze waarden nodig: {values}", "{option} needs one of: {values}"},
+       in_dutch_and_english("usage_choice_needed")},
+      {"the command line's usage_unknown_choice",
+       {"{option} kent {value} niet; mogelijk zijn: {values}",
+        "{option} does not take {value}; it takes one of: {values}"},
+       in_dutch_and_english("usage_unknown_choice")},
+      {"the command line's usage_mode_needed",
+       {"--mode heeft complete, complete_limited of limited nodig",
+        "--mode needs complete, complete_limited or limited"},
+       in_dutch_and_english("usage_mode_needed")},
+      {"the command line's usage_unknown_mode",
+       {"onbekende opschoonmodus: {value}", "unknown clean mode: {value}"},
+       in_dutch_and_english("usage_unknown_mode")},
+      {"the command line's usage_scan_needs_folder",
+       {"scan heeft een map (FOLDER) nodig", "scan needs a FOLDER"},
+       in_dutch_and_english("usage_scan_needs_folder")},
+      {"the command line's usage_scan_one_folder",
+       {"er kan maar \u00e9\u00e9n map (FOLDER) tegelijk gescand worden",
+        "only one FOLDER can be scanned"},
+       in_dutch_and_english("usage_scan_one_folder")},
+      {"the command line's usage_clean_needs_folders",
+       {"clean heeft een map (FOLDER) en een doelmap (DEST_PARENT) nodig",
+        "clean needs a FOLDER and a DEST_PARENT"},
+       in_dutch_and_english("usage_clean_needs_folders")},
+      {"the command line's usage_clean_too_many",
+       {"clean neemt \u00e9\u00e9n map (FOLDER) en \u00e9\u00e9n doelmap (DEST_PARENT)",
+        "clean takes one FOLDER and one DEST_PARENT"},
+       in_dutch_and_english("usage_clean_too_many")},
+      {"the command line's usage_verify_folder",
+       {"verify heeft precies \u00e9\u00e9n bibliotheekmap (LIBRARY_FOLDER) nodig",
+        "verify needs one LIBRARY_FOLDER"},
+       in_dutch_and_english("usage_verify_folder")},
+      {"the command line's usage_compare_folder",
+       {"compare heeft precies \u00e9\u00e9n map (FOLDER) nodig", "compare needs one FOLDER"},
+       in_dutch_and_english("usage_compare_folder")},
+      {"the command line's usage_compare_with",
+       {"compare heeft --with OTHER nodig: een map of een style-indexbestand",
+        "compare needs --with OTHER: a folder or a style index file"},
+       in_dutch_and_english("usage_compare_with")},
+      {"the command line's folder_missing",
+       {"de gekozen map bestaat niet: {path}", "the chosen folder does not exist: {path}"},
+       in_dutch_and_english("folder_missing")},
+      {"the command line's folder_is_file",
+       {"de gekozen map is een bestand, geen map: {path}",
+        "the chosen folder is a file, not a folder: {path}"},
+       in_dutch_and_english("folder_is_file")},
+      {"the command line's other_missing",
+       {"hier staat geen map en geen style-indexbestand: {path}",
+        "there is neither a folder nor a style index file here: {path}"},
+       in_dutch_and_english("other_missing")},
+      {"the command line's index_unreadable",
+       {"dit bestand is geen leesbare style-index: {path}",
+        "this file is not a readable style index: {path}"},
+       in_dutch_and_english("index_unreadable")},
+      {"the command line's relation_exact",
+       {"Exacte kopie", "Exact copy"},
+       in_dutch_and_english("relation_exact")},
+      {"the command line's relation_variant",
+       {"Muzikale variant", "Musical variant"},
+       in_dutch_and_english("relation_variant")},
+      {"the command line's relation_same_name",
+       {"Zelfde naam", "Same name"},
+       in_dutch_and_english("relation_same_name")},
+      {"the command line's relation_new", {"Nieuw", "New"}, in_dutch_and_english("relation_new")},
+      {"the command line's relation_failed",
+       {"Mislukt", "Failed"},
+       in_dutch_and_english("relation_failed")},
+      {"the command line's compare_relation",
+       {"Relatie", "Relation"},
+       in_dutch_and_english("compare_relation")},
+      {"the command line's compare_first_match",
+       {"Eerste overeenkomst", "First match"},
+       in_dutch_and_english("compare_first_match")},
+      {"the command line's compare_counts",
+       {"Exacte kopie\u00ebn: {exact}, muzikale varianten: {variant}, zelfde naam: {same_name}, "
+        "nieuw: {new}, mislukt: {failed}, ontbreekt in de map: {missing}",
+        "Exact copies: {exact}, musical variants: {variant}, same name: {same_name}, new: {new}, "
+        "failed: {failed}, missing from the folder: {missing}"},
+       in_dutch_and_english("compare_counts")},
+      {"the command line's verify_counts",
+       {"{checked} styles gecontroleerd: {missing} ontbreken, {changed} gewijzigd, {extra} extra.",
+        "{checked} styles checked: {missing} missing, {changed} changed, {extra} extra."},
+       in_dutch_and_english("verify_counts")},
+      {"the command line's verify_no_manifest",
+       {"hier staat geen manifest van een opgeschoonde bibliotheek: {path}",
+        "there is no clean library manifest here: {path}"},
+       in_dutch_and_english("verify_no_manifest")},
+      {"the command line's verify_bad_manifest",
+       {"het manifest is onleesbaar: {path}: {error}",
+        "the manifest cannot be read: {path}: {error}"},
+       in_dutch_and_english("verify_bad_manifest")},
+      {"the command line's verify_checking",
+       {"Bibliotheek controleren: {done}/{total}", "Checking the library: {done}/{total}"},
+       in_dutch_and_english("verify_checking")},
+      {"the command line's verify_unreadable",
+       {"{path} kan niet worden gelezen: {error}", "cannot read {path}: {error}"},
+       in_dutch_and_english("verify_unreadable")},
       {"exclusion of a damaged style",
        {"beschadigd/onbruikbaar"},
        {std::string(exclusion_reason(broken, "complete").value_or("<kept>"))}},
@@ -297,6 +448,19 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
       {"analysis source",
        {"local_style_scan"},
        text_of(*complete.find("ai_profile"), "analysis_source")},
+      {"relations of compared styles",
+       {"variant", "exact", "same_name", "new", "failed"},
+       {std::string(compared(complete).text_or("relation")),
+        std::string(compared(record_named(records, "Other CASM.sty")).text_or("relation")),
+        std::string(compared(record_named(records, "Limited.sty")).text_or("relation")),
+        std::string(compared(fresh).text_or("relation")),
+        std::string(compared(broken).text_or("relation"))}},
+      {"the musical fingerprint of no events",
+       {"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+       text_of(no_events, "musical_sha256")},
+      {"the fingerprint that compare never matches",
+       {"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+       {std::string(EMPTY_STREAM_SHA256)}},
       {"an exact copy", {"exact"}, text_of(copy, "duplicate_kind")},
       {"a variant with another CASM", {"same_midi_pattern"}, text_of(copy, "variant_kind")},
       {"a variant with the same CASM",
@@ -449,6 +613,16 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
        keys_of(summary),
        true},
       {"merge counters", {"added_local", "hidden_exact_duplicates"}, keys_of(counters), true},
+      {"comparison",
+       {"folder", "with", "counts", "styles", "missing_from_folder"},
+       keys_of(comparison),
+       true},
+      {"comparison counts",
+       {"exact", "variant", "same_name", "new", "failed", "missing_from_folder"},
+       keys_of(*comparison.find("counts")),
+       true},
+      {"compared style", {"path", "relation", "matches"}, keys_of(compared(complete)), true},
+      {"compared file that failed", {"path", "relation", "error"}, keys_of(compared(broken)), true},
       {"built-in style hiding a local one",
        {"sha256", "duplicate_sources", "duplicate_count"},
        keys_of(merged.at(0)),

@@ -142,7 +142,7 @@ TEST_F(PosixCliTest, OneLargeGroupOfVariantsScansWithBothReportsInBoundedMemory)
 
 TEST_F(PosixCliTest, CleanDrawsTheCopyProgressWhileStandardErrorIsATerminal) {
   const fixtures::ProcessResult terminal = fixtures::run_on_terminal(
-      PELMORA_SCAN_BINARY, {"clean", root_.string(), base_.string(), "--language", "en"});
+      PELMORA_SCAN_BINARY, {"clean", root_.string(), base_.string(), "--language", "en"}, 80);
   EXPECT_EQ(terminal.status, 0) << terminal.out;
   EXPECT_THAT(terminal.out, HasSubstr("\r\033[K[------------------------------] "
                                       "Creating clean library: 0/2"));

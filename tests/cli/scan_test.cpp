@@ -3,18 +3,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace lsl = local_style_library;
+namespace key = lsl::key;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -77,42 +82,162 @@ TEST(ScanCommand, DamagedFilesAreResultsNotFailures) {
   EXPECT_THAT(result.out, HasSubstr("Damaged/unusable: 2\n"));
 }
 
-TEST(ScanCommand, AFolderThatIsNotThereFails) {
+// A FOLDER that is missing or is a file fails in the chosen language, Dutch
+// by default, for every command that takes a folder to read.
+TEST(FolderErrors, SpeakTheChosenLanguage) {
   const fixtures::TempFolder tree("cli_scan");
   fixtures::write_file(tree / "file.sty", fixtures::complete_style());
-  for (const fs::path& folder : {tree / "missing", tree / "file.sty"}) {
-    SCOPED_TRACE(folder.string());
-    const fixtures::ProcessResult result = scan({folder.string()});
+  const std::string missing = (tree / "missing \xc3\xa9t\xc3\xa9").string();
+  const std::string file = (tree / "file.sty").string();
+  const std::string folder = tree.path().string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"scan, Dutch by default",
+       {"scan", missing},
+       "pelmora-scan: de gekozen map bestaat niet: " + missing + "\n"},
+      {"scan of a file",
+       {"scan", file},
+       "pelmora-scan: de gekozen map is een bestand, geen map: " + file + "\n"},
+      {"scan in English",
+       {"scan", "--language=en", missing},
+       "pelmora-scan: the chosen folder does not exist: " + missing + "\n"},
+      {"scan of a file in German",
+       {"scan", file, "--language", "de"},
+       "pelmora-scan: der gew\u00e4hlte Ordner ist eine Datei, kein Ordner: " + file + "\n"},
+      {"scan in French",
+       {"scan", missing, "--language", "fr"},
+       "pelmora-scan: le dossier choisi n'existe pas : " + missing + "\n"},
+      {"scan in Spanish",
+       {"scan", file, "--language", "es"},
+       "pelmora-scan: la carpeta elegida es un archivo, no una carpeta: " + file + "\n"},
+      {"scan in Italian",
+       {"scan", missing, "--language", "it"},
+       "pelmora-scan: la cartella scelta non esiste: " + missing + "\n"},
+      {"scan in Portuguese",
+       {"scan", file, "--language", "pt"},
+       "pelmora-scan: a pasta escolhida \u00e9 um arquivo, n\u00e3o uma pasta: " + file + "\n"},
+      {"clean's destination",
+       {"clean", folder, file, "--language", "en"},
+       "pelmora-scan: the chosen folder is a file, not a folder: " + file + "\n"},
+      {"verify",
+       {"verify", missing},
+       "pelmora-scan: de gekozen map bestaat niet: " + missing + "\n"},
+      {"compare's folder",
+       {"compare", file, "--with", folder, "--language", "en"},
+       "pelmora-scan: the chosen folder is a file, not a folder: " + file + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = fixtures::run_process(PELMORA_SCAN_BINARY, c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_THAT(result.err, HasSubstr("de gekozen map bestaat niet"));
+    EXPECT_EQ(result.err, c.err);
   }
 }
 
-TEST(ScanCommand, RejectsBadArguments) {
+// Usage errors of the commands that speak the chosen language: exit 2, the
+// problem and one line that points to the help, in that language.
+TEST(UsageErrors, ExitTwoWithAHintToTheHelp) {
   const fixtures::TempFolder tree("cli_scan");
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    const char* message;
+    const char* err;
   };
   const std::string folder = tree.path().string();
   const Case cases[] = {
-      {"no folder", {}, "scan needs a FOLDER"},
-      {"two folders", {folder, folder}, "only one FOLDER"},
-      {"an unknown option", {folder, "--fast"}, "unknown option: --fast"},
-      {"an unknown language", {folder, "--language", "xx"}, "unknown language code: xx"},
-      {"a language without code", {folder, "--language"}, "--language needs"},
-      {"zero jobs", {folder, "--jobs", "0"}, "--jobs needs a whole number"},
-      {"jobs that are no number", {folder, "--jobs", "4x"}, "--jobs needs a whole number"},
-      {"jobs without number", {folder, "--jobs"}, "--jobs needs a number"},
+      {"no folder, Dutch by default",
+       {"scan"},
+       "pelmora-scan scan: scan heeft een map (FOLDER) nodig\n"
+       "Probeer 'pelmora-scan scan --help' voor meer informatie.\n"},
+      {"no folder", {"scan", "--language", "en"}, "pelmora-scan scan: scan needs a FOLDER\n"},
+      {"two folders",
+       {"scan", folder, folder, "--language", "en"},
+       "pelmora-scan scan: only one FOLDER can be scanned\n"},
+      {"an unknown option",
+       {"scan", folder, "--fast", "--language=en"},
+       "pelmora-scan scan: unknown option: --fast\n"},
+      {"an unknown option in German",
+       {"scan", folder, "--fast", "--language=de"},
+       "pelmora-scan scan: unbekannte Option: --fast\n"
+       "Mehr dazu mit 'pelmora-scan scan --help'.\n"},
+      {"an unknown language, so Dutch",
+       {"scan", folder, "--language", "xx"},
+       "pelmora-scan scan: onbekende taalcode: xx\n"
+       "Probeer 'pelmora-scan scan --help' voor meer informatie.\n"},
+      {"a language without code",
+       {"scan", folder, "--language"},
+       "pelmora-scan scan: --language heeft een taalcode nodig\n"
+       "Probeer 'pelmora-scan scan --help' voor meer informatie.\n"},
+      {"an empty value after =",
+       {"scan", folder, "--language=en", "--json="},
+       "pelmora-scan scan: --json needs a FILE\n"},
+      {"zero jobs",
+       {"scan", folder, "--jobs", "0", "--language", "en"},
+       "pelmora-scan scan: --jobs needs a whole number from 1 to 1024\n"},
+      {"jobs that are no number",
+       {"scan", folder, "--jobs=4x", "--language", "en"},
+       "pelmora-scan scan: --jobs needs a whole number from 1 to 1024\n"},
+      {"jobs without number",
+       {"scan", folder, "--language", "en", "--jobs"},
+       "pelmora-scan scan: --jobs needs a number\n"},
+      {"both reports to standard output",
+       {"scan", folder, "--json", "-", "--csv=-", "--language", "en"},
+       "pelmora-scan scan: --json and --csv cannot both be - (standard output)\n"},
+      {"a list kind that is no filter",
+       {"scan", folder, "--list", "broken", "--language", "en"},
+       "pelmora-scan scan: --list does not take broken; it takes one of: all, complete, "
+       "limited, bad, duplicates, variants, usable\n"},
+      {"a list without kind",
+       {"scan", folder, "--language", "en", "--list"},
+       "pelmora-scan scan: --list needs one of: all, complete, limited, bad, duplicates, "
+       "variants, usable\n"},
+      {"fail-on what is no filter of it",
+       {"scan", folder, "--fail-on=limited", "--language", "en"},
+       "pelmora-scan scan: --fail-on does not take limited; it takes one of: bad, duplicates, "
+       "any\n"},
+      {"a flag-like folder needs --",
+       {"scan", "-odd", "--language", "en"},
+       "pelmora-scan scan: unknown option: -odd\n"},
+      {"clean without destination",
+       {"clean", folder, "--language", "en"},
+       "pelmora-scan clean: clean needs a FOLDER and a DEST_PARENT\n"},
+      {"clean with a mode that is none",
+       {"clean", folder, folder, "--mode=all", "--language=en"},
+       "pelmora-scan clean: unknown clean mode: all\n"},
+      {"verify without folder",
+       {"verify", "--language", "en"},
+       "pelmora-scan verify: verify needs one LIBRARY_FOLDER\n"},
+      {"verify of two folders",
+       {"verify", folder, folder},
+       "pelmora-scan verify: verify heeft precies \u00e9\u00e9n bibliotheekmap (LIBRARY_FOLDER) "
+       "nodig\nProbeer 'pelmora-scan verify --help' voor meer informatie.\n"},
+      {"compare without --with",
+       {"compare", folder, "--language", "en"},
+       "pelmora-scan compare: compare needs --with OTHER: a folder or a style index file\n"},
+      {"compare with an empty --with",
+       {"compare", folder, "--with=", "--language", "en"},
+       "pelmora-scan compare: compare needs --with OTHER: a folder or a style index file\n"},
+      {"compare of two folders",
+       {"compare", folder, folder, "--with", folder, "--language=en"},
+       "pelmora-scan compare: compare needs one FOLDER\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fixtures::ProcessResult result = scan(c.args);
+    const fixtures::ProcessResult result = fixtures::run_process(PELMORA_SCAN_BINARY, c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_THAT(result.err, HasSubstr(c.message));
+    std::string err = c.err;
+    // In English the hint is the same line for every command but its name.
+    if (err.find("Try '") == std::string::npos && err.find("Probeer") == std::string::npos &&
+        err.find("Mehr dazu") == std::string::npos) {
+      err += "Try 'pelmora-scan " + c.args[0] + " --help' for more information.\n";
+    }
+    EXPECT_EQ(result.err, err);
   }
 }
 
@@ -121,6 +246,167 @@ TEST(ScanCommand, HelpShowsTheOptions) {
   EXPECT_EQ(result.status, 0);
   EXPECT_THAT(result.out, HasSubstr("pelmora-scan scan FOLDER [--json FILE] [--csv FILE] "
                                     "[--language CODE] [--jobs N]"));
+}
+
+// A complete style, its exact copy, a musical variant of it, a limited
+// style, a readable style without CASM (damaged) and a file that is no style,
+// with names beyond ASCII.
+void write_list_tree(const fs::path& root) {
+  fixtures::write_file(root / "Caf\u00e9 Bossa.sty", fixtures::complete_style());
+  fixtures::write_file(root / "Backup" / "Caf\u00e9 Bossa.sty", fixtures::complete_style());
+  fixtures::StyleOptions faster;
+  faster.tempo_us = 400000;
+  fixtures::write_file(root / "Tempo" / "Caf\u00e9 Bossa fast.sty", fixtures::make_style(faster));
+  fixtures::write_file(root / "Limited Samba.prs", fixtures::limited_style());
+  fixtures::StyleOptions no_casm;
+  no_casm.casm = false;
+  fixtures::write_file(root / "Jazz Club.sty", fixtures::make_style(no_casm));
+  fixtures::write_file(root / "broken.sty", fixtures::text_bytes("not a style file"));
+}
+
+constexpr const char* EN_COUNTS =
+    "Found: 6\nReadable: 5\nComplete: 3\nLimited: 1\nDamaged/unusable: 2\n"
+    "Duplicate copies: 1\nVariant groups: 2\nRecommended unique styles: 3\n";
+
+TEST(ScanList, PrintsTheRowsOfEachFilterWithTheirReasons) {
+  const fixtures::TempFolder tree("cli_list");
+  const fs::path root = tree / "Stijlen";
+  write_list_tree(root);
+  const std::string cafe = (root / "Caf\u00e9 Bossa.sty").string() + "\t";
+  const std::string copy = (root / "Backup" / "Caf\u00e9 Bossa.sty").string() + "\t";
+  const std::string fast = (root / "Tempo" / "Caf\u00e9 Bossa fast.sty").string() + "\t";
+  const std::string samba = (root / "Limited Samba.prs").string() + "\t";
+  const std::string jazz = (root / "Jazz Club.sty").string() + "\t";
+  const std::string broken = (root / "broken.sty").string() + "\t";
+  const std::string complete = "Complete\t" + cafe + "\n";
+  const std::string copied = "Exact duplicate\t" + copy + "\n";
+  const std::string variant = "Complete\t" + fast + "\n";
+  const std::string limited = "Limited\t" + samba +
+                              "intros missing: 2 of 3; main variations missing: 2 of 4; endings "
+                              "missing: 2 of 3\n";
+  const std::string no_casm = "Damaged/unusable\t" + jazz +
+                              "no CASM chunk: the keyboard cannot follow your chords with this "
+                              "style (it may be a plain MIDI file)\n";
+  // The library's message of a damaged file stays Dutch.
+  const std::string failed =
+      "Damaged/unusable\t" + broken + "geen geldig Yamaha/MIDI-stylebestand\n";
+  struct Case {
+    const char* kind;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"all", complete + no_casm + limited + copied + variant + failed},
+      {"complete", complete + copied + variant},
+      {"limited", limited},
+      {"bad", no_casm + failed},
+      {"duplicates", complete + copied},
+      {"variants", complete + no_casm + copied + variant},
+      {"usable", complete + limited + variant},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fixtures::ProcessResult result =
+        scan({root.string(), "--list", c.kind, "--language", "en"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, EN_COUNTS + c.lines);
+    EXPECT_THAT(result.err, IsEmpty());
+  }
+  const fixtures::ProcessResult dutch = scan({root.string(), "--list=bad"});
+  EXPECT_THAT(dutch.out, HasSubstr("Beschadigd/onbruikbaar\t" + jazz + "geen CASM-blok: "));
+  EXPECT_THAT(dutch.out, HasSubstr("Beschadigd/onbruikbaar\t" + broken +
+                                   "geen geldig Yamaha/MIDI-stylebestand\n"));
+}
+
+TEST(ScanList, AnEmptyFolderListsNothing) {
+  const fixtures::TempFolder tree("cli_list");
+  for (const char* kind : {"all", "bad"}) {
+    SCOPED_TRACE(kind);
+    const fixtures::ProcessResult result =
+        scan({tree.path().string(), "--list", kind, "--fail-on", "any", "--language", "en"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "Found: 0\nReadable: 0\nComplete: 0\nLimited: 0\nDamaged/unusable: 0\n"
+              "Duplicate copies: 0\nVariant groups: 0\nRecommended unique styles: 0\n");
+  }
+}
+
+TEST(ScanFailOn, ExitsThreeWhenItsFilterShowsARow) {
+  const fixtures::TempFolder tree("cli_fail_on");
+  const fs::path clean = tree / "clean";
+  fixtures::write_file(clean / "A.sty", fixtures::complete_style());
+  fixtures::write_file(clean / "B.prs", fixtures::limited_style());
+  const fs::path damaged = tree / "damaged";
+  fixtures::write_file(damaged / "A.sty", fixtures::complete_style());
+  fixtures::write_file(damaged / "\u00c9chec.sty", fixtures::text_bytes("tiny"));
+  const fs::path copies = tree / "copies";
+  fixtures::write_file(copies / "A.sty", fixtures::complete_style());
+  fixtures::write_file(copies / "again" / "A.sty", fixtures::complete_style());
+  struct Case {
+    const char* name;
+    fs::path folder;
+    const char* fail_on;
+    int status;
+  };
+  const Case cases[] = {
+      {"clean, bad", clean, "bad", 0},
+      {"clean, duplicates", clean, "duplicates", 0},
+      {"clean, any", clean, "any", 0},
+      {"damaged, bad", damaged, "bad", 3},
+      {"damaged, duplicates", damaged, "duplicates", 0},
+      {"damaged, any", damaged, "any", 3},
+      {"copies, bad", copies, "bad", 0},
+      {"copies, duplicates", copies, "duplicates", 3},
+      {"copies, any", copies, "any", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = scan({c.folder.string(), "--fail-on", c.fail_on});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_THAT(result.out, StartsWith("Gevonden: 2\n"));
+  }
+  // Work that failed still says so with 1.
+  const fixtures::ProcessResult unwritable =
+      scan({damaged.string(), "--fail-on=any", "--csv", (tree / "none" / "r.csv").string()});
+  EXPECT_EQ(unwritable.status, 1);
+  const fixtures::ProcessResult missing = scan({(tree / "none").string(), "--fail-on=any"});
+  EXPECT_EQ(missing.status, 1);
+}
+
+// "-" as the report file: that report alone goes to standard output, and
+// everything else to standard error.
+TEST(ScanConventions, ADashWritesTheReportToStandardOutput) {
+  const fixtures::TempFolder tree("cli_dash");
+  const fs::path root = tree / "Stijlen";
+  write_list_tree(root);
+  const std::string csv_file = (tree / "r\u00e9port.csv").string();
+  const fixtures::ProcessResult json =
+      scan({root.string(), "--json", "-", "--csv=" + csv_file, "--list=bad", "--language=en"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const lsl::Value report = lsl::parse_json(json.out);
+  EXPECT_EQ(report.text_or(key::SCAN_ROOT), root.string());
+  EXPECT_EQ(report.find(key::RESULTS)->as_list().size(), 6u);
+  EXPECT_EQ(json.out.back(), '\n');
+  EXPECT_THAT(json.err, StartsWith(EN_COUNTS));
+  EXPECT_THAT(json.err, HasSubstr("Damaged/unusable\t" + (root / "Jazz Club.sty").string()));
+  EXPECT_THAT(json.err, ::testing::EndsWith("Report saved: " + csv_file + "\n"));
+  EXPECT_TRUE(fs::exists(csv_file));
+  EXPECT_FALSE(fs::exists(tree / "-"));
+
+  const fixtures::ProcessResult csv = scan({root.string(), "--csv", "-"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_THAT(csv.out, StartsWith("\xEF\xBB\xBFstatus;advice;filename;path;"));
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 7);
+  EXPECT_THAT(csv.err, StartsWith("Gevonden: 6\n"));
+}
+
+// "--" ends the options: a folder whose name begins with "-" can be scanned.
+TEST(ScanConventions, EverythingAfterTwoDashesIsTheFolder) {
+  const fixtures::TempFolder tree("cli_dashes");
+  fixtures::write_file(tree / "-odd" / "A.sty", fixtures::complete_style());
+  const fixtures::ProcessResult result = fixtures::run_process(
+      PELMORA_SCAN_BINARY, {"scan", "--language=en", "--jobs=1", "--", "-odd"}, tree.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("Found: 1\n"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace local_style_library {
@@ -45,5 +46,12 @@ class RegularFile {
 // Linux, 100 ns on Windows, where std::filesystem under mingw keeps whole
 // seconds). Throws std::filesystem::filesystem_error.
 std::int64_t modification_time_ns(const std::filesystem::path& path);
+
+// The SHA-256 of the whole content of the regular file at `path`, as 64
+// lower-case hexadecimal digits (a style record's `sha256`), read through one
+// RegularFile in pieces of FILE_DIGEST_PIECE bytes, so that memory does not
+// grow with the file. Throws as RegularFile does.
+inline constexpr std::size_t FILE_DIGEST_PIECE = 1 << 20;
+std::string file_sha256(const std::filesystem::path& path);
 
 }  // namespace local_style_library

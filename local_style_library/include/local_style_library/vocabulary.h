@@ -139,6 +139,17 @@ inline constexpr std::string_view EXCLUDED = "excluded";
 inline constexpr std::string_view REASON = "reason";
 inline constexpr std::string_view MUSICAL_VARIANTS_KEPT = "musical_variants_kept";
 inline constexpr std::string_view STOPPED = "stopped";  // only in a stopped copy's manifest
+// the comparison of two collections (pelmora-scan compare)
+inline constexpr std::string_view FOLDER = "folder";
+inline constexpr std::string_view WITH = "with";
+inline constexpr std::string_view COUNTS = "counts";
+inline constexpr std::string_view EXACT = "exact";
+inline constexpr std::string_view VARIANT = "variant";
+inline constexpr std::string_view SAME_NAME = "same_name";
+inline constexpr std::string_view NEW = "new";
+inline constexpr std::string_view MISSING_FROM_FOLDER = "missing_from_folder";
+inline constexpr std::string_view RELATION = "relation";
+inline constexpr std::string_view MATCHES = "matches";
 }  // namespace key
 
 // Every key name above, once each. Members under these names share one static
@@ -260,6 +271,16 @@ inline constexpr std::string_view SYSTEM_KEYS[] = {
     key::REASON,
     key::MUSICAL_VARIANTS_KEPT,
     key::STOPPED,
+    key::FOLDER,
+    key::WITH,
+    key::COUNTS,
+    key::EXACT,
+    key::VARIANT,
+    key::SAME_NAME,
+    key::NEW,
+    key::MISSING_FROM_FOLDER,
+    key::RELATION,
+    key::MATCHES,
 };
 
 // The quality statuses of `quality_status`, Dutch in data in every language.

@@ -1,0 +1,105 @@
+// The option syntax of the commands that speak the chosen language.
+#include "arguments.h"
+
+#include "app/logic/catalogue.h"
+
+namespace pelmora_cli {
+
+using scanner_app::catalogue::tr;
+
+std::optional<std::string_view> ParsedArguments::last(std::string_view name) const {
+  std::optional<std::string_view> value;
+  for (const Option& option : options)
+    if (option.name == name) value = option.value;
+  return value;
+}
+
+void ParsedArguments::report(Message message) {
+  if (!problem) problem = std::move(message);
+}
+
+bool parse_jobs(std::string_view text, unsigned& jobs) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > MAX_JOBS) return false;
+  jobs = value;
+  return true;
+}
+
+Message jobs_range_problem() {
+  return [](std::string_view language) {
+    return tr(language, "usage_jobs_range", {{"count", static_cast<int>(MAX_JOBS)}});
+  };
+}
+
+bool is_language_code(std::string_view code) {
+  for (const auto& language : scanner_app::catalogue::LANGUAGE_NAMES)
+    if (language.code == code) return true;
+  return false;
+}
+
+Message problem(std::string_view key, std::string_view option, std::string_view value,
+                std::string_view values) {
+  return [key = std::string(key), option = std::string(option), value = std::string(value),
+          values = std::string(values)](std::string_view language) {
+    return tr(language, key, {{"option", option}, {"value", value}, {"values", values}});
+  };
+}
+
+ParsedArguments parse_arguments(std::span<const std::string_view> args,
+                                std::span<const OptionSpec> specs) {
+  ParsedArguments parsed;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_done || arg == "-" || !arg.starts_with("-")) {
+      parsed.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : specs)
+      if (candidate.name == name) spec = &candidate;
+    // A flag takes no "=value"; an unknown name is unknown either way.
+    if (spec == nullptr || (!spec->takes_value && equals != std::string_view::npos)) {
+      parsed.report(problem("usage_unknown_option", arg));
+      continue;
+    }
+    std::string_view value;
+    if (spec->takes_value) {
+      if (equals != std::string_view::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) {
+        parsed.report(problem(spec->missing_key, spec->name, {}, spec->values));
+        continue;
+      }
+    }
+    if (name == "--language") {
+      if (!is_language_code(value)) {
+        parsed.report(problem("usage_unknown_language", name, value));
+        continue;
+      }
+      parsed.language = std::string(value);
+    }
+    parsed.options.push_back({name, value});
+  }
+  return parsed;
+}
+
+}  // namespace pelmora_cli

@@ -1,0 +1,285 @@
+// pelmora-scan compare as a process: the relation of each style of a folder
+// to another collection, a folder or a style index, by content; its JSON
+// layout letter for letter, the table for people, and its failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/style_builder.h"
+#include "local_style_library/json_text.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lsl = local_style_library;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+fixtures::ProcessResult run(const std::vector<std::string>& args) {
+  return fixtures::run_process(PELMORA_SCAN_BINARY, args);
+}
+
+fixtures::Bytes style(int seed) {
+  fixtures::StyleOptions options;
+  options.note_seed = seed;
+  return fixtures::make_style(options);
+}
+
+// The same music as style(seed) at another tempo: other bytes, a musical variant.
+fixtures::Bytes faster(int seed) {
+  fixtures::StyleOptions options;
+  options.note_seed = seed;
+  options.tempo_us = 400000;
+  return fixtures::make_style(options);
+}
+
+// A style without any event: its musical fingerprint is the one of no events.
+fixtures::Bytes no_events(std::string_view track_name) {
+  fixtures::TrackBuilder track;
+  if (!track_name.empty()) track.track_name(0, track_name);
+  return fixtures::StyleBuilder().track(track.end_of_track()).build();
+}
+
+// The library (OTHER) and the stick (FOLDER), with a damaged file on each side.
+class CompareTest : public ::testing::Test {
+ protected:
+  CompareTest()
+      : temp_("cli_compare"), library_(temp_ / "Bibliothek"), stick_(temp_ / "USB Stick") {
+    fixtures::write_file(library_ / "Jazz" / "Swing.sty", style(2));
+    fixtures::write_file(library_ / "Jazz" / "Empty One.sty", no_events(""));
+    fixtures::write_file(library_ / "Latin" / "Caf\u00e9 Bossa.sty", style(1));
+    fixtures::write_file(library_ / "Only Here.sty", style(3));
+    fixtures::write_file(library_ / "Pop" / "Pop Ballad Copy.sty", fixtures::complete_style());
+    fixtures::write_file(library_ / "Pop" / "Pop Ballad.sty", fixtures::complete_style());
+    fixtures::write_file(library_ / "Rock" / "Broken.sty", fixtures::text_bytes("not a style"));
+
+    fixtures::write_file(stick_ / "A copy.sty", fixtures::complete_style());
+    fixtures::write_file(stick_ / "Brand New.sty", style(9));
+    fixtures::write_file(stick_ / "Empty Two.sty", no_events("Other"));
+    fixtures::write_file(stick_ / "Kaputt.sty", fixtures::text_bytes("not a style either"));
+    fixtures::write_file(stick_ / "SWING.sty", style(4));
+    fixtures::write_file(stick_ / "Tempo" / "Bossa schneller.sty", faster(1));
+  }
+
+  std::string in_library(const std::string& relative) const {
+    return (library_ / relative).string();
+  }
+  std::string on_stick(const std::string& relative) const { return (stick_ / relative).string(); }
+
+  // The expected JSON, with `with` as OTHER's resolved path.
+  std::string expected_json(const std::string& with) const {
+    return "{\n"
+           "  \"folder\": \"" +
+           stick_.string() +
+           "\",\n"
+           "  \"with\": \"" +
+           with +
+           "\",\n"
+           "  \"counts\": {\n"
+           "    \"exact\": 1,\n"
+           "    \"variant\": 1,\n"
+           "    \"same_name\": 1,\n"
+           "    \"new\": 2,\n"
+           "    \"failed\": 1,\n"
+           "    \"missing_from_folder\": 3\n"
+           "  },\n"
+           "  \"styles\": [\n"
+           "    {\n"
+           "      \"path\": \"" +
+           on_stick("A copy.sty") +
+           "\",\n"
+           "      \"relation\": \"exact\",\n"
+           "      \"matches\": [\n"
+           "        \"" +
+           in_library("Pop/Pop Ballad Copy.sty") +
+           "\",\n"
+           "        \"" +
+           in_library("Pop/Pop Ballad.sty") +
+           "\"\n"
+           "      ]\n"
+           "    },\n"
+           "    {\n"
+           "      \"path\": \"" +
+           on_stick("Brand New.sty") +
+           "\",\n"
+           "      \"relation\": \"new\",\n"
+           "      \"matches\": []\n"
+           "    },\n"
+           "    {\n"
+           "      \"path\": \"" +
+           on_stick("Empty Two.sty") +
+           "\",\n"
+           "      \"relation\": \"new\",\n"
+           "      \"matches\": []\n"
+           "    },\n"
+           "    {\n"
+           "      \"path\": \"" +
+           on_stick("Kaputt.sty") +
+           "\",\n"
+           "      \"relation\": \"failed\",\n"
+           "      \"error\": \"geen geldig Yamaha/MIDI-stylebestand\"\n"
+           "    },\n"
+           "    {\n"
+           "      \"path\": \"" +
+           on_stick("SWING.sty") +
+           "\",\n"
+           "      \"relation\": \"same_name\",\n"
+           "      \"matches\": [\n"
+           "        \"" +
+           in_library("Jazz/Swing.sty") +
+           "\"\n"
+           "      ]\n"
+           "    },\n"
+           "    {\n"
+           "      \"path\": \"" +
+           on_stick("Tempo/Bossa schneller.sty") +
+           "\",\n"
+           "      \"relation\": \"variant\",\n"
+           "      \"matches\": [\n"
+           "        \"" +
+           in_library("Latin/Caf\u00e9 Bossa.sty") +
+           "\"\n"
+           "      ]\n"
+           "    }\n"
+           "  ],\n"
+           "  \"missing_from_folder\": [\n"
+           "    \"" +
+           in_library("Only Here.sty") +
+           "\",\n"
+           "    \"" +
+           in_library("Jazz/Empty One.sty") +
+           "\",\n"
+           "    \"" +
+           in_library("Jazz/Swing.sty") +
+           "\"\n"
+           "  ]\n"
+           "}\n";
+  }
+
+  const fixtures::TempFolder temp_;
+  const fs::path library_;
+  const fs::path stick_;
+};
+
+// Against a folder and against a style index of it the comparison is the
+// same, but for `with`: the index is read, never rescanned.
+TEST_F(CompareTest, WritesTheJsonLayoutForAFolderAndAnIndexAlike) {
+  const fs::path index = temp_ / "index.json";
+  ASSERT_EQ(run({"index", "scan", library_.string(), "--index", index.string()}).status, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string with;
+  };
+  const Case cases[] = {
+      {"a folder",
+       {"compare", stick_.string(), "--with", library_.string(), "--json", "-"},
+       library_.string()},
+      {"an index",
+       {"compare", "--json=-", stick_.string(), "--with=" + index.string()},
+       index.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected_json(c.with));
+    EXPECT_THAT(result.err, IsEmpty());
+    // A style that the library gets after its folder was compared: the index,
+    // made before, does not know it, so "Brand New.sty" stays new.
+    fixtures::write_file(library_ / "Later.sty", style(9));
+  }
+}
+
+TEST_F(CompareTest, PrintsATableForPeopleAndWritesTheJsonFile) {
+  const std::string json = (temp_ / "vergleich.json").string();
+  const fixtures::ProcessResult result =
+      run({"compare", stick_.string(), "--with", library_.string(), "--json", json, "--language",
+           "en"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string a = on_stick("A copy.sty");
+  const std::string pad = std::string(on_stick("Tempo/Bossa schneller.sty").size() - a.size(), ' ');
+  EXPECT_THAT(result.out, ::testing::StartsWith(
+                              "Relation         Path" +
+                              std::string(on_stick("Tempo/Bossa schneller.sty").size() - 4, ' ') +
+                              "  First match\n"
+                              "Exact copy       " +
+                              a + pad + "  " + in_library("Pop/Pop Ballad Copy.sty") + "\n"));
+  EXPECT_THAT(result.out, HasSubstr("\nNew              " + on_stick("Brand New.sty") + "\n"));
+  EXPECT_THAT(result.out, HasSubstr("\nFailed           " + on_stick("Kaputt.sty")));
+  EXPECT_THAT(result.out, HasSubstr("  geen geldig Yamaha/MIDI-stylebestand\n"));
+  EXPECT_THAT(result.out,
+              EndsWith("Exact copies: 1, musical variants: 1, same name: 1, new: 2, failed: 1, "
+                       "missing from the folder: 3\nReport saved: " +
+                       json + "\n"));
+  EXPECT_EQ(fixtures::read_file(json), expected_json(library_.string()));
+
+  const fixtures::ProcessResult dutch =
+      run({"compare", stick_.string(), "--with", library_.string()});
+  EXPECT_THAT(dutch.out, ::testing::StartsWith("Relatie           Pad"));
+  EXPECT_THAT(dutch.out, HasSubstr("\nMuzikale variant  " + on_stick("Tempo/Bossa schneller.sty")));
+  EXPECT_THAT(dutch.out, EndsWith("ontbreekt in de map: 3\n"));
+}
+
+TEST_F(CompareTest, EmptyFoldersOnEitherSide) {
+  fs::create_directories(temp_ / "leer");
+  const std::string empty = (temp_ / "leer").string();
+  const fixtures::ProcessResult stick_empty =
+      run({"compare", empty, "--with", library_.string(), "--json", "-"});
+  EXPECT_EQ(stick_empty.status, 0);
+  const lsl::Value first = lsl::parse_json(stick_empty.out);
+  EXPECT_EQ(lsl::to_json_text(*first.find("counts")),
+            lsl::to_json_text(lsl::parse_json(
+                R"({"exact": 0, "variant": 0, "same_name": 0, "new": 0, "failed": 0,)"
+                R"( "missing_from_folder": 6})")));
+  EXPECT_TRUE(first.find("styles")->as_list().empty());
+
+  const fixtures::ProcessResult library_empty =
+      run({"compare", stick_.string(), "--with", empty, "--json", "-"});
+  EXPECT_EQ(library_empty.status, 0);
+  const lsl::Value second = lsl::parse_json(library_empty.out);
+  EXPECT_EQ(second.find("counts")->int_or("new"), 5);
+  EXPECT_EQ(second.find("counts")->int_or("failed"), 1);
+  EXPECT_TRUE(second.find("missing_from_folder")->as_list().empty());
+}
+
+TEST_F(CompareTest, OtherThatCannotBeReadFails) {
+  fixtures::write_file(temp_ / "kein index.json", fixtures::text_bytes("{\"styles\": 3"));
+  const std::string not_index = (temp_ / "kein index.json").string();
+  const std::string nothing = (temp_ / "nichts").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"no index",
+       {"compare", stick_.string(), "--with", not_index},
+       "pelmora-scan: dit bestand is geen leesbare style-index: " + not_index + "\n"},
+      {"no index, in English",
+       {"compare", stick_.string(), "--with", not_index, "--language=en"},
+       "pelmora-scan: this file is not a readable style index: " + not_index + "\n"},
+      {"nothing there",
+       {"compare", stick_.string(), "--with", nothing, "--language=en"},
+       "pelmora-scan: there is neither a folder nor a style index file here: " + nothing + "\n"},
+      {"folder missing",
+       {"compare", nothing, "--with", library_.string(), "--language=en"},
+       "pelmora-scan: the chosen folder does not exist: " + nothing + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// pelmora-scan verify as a process: a clean library made by pelmora-scan clean,
+// then changed in each way that verify must see, and verified where it lies,
+// also after it was moved elsewhere.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixtures/style_builder.h"
+#include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lsl = local_style_library;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr const char* MANIFEST = "Pelmora_Clean_Library_Manifest.json";
+
+fixtures::ProcessResult run(const std::vector<std::string>& args) {
+  return fixtures::run_process(PELMORA_SCAN_BINARY, args);
+}
+
+// A clean library of three styles, made by pelmora-scan clean in `parent`.
+fs::path make_library(const fs::path& source, const fs::path& parent) {
+  fixtures::write_file(source / "Pop.sty", fixtures::complete_style());
+  fixtures::write_file(source / "Latin" / "Caf\u00e9 Bossa.sty", fixtures::limited_style());
+  fixtures::StyleOptions other;
+  other.note_seed = 3;
+  fixtures::write_file(source / "Wereld" / "\u00d6lm\u00fchle.sty", fixtures::make_style(other));
+  fixtures::write_file(source / "broken.sty", fixtures::text_bytes("no style"));
+  fs::create_directories(parent);
+  const fixtures::ProcessResult made = run({"clean", source.string(), parent.string()});
+  std::smatch match;
+  const std::regex done("\n\n(.*)\n$");
+  if (made.status != 0 || !std::regex_search(made.out, match, done)) return {};
+  return match[1].str();
+}
+
+void edit_manifest(const fs::path& library, const std::function<void(lsl::Value&)>& edit) {
+  lsl::Value manifest = lsl::parse_json(fixtures::read_file(library / MANIFEST));
+  edit(manifest);
+  fixtures::write_file(library / MANIFEST,
+                       fixtures::text_bytes(lsl::to_json_text(manifest, {lsl::LineEnd::lf, true})));
+}
+
+struct Case {
+  const char* name;
+  std::function<void(const fs::path& library)> edit;
+  std::vector<std::string> options;
+  std::string out;  // "LIBRARY" stands for the folder verified
+  int status;
+};
+
+TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
+  const std::string counts_ok = "3 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\n";
+  const Case cases[] = {
+      {"untouched", [](const fs::path&) {}, {}, counts_ok, 0},
+      {"in English",
+       [](const fs::path&) {},
+       {"--language=en"},
+       "3 styles checked: 0 missing, 0 changed, 0 extra.\n",
+       0},
+      {"a changed file",
+       [](const fs::path& library) {
+         fixtures::write_file(library / "Latin" / "Caf\u00e9 Bossa.sty",
+                              fixtures::complete_style());
+       },
+       {},
+       "changed\tLatin/Caf\u00e9 Bossa.sty\n"
+       "3 styles gecontroleerd: 0 ontbreken, 1 gewijzigd, 0 extra.\n",
+       1},
+      {"one byte changed, size kept",
+       [](const fs::path& library) {
+         std::string bytes = fixtures::read_file(library / "Pop.sty");
+         bytes[bytes.size() / 2] ^= 1;
+         fixtures::write_file(library / "Pop.sty", fixtures::text_bytes(bytes));
+       },
+       {},
+       "changed\tPop.sty\n3 styles gecontroleerd: 0 ontbreken, 1 gewijzigd, 0 extra.\n",
+       1},
+      {"a missing file",
+       [](const fs::path& library) { fs::remove(library / "Wereld" / "\u00d6lm\u00fchle.sty"); },
+       {},
+       "missing\tWereld/\u00d6lm\u00fchle.sty\n"
+       "3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
+       1},
+      {"a folder in a file's place",
+       [](const fs::path& library) {
+         fs::remove(library / "Pop.sty");
+         fs::create_directory(library / "Pop.sty");
+       },
+       {},
+       "missing\tPop.sty\n3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
+       1},
+      {"an extra style; other extra files are no styles",
+       [](const fs::path& library) {
+         fixtures::write_file(library / "Latin" / "Extra \u00c7a.prs", fixtures::limited_style());
+         fixtures::write_file(library / "notes.txt", fixtures::text_bytes("mine"));
+       },
+       {},
+       "extra\tLatin/Extra \u00c7a.prs\n3 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 1 "
+       "extra.\n",
+       1},
+      {"all three: missing and changed in the manifest's order, then extra",
+       [](const fs::path& library) {
+         fs::rename(library / "Pop.sty", library / "Pop moved.sty");
+         fixtures::write_file(library / "Wereld" / "\u00d6lm\u00fchle.sty",
+                              fixtures::text_bytes("x"));
+       },
+       {"--language", "en"},
+       "missing\tPop.sty\nchanged\tWereld/\u00d6lm\u00fchle.sty\nextra\tPop moved.sty\n"
+       "3 styles checked: 1 missing, 1 changed, 1 extra.\n",
+       1},
+      {"a stopped copy",
+       [](const fs::path& library) {
+         edit_manifest(library, [](lsl::Value& m) { m.set(lsl::key::STOPPED, true); });
+       },
+       {},
+       "stopped\tLIBRARY\n" + counts_ok,
+       1},
+      {"an entry outside the library's folder",
+       [](const fs::path& library) {
+         edit_manifest(library, [](lsl::Value& m) {
+           m[lsl::key::COPIED_STYLES].as_list()[0].set(lsl::key::COPIED_TO, "/elsewhere/Pop.sty");
+         });
+         fs::remove(library / "Pop.sty");
+       },
+       {},
+       "missing\t/elsewhere/Pop.sty\n3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
+       1},
+      {"no copies at all",
+       [](const fs::path& library) {
+         for (const char* name : {"Pop.sty", "Latin", "Wereld"}) fs::remove_all(library / name);
+         edit_manifest(library,
+                       [](lsl::Value& m) { m.set(lsl::key::COPIED_STYLES, lsl::Value::list()); });
+       },
+       {},
+       "0 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\n",
+       0},
+  };
+  for (const bool moved : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (moved ? ", library moved" : ""));
+      const fixtures::TempFolder temp("cli_verify");
+      fs::path library = make_library(temp / "Stijlen", temp / "Bibliotheken");
+      ASSERT_FALSE(library.empty());
+      if (moved) {
+        // Copied onto another drive, say, and gone from where it was made.
+        const fs::path stick = temp / "USB Stick" / "Meine Styles";
+        fs::create_directories(stick.parent_path());
+        fs::copy(library, stick, fs::copy_options::recursive);
+        fs::remove_all(library);
+        library = stick;
+      }
+      c.edit(library);
+      std::vector<std::string> args = {"verify", library.string()};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const fixtures::ProcessResult result = run(args);
+      std::string out = c.out;
+      if (out.starts_with("stopped\tLIBRARY")) out.replace(8, 7, library.string());
+      EXPECT_EQ(result.out, out);
+      EXPECT_EQ(result.status, c.status);
+      EXPECT_THAT(result.err, IsEmpty());
+    }
+  }
+}
+
+TEST(VerifyCommand, AManifestThatIsMissingOrUnreadableFails) {
+  const fixtures::TempFolder temp("cli_verify");
+  const fs::path library = make_library(temp / "Stijlen", temp / "Bibliotheken");
+  ASSERT_FALSE(library.empty());
+  const std::string manifest = (library / MANIFEST).string();
+  struct Failing {
+    const char* name;
+    std::function<void()> edit;
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Failing cases[] = {
+      {"no manifest",
+       [&] { fs::remove(manifest); },
+       {},
+       "pelmora-scan: hier staat geen manifest van een opgeschoonde bibliotheek: " + manifest +
+           "\n"},
+      {"no manifest, in English",
+       [] {},
+       {"--language", "en"},
+       "pelmora-scan: there is no clean library manifest here: " + manifest + "\n"},
+      {"not JSON",
+       [&] { fixtures::write_file(manifest, fixtures::text_bytes("{\"copied")); },
+       {},
+       "pelmora-scan: het manifest is onleesbaar: " + manifest + ": "},
+      {"no list of copies",
+       [&] { fixtures::write_file(manifest, fixtures::text_bytes("{\"destination\": \"/x\"}")); },
+       {"--language=en"},
+       "pelmora-scan: the manifest cannot be read: " + manifest +
+           ": no copied_styles list or destination\n"},
+  };
+  for (const Failing& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit();
+    std::vector<std::string> args = {"verify", library.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const fixtures::ProcessResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_THAT(result.err, StartsWith(c.err));
+  }
+}
+
+}  // namespace
