@@ -95,7 +95,8 @@ int run_clean(std::span<const std::string_view> args) {
   // The copy job on the progress line: its status text after the bar.
   ProgressLine line;
   const auto draw = [&](std::int64_t done, std::int64_t total, bool urgent = false) {
-    line.draw(done, total, tr(language, "copying", {{"done", done}, {"total", total}}), urgent);
+    line.draw(done, total, tr(language, "copying", {{"done", done}, {"total", total}}), urgent,
+              tr(language, "copying", {{"done", total}, {"total", total}}));
   };
   draw(0, static_cast<std::int64_t>(job.candidates.size()), true);
   std::optional<local_style_library::Record> result;

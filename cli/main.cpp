@@ -47,7 +47,11 @@ void print_help() {
   text +=
       "\n"
       "Run 'pelmora-scan COMMAND --help' for the options of a command.\n"
-      "Exit status: 0 on success, 1 when the work failed, 2 for a usage error.\n";
+      "Options take their value as --OPTION VALUE or --OPTION=VALUE; after -- every\n"
+      "argument is an operand. scan, clean, verify and compare speak the language of\n"
+      "--language CODE (nl, the default, en, de, fr, es, it or pt).\n"
+      "Exit status: 0 on success, 1 when the work failed, 2 for a usage error,\n"
+      "3 when scan --fail-on finds what it names.\n";
   std::fputs(text.c_str(), stdout);
 }
 

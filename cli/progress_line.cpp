@@ -45,13 +45,14 @@ int terminal_width() {
 
 }  // namespace
 
-std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text,
-                          int columns) {
+std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text, int columns,
+                          std::string_view widest) {
   const std::int64_t room = std::max(columns, 1) - 1;
   // "[", the bar, "] " and at least the first letters of the text.
   if (room < ProgressLine::MIN_BAR_WIDTH + 3 + 8) return cut(text, room);
+  const std::int64_t text_width = std::max(width_of(text), width_of(widest));
   const std::int64_t bar =
-      std::clamp(room - 3 - width_of(text), ProgressLine::MIN_BAR_WIDTH, ProgressLine::BAR_WIDTH);
+      std::clamp(room - 3 - text_width, ProgressLine::MIN_BAR_WIDTH, ProgressLine::BAR_WIDTH);
   const std::int64_t filled =
       total > 0 ? std::clamp(done, std::int64_t{0}, total) * bar / total : 0;
   std::string line = "[";
@@ -64,11 +65,12 @@ std::string progress_text(std::int64_t done, std::int64_t total, std::string_vie
 
 ProgressLine::ProgressLine() : live_(platform::standard_error_is_terminal()) {}
 
-void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent) {
+void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent,
+                        std::string_view widest) {
   if (!live_) return;
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && !urgent && now - last_draw_ < REDRAW_INTERVAL) return;
-  const std::string line = "\r\033[K" + progress_text(done, total, text, terminal_width());
+  const std::string line = "\r\033[K" + progress_text(done, total, text, terminal_width(), widest);
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   drawn_ = true;

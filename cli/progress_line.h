@@ -21,7 +21,10 @@ class ProgressLine {
   // terminal at each draw; COLUMNS when it does not say; 80 when neither
   // does). A draw less than REDRAW_INTERVAL after the last one is left out
   // unless `urgent` (a new phase, which must not wait for the next draw).
-  void draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent = false);
+  // `widest`, when given, is the longest text of this phase (its count at the
+  // total), so that the bar keeps its width while the count grows.
+  void draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent = false,
+            std::string_view widest = {});
   // Wipes the line, when one was drawn, so that what follows starts clean.
   void finish();
 
@@ -39,9 +42,10 @@ class ProgressLine {
 // (code points), so that it never wraps: "[", a bar of "#" for the part `done`
 // of `total` (none while `total` is 0) and "-" for the rest, "] " and `text`.
 // The bar is BAR_WIDTH wide where that fits, narrower down to MIN_BAR_WIDTH
-// where not; then `text` is cut, ending in "…", and on a terminal too narrow
-// for any bar the line is the cut text alone.
-std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text,
-                          int columns);
+// where not, as wide as for `widest` when that is longer than `text`; then
+// `text` is cut, ending in "…", and on a terminal too narrow for any bar the
+// line is the cut text alone.
+std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text, int columns,
+                          std::string_view widest = {});
 
 }  // namespace pelmora_cli
