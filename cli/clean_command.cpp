@@ -89,7 +89,7 @@ int run_clean(std::span<const std::string_view> args) {
   } catch (const scanner_app::DestinationInsideSource&) {
     return fail(tr(language, "destination_inside_source"));
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return fail(tr(language, "copy_error", {{"error", e.what()}}));
   }
 
   // The copy job on the progress line: its status text after the bar.

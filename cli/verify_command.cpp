@@ -55,28 +55,30 @@ constexpr OptionSpec VERIFY_OPTIONS[] = {
 // The most bytes of a manifest that are read; far beyond any real one.
 constexpr std::uintmax_t MAX_MANIFEST_BYTES = std::uintmax_t{1} << 30;
 
-// The manifest read from `path`, or the text of why it cannot be used.
+// The manifest read from `path`; or, when it cannot be used, the catalogue
+// key of why and the reader's own message.
 struct Manifest {
   lsl::Record record;
-  std::string problem;
+  std::string_view problem_key;
+  std::string error;
 };
 
 Manifest read_manifest(const fs::path& path) {
   try {
     lsl::RegularFile file(path);
     const std::vector<std::uint8_t> bytes = file.read_rest(MAX_MANIFEST_BYTES);
-    if (bytes.size() > MAX_MANIFEST_BYTES) return {{}, "too large"};
+    if (bytes.size() > MAX_MANIFEST_BYTES) return {{}, "verify_manifest_incomplete", {}};
     lsl::Record record = lsl::parse_json(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const lsl::Value* styles = record.find(key::COPIED_STYLES);
     const lsl::Value* destination = record.find(key::DESTINATION);
     if (styles == nullptr || !styles->is_list() || destination == nullptr ||
         !destination->is_string()) {
-      return {{}, "no copied_styles list or destination"};
+      return {{}, "verify_manifest_incomplete", {}};
     }
-    return {std::move(record), {}};
+    return {std::move(record), {}, {}};
   } catch (const std::exception& e) {
-    return {{}, e.what()};
+    return {{}, "verify_bad_manifest", e.what()};
   }
 }
 
@@ -113,9 +115,9 @@ int run_verify(std::span<const std::string_view> args) {
     return fail(tr(language, "verify_no_manifest", {{"path", lsl::path_text(manifest_path)}}));
   }
   const Manifest manifest = read_manifest(manifest_path);
-  if (!manifest.problem.empty()) {
-    return fail(tr(language, "verify_bad_manifest",
-                   {{"path", lsl::path_text(manifest_path)}, {"error", manifest.problem}}));
+  if (!manifest.problem_key.empty()) {
+    return fail(tr(language, manifest.problem_key,
+                   {{"path", lsl::path_text(manifest_path)}, {"error", manifest.error}}));
   }
   const lsl::List& copied = manifest.record.find(key::COPIED_STYLES)->as_list();
   const std::string_view destination = manifest.record.text_or(key::DESTINATION);

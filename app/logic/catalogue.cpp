@@ -213,6 +213,8 @@ constexpr Entry NL[] = {
     {"verify_no_manifest", "hier staat geen manifest van een opgeschoonde bibliotheek: {path}"},
     {"verify_bad_manifest", "het manifest is onleesbaar: {path}: {error}"},
     {"verify_checking", "Bibliotheek controleren: {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "het manifest mist zijn lijst van gekopieerde styles of zijn bestemming: {path}"},
     {"verify_unreadable", "{path} kan niet worden gelezen: {error}"},
 };
 
@@ -410,6 +412,8 @@ constexpr Entry EN[] = {
     {"verify_no_manifest", "there is no clean library manifest here: {path}"},
     {"verify_bad_manifest", "the manifest cannot be read: {path}: {error}"},
     {"verify_checking", "Checking the library: {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "the manifest lacks its list of copied styles or its destination: {path}"},
     {"verify_unreadable", "cannot read {path}: {error}"},
 };
 
@@ -621,6 +625,8 @@ constexpr Entry DE[] = {
     {"verify_no_manifest", "hier liegt kein Manifest einer bereinigten Bibliothek: {path}"},
     {"verify_bad_manifest", "das Manifest ist nicht lesbar: {path}: {error}"},
     {"verify_checking", "Bibliothek wird geprüft: {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "dem Manifest fehlt die Liste der kopierten Styles oder das Ziel: {path}"},
     {"verify_unreadable", "{path} kann nicht gelesen werden: {error}"},
 };
 
@@ -833,6 +839,8 @@ constexpr Entry FR[] = {
     {"verify_no_manifest", "il n'y a pas ici de manifeste de bibliothèque nettoyée : {path}"},
     {"verify_bad_manifest", "le manifeste est illisible : {path} : {error}"},
     {"verify_checking", "Vérification de la bibliothèque : {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "le manifeste n'a pas de liste des styles copiés ou pas de destination : {path}"},
     {"verify_unreadable", "impossible de lire {path} : {error}"},
 };
 
@@ -1041,6 +1049,8 @@ constexpr Entry ES[] = {
     {"verify_no_manifest", "aquí no hay ningún manifiesto de biblioteca limpia: {path}"},
     {"verify_bad_manifest", "el manifiesto no se puede leer: {path}: {error}"},
     {"verify_checking", "Comprobando la biblioteca: {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "al manifiesto le falta la lista de estilos copiados o el destino: {path}"},
     {"verify_unreadable", "no se puede leer {path}: {error}"},
 };
 
@@ -1251,6 +1261,8 @@ constexpr Entry IT[] = {
     {"verify_no_manifest", "qui non c'è il manifesto di una biblioteca pulita: {path}"},
     {"verify_bad_manifest", "il manifesto non è leggibile: {path}: {error}"},
     {"verify_checking", "Controllo della biblioteca: {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "al manifesto manca l'elenco degli style copiati o la destinazione: {path}"},
     {"verify_unreadable", "impossibile leggere {path}: {error}"},
 };
 
@@ -1455,6 +1467,8 @@ constexpr Entry PT[] = {
     {"verify_no_manifest", "aqui não há manifesto de biblioteca limpa: {path}"},
     {"verify_bad_manifest", "o manifesto não pode ser lido: {path}: {error}"},
     {"verify_checking", "Verificando a biblioteca: {done}/{total}"},
+    {"verify_manifest_incomplete",
+     "falta ao manifesto a lista de estilos copiados ou o destino: {path}"},
     {"verify_unreadable", "não é possível ler {path}: {error}"},
 };
 

@@ -125,6 +125,7 @@ const std::set<std::string> ADDED_KEYS = {
     "verify_bad_manifest",
     "verify_checking",
     "verify_unreadable",
+    "verify_manifest_incomplete",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {

@@ -203,8 +203,8 @@ TEST(VerifyCommand, AManifestThatIsMissingOrUnreadableFails) {
       {"no list of copies",
        [&] { fixtures::write_file(manifest, fixtures::text_bytes("{\"destination\": \"/x\"}")); },
        {"--language=en"},
-       "pelmora-scan: the manifest cannot be read: " + manifest +
-           ": no copied_styles list or destination\n"},
+       "pelmora-scan: the manifest lacks its list of copied styles or its destination: " +
+           manifest + "\n"},
   };
   for (const Failing& c : cases) {
     SCOPED_TRACE(c.name);
