@@ -10,6 +10,7 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -54,7 +55,7 @@ class CompareTest : public ::testing::Test {
       : temp_("cli_compare"), library_(temp_ / "Bibliothek"), stick_(temp_ / "USB Stick") {
     fixtures::write_file(library_ / "Jazz" / "Swing.sty", style(2));
     fixtures::write_file(library_ / "Jazz" / "Empty One.sty", no_events(""));
-    fixtures::write_file(library_ / "Latin" / "Caf\u00e9 Bossa.sty", style(1));
+    fixtures::write_file(library_ / "Latin" / lsl::path_from_text("Caf\u00e9 Bossa.sty"), style(1));
     fixtures::write_file(library_ / "Only Here.sty", style(3));
     fixtures::write_file(library_ / "Pop" / "Pop Ballad Copy.sty", fixtures::complete_style());
     fixtures::write_file(library_ / "Pop" / "Pop Ballad.sty", fixtures::complete_style());
@@ -68,99 +69,69 @@ class CompareTest : public ::testing::Test {
     fixtures::write_file(stick_ / "Tempo" / "Bossa schneller.sty", faster(1));
   }
 
+  // The UTF-8 text of a path below the library or the stick ("/" between the
+  // parts of `relative`), with the platform's separators.
   std::string in_library(const std::string& relative) const {
-    return (library_ / relative).string();
+    return lsl::path_text(library_ / lsl::path_from_text(relative));
   }
-  std::string on_stick(const std::string& relative) const { return (stick_ / relative).string(); }
+  std::string on_stick(const std::string& relative) const {
+    return lsl::path_text(stick_ / lsl::path_from_text(relative));
+  }
 
-  // The expected JSON, with `with` as OTHER's resolved path.
+  // The expected JSON, with `with` as OTHER's resolved path: paths as JSON
+  // texts (a Windows path's separators doubled), the platform's line ends.
   std::string expected_json(const std::string& with) const {
-    return "{\n"
-           "  \"folder\": \"" +
-           stick_.string() +
-           "\",\n"
-           "  \"with\": \"" +
-           with +
-           "\",\n"
-           "  \"counts\": {\n"
-           "    \"exact\": 1,\n"
-           "    \"variant\": 1,\n"
-           "    \"same_name\": 1,\n"
-           "    \"new\": 2,\n"
-           "    \"failed\": 1,\n"
-           "    \"missing_from_folder\": 3\n"
-           "  },\n"
-           "  \"styles\": [\n"
-           "    {\n"
-           "      \"path\": \"" +
-           on_stick("A copy.sty") +
-           "\",\n"
-           "      \"relation\": \"exact\",\n"
-           "      \"matches\": [\n"
-           "        \"" +
-           in_library("Pop/Pop Ballad Copy.sty") +
-           "\",\n"
-           "        \"" +
-           in_library("Pop/Pop Ballad.sty") +
-           "\"\n"
-           "      ]\n"
-           "    },\n"
-           "    {\n"
-           "      \"path\": \"" +
-           on_stick("Brand New.sty") +
-           "\",\n"
-           "      \"relation\": \"new\",\n"
-           "      \"matches\": []\n"
-           "    },\n"
-           "    {\n"
-           "      \"path\": \"" +
-           on_stick("Empty Two.sty") +
-           "\",\n"
-           "      \"relation\": \"new\",\n"
-           "      \"matches\": []\n"
-           "    },\n"
-           "    {\n"
-           "      \"path\": \"" +
-           on_stick("Kaputt.sty") +
-           "\",\n"
-           "      \"relation\": \"failed\",\n"
-           "      \"error\": \"geen geldig Yamaha/MIDI-stylebestand\"\n"
-           "    },\n"
-           "    {\n"
-           "      \"path\": \"" +
-           on_stick("SWING.sty") +
-           "\",\n"
-           "      \"relation\": \"same_name\",\n"
-           "      \"matches\": [\n"
-           "        \"" +
-           in_library("Jazz/Swing.sty") +
-           "\"\n"
-           "      ]\n"
-           "    },\n"
-           "    {\n"
-           "      \"path\": \"" +
-           on_stick("Tempo/Bossa schneller.sty") +
-           "\",\n"
-           "      \"relation\": \"variant\",\n"
-           "      \"matches\": [\n"
-           "        \"" +
-           in_library("Latin/Caf\u00e9 Bossa.sty") +
-           "\"\n"
-           "      ]\n"
-           "    }\n"
-           "  ],\n"
-           "  \"missing_from_folder\": [\n"
-           "    \"" +
-           in_library("Only Here.sty") +
-           "\",\n"
-           "    \"" +
-           in_library("Jazz/Empty One.sty") +
-           "\",\n"
-           "    \"" +
-           in_library("Jazz/Swing.sty") +
-           "\"\n"
-           "  ]\n"
-           "}\n";
+    const auto q = [](const std::string& text) { return lsl::to_json_text(lsl::Value(text)); };
+    const auto matched = [&](const std::string& path, const char* relation,
+                             const std::vector<std::string>& matches) {
+      std::string text = "    {\n      \"path\": " + q(path) + ",\n      \"relation\": \"" +
+                         relation + "\",\n      \"matches\": ";
+      if (matches.empty()) return text + "[]\n    }";
+      text += "[\n";
+      for (std::size_t i = 0; i < matches.size(); ++i)
+        text += "        " + q(matches[i]) + (i + 1 < matches.size() ? ",\n" : "\n");
+      return text + "      ]\n    }";
+    };
+    return fixtures::platform_lines(
+        "{\n"
+        "  \"folder\": " +
+        q(lsl::path_text(stick_)) +
+        ",\n"
+        "  \"with\": " +
+        q(with) +
+        ",\n"
+        "  \"counts\": {\n"
+        "    \"exact\": 1,\n"
+        "    \"variant\": 1,\n"
+        "    \"same_name\": 1,\n"
+        "    \"new\": 2,\n"
+        "    \"failed\": 1,\n"
+        "    \"missing_from_folder\": 3\n"
+        "  },\n"
+        "  \"styles\": [\n" +
+        matched(on_stick("A copy.sty"), "exact",
+                {in_library("Pop/Pop Ballad Copy.sty"), in_library("Pop/Pop Ballad.sty")}) +
+        ",\n" + matched(on_stick("Brand New.sty"), "new", {}) + ",\n" +
+        matched(on_stick("Empty Two.sty"), "new", {}) + ",\n" +
+        "    {\n      \"path\": " + q(on_stick("Kaputt.sty")) +
+        ",\n      \"relation\": \"failed\",\n"
+        "      \"error\": \"geen geldig Yamaha/MIDI-stylebestand\"\n    },\n" +
+        matched(on_stick("SWING.sty"), "same_name", {in_library("Jazz/Swing.sty")}) + ",\n" +
+        matched(on_stick("Tempo/Bossa schneller.sty"), "variant",
+                {in_library("Latin/Caf\u00e9 Bossa.sty")}) +
+        "\n  ],\n"
+        "  \"missing_from_folder\": [\n"
+        "    " +
+        q(in_library("Only Here.sty")) +
+        ",\n"
+        "    " +
+        q(in_library("Jazz/Empty One.sty")) +
+        ",\n"
+        "    " +
+        q(in_library("Jazz/Swing.sty")) +
+        "\n"
+        "  ]\n"
+        "}\n");
   }
 
   const fixtures::TempFolder temp_;
@@ -181,10 +152,10 @@ TEST_F(CompareTest, WritesTheJsonLayoutForAFolderAndAnIndexAlike) {
   const Case cases[] = {
       {"a folder",
        {"compare", stick_.string(), "--with", library_.string(), "--json", "-"},
-       library_.string()},
+       lsl::path_text(library_)},
       {"an index",
        {"compare", "--json=-", stick_.string(), "--with=" + index.string()},
-       index.string()},
+       lsl::path_text(index)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,7 +190,7 @@ TEST_F(CompareTest, PrintsATableForPeopleAndWritesTheJsonFile) {
               EndsWith("Exact copies: 1, musical variants: 1, same name: 1, new: 2, failed: 1, "
                        "missing from the folder: 3\nReport saved: " +
                        json + "\n"));
-  EXPECT_EQ(fixtures::read_file(json), expected_json(library_.string()));
+  EXPECT_EQ(fixtures::read_file(json), expected_json(lsl::path_text(library_)));
 
   const fixtures::ProcessResult dutch =
       run({"compare", stick_.string(), "--with", library_.string()});
@@ -278,7 +249,7 @@ TEST_F(CompareTest, OtherThatCannotBeReadFails) {
     const fixtures::ProcessResult result = run(c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, fixtures::platform_lines(c.err));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/vocabulary.h"
+#include "support/file_times.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -200,7 +201,10 @@ TEST(IndexCommand, ReuseScansMatchFullScansAcrossEdits) {
   const fs::path root = base / "B\xc3\xbchne";
   const auto old_file = [](const fs::path& path, const fixtures::Bytes& bytes) {
     fixtures::write_file(path, bytes);
-    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fixtures::set_modification_time(
+        path, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  (std::chrono::system_clock::now() - std::chrono::hours(1)).time_since_epoch())
+                  .count());
   };
   fixtures::StyleOptions other;
   other.note_seed = 4;

@@ -11,7 +11,9 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -20,6 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
 namespace key = lsl::key;
+
+// A path from its UTF-8 text, and the UTF-8 text of a path, as the program
+// takes and writes them on every platform.
+fs::path utf8_path(std::string_view text) { return lsl::path_from_text(text); }
+std::string utf8_text(const fs::path& path) { return lsl::path_text(path); }
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -87,7 +94,7 @@ TEST(ScanCommand, DamagedFilesAreResultsNotFailures) {
 TEST(FolderErrors, SpeakTheChosenLanguage) {
   const fixtures::TempFolder tree("cli_scan");
   fixtures::write_file(tree / "file.sty", fixtures::complete_style());
-  const std::string missing = (tree / "missing \xc3\xa9t\xc3\xa9").string();
+  const std::string missing = utf8_text(tree / utf8_path("missing \xc3\xa9t\xc3\xa9"));
   const std::string file = (tree / "file.sty").string();
   const std::string folder = tree.path().string();
   struct Case {
@@ -135,7 +142,7 @@ TEST(FolderErrors, SpeakTheChosenLanguage) {
     const fixtures::ProcessResult result = fixtures::run_process(PELMORA_SCAN_BINARY, c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, fixtures::platform_lines(c.err));
   }
 }
 
@@ -237,7 +244,7 @@ TEST(UsageErrors, ExitTwoWithAHintToTheHelp) {
         err.find("Mehr dazu") == std::string::npos) {
       err += "Try 'pelmora-scan " + c.args[0] + " --help' for more information.\n";
     }
-    EXPECT_EQ(result.err, err);
+    EXPECT_EQ(result.err, fixtures::platform_lines(err));
   }
 }
 
@@ -252,11 +259,13 @@ TEST(ScanCommand, HelpShowsTheOptions) {
 // style, a readable style without CASM (damaged) and a file that is no style,
 // with names beyond ASCII.
 void write_list_tree(const fs::path& root) {
-  fixtures::write_file(root / "Caf\u00e9 Bossa.sty", fixtures::complete_style());
-  fixtures::write_file(root / "Backup" / "Caf\u00e9 Bossa.sty", fixtures::complete_style());
+  fixtures::write_file(root / utf8_path("Caf\u00e9 Bossa.sty"), fixtures::complete_style());
+  fixtures::write_file(root / "Backup" / utf8_path("Caf\u00e9 Bossa.sty"),
+                       fixtures::complete_style());
   fixtures::StyleOptions faster;
   faster.tempo_us = 400000;
-  fixtures::write_file(root / "Tempo" / "Caf\u00e9 Bossa fast.sty", fixtures::make_style(faster));
+  fixtures::write_file(root / "Tempo" / utf8_path("Caf\u00e9 Bossa fast.sty"),
+                       fixtures::make_style(faster));
   fixtures::write_file(root / "Limited Samba.prs", fixtures::limited_style());
   fixtures::StyleOptions no_casm;
   no_casm.casm = false;
@@ -272,12 +281,12 @@ TEST(ScanList, PrintsTheRowsOfEachFilterWithTheirReasons) {
   const fixtures::TempFolder tree("cli_list");
   const fs::path root = tree / "Stijlen";
   write_list_tree(root);
-  const std::string cafe = (root / "Caf\u00e9 Bossa.sty").string() + "\t";
-  const std::string copy = (root / "Backup" / "Caf\u00e9 Bossa.sty").string() + "\t";
-  const std::string fast = (root / "Tempo" / "Caf\u00e9 Bossa fast.sty").string() + "\t";
-  const std::string samba = (root / "Limited Samba.prs").string() + "\t";
-  const std::string jazz = (root / "Jazz Club.sty").string() + "\t";
-  const std::string broken = (root / "broken.sty").string() + "\t";
+  const std::string cafe = utf8_text(root / utf8_path("Caf\u00e9 Bossa.sty")) + "\t";
+  const std::string copy = utf8_text(root / "Backup" / utf8_path("Caf\u00e9 Bossa.sty")) + "\t";
+  const std::string fast = utf8_text(root / "Tempo" / utf8_path("Caf\u00e9 Bossa fast.sty")) + "\t";
+  const std::string samba = utf8_text(root / "Limited Samba.prs") + "\t";
+  const std::string jazz = utf8_text(root / "Jazz Club.sty") + "\t";
+  const std::string broken = utf8_text(root / "broken.sty") + "\t";
   const std::string complete = "Complete\t" + cafe + "\n";
   const std::string copied = "Exact duplicate\t" + copy + "\n";
   const std::string variant = "Complete\t" + fast + "\n";
@@ -337,7 +346,7 @@ TEST(ScanFailOn, ExitsThreeWhenItsFilterShowsARow) {
   fixtures::write_file(clean / "B.prs", fixtures::limited_style());
   const fs::path damaged = tree / "damaged";
   fixtures::write_file(damaged / "A.sty", fixtures::complete_style());
-  fixtures::write_file(damaged / "\u00c9chec.sty", fixtures::text_bytes("tiny"));
+  fixtures::write_file(damaged / utf8_path("\u00c9chec.sty"), fixtures::text_bytes("tiny"));
   const fs::path copies = tree / "copies";
   fixtures::write_file(copies / "A.sty", fixtures::complete_style());
   fixtures::write_file(copies / "again" / "A.sty", fixtures::complete_style());
@@ -378,7 +387,7 @@ TEST(ScanConventions, ADashWritesTheReportToStandardOutput) {
   const fixtures::TempFolder tree("cli_dash");
   const fs::path root = tree / "Stijlen";
   write_list_tree(root);
-  const std::string csv_file = (tree / "r\u00e9port.csv").string();
+  const std::string csv_file = utf8_text(tree / utf8_path("r\u00e9port.csv"));
   const fixtures::ProcessResult json =
       scan({root.string(), "--json", "-", "--csv=" + csv_file, "--list=bad", "--language=en"});
   ASSERT_EQ(json.status, 0) << json.err;
@@ -386,17 +395,19 @@ TEST(ScanConventions, ADashWritesTheReportToStandardOutput) {
   EXPECT_EQ(report.text_or(key::SCAN_ROOT), root.string());
   EXPECT_EQ(report.find(key::RESULTS)->as_list().size(), 6u);
   EXPECT_EQ(json.out.back(), '\n');
-  EXPECT_THAT(json.err, StartsWith(EN_COUNTS));
-  EXPECT_THAT(json.err, HasSubstr("Damaged/unusable\t" + (root / "Jazz Club.sty").string()));
-  EXPECT_THAT(json.err, ::testing::EndsWith("Report saved: " + csv_file + "\n"));
-  EXPECT_TRUE(fs::exists(csv_file));
+  // Standard error is the platform's text stream: CR LF on Windows.
+  EXPECT_THAT(json.err, StartsWith(fixtures::platform_lines(EN_COUNTS)));
+  EXPECT_THAT(json.err, HasSubstr("Damaged/unusable\t" + utf8_text(root / "Jazz Club.sty")));
+  EXPECT_THAT(json.err,
+              ::testing::EndsWith(fixtures::platform_lines("Report saved: " + csv_file + "\n")));
+  EXPECT_TRUE(fs::exists(utf8_path(csv_file)));
   EXPECT_FALSE(fs::exists(tree / "-"));
 
   const fixtures::ProcessResult csv = scan({root.string(), "--csv", "-"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_THAT(csv.out, StartsWith("\xEF\xBB\xBFstatus;advice;filename;path;"));
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 7);
-  EXPECT_THAT(csv.err, StartsWith("Gevonden: 6\n"));
+  EXPECT_THAT(csv.err, StartsWith(fixtures::platform_lines("Gevonden: 6\n")));
 }
 
 // "--" ends the options: a folder whose name begins with "-" can be scanned.

@@ -12,6 +12,7 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -24,6 +25,13 @@ namespace lsl = local_style_library;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
+// A path from its UTF-8 text, and the UTF-8 text of a path with the
+// platform's separators, as the program takes and writes them.
+fs::path utf8_path(std::string_view text) { return lsl::path_from_text(text); }
+std::string utf8_text(const fs::path& path) { return lsl::path_text(path); }
+// A path relative to the library, "/" between its parts, as verify prints it.
+std::string place(std::string_view relative) { return utf8_text(utf8_path(relative)); }
+
 constexpr const char* MANIFEST = "Pelmora_Clean_Library_Manifest.json";
 
 fixtures::ProcessResult run(const std::vector<std::string>& args) {
@@ -33,17 +41,19 @@ fixtures::ProcessResult run(const std::vector<std::string>& args) {
 // A clean library of three styles, made by pelmora-scan clean in `parent`.
 fs::path make_library(const fs::path& source, const fs::path& parent) {
   fixtures::write_file(source / "Pop.sty", fixtures::complete_style());
-  fixtures::write_file(source / "Latin" / "Caf\u00e9 Bossa.sty", fixtures::limited_style());
+  fixtures::write_file(source / "Latin" / utf8_path("Caf\u00e9 Bossa.sty"),
+                       fixtures::limited_style());
   fixtures::StyleOptions other;
   other.note_seed = 3;
-  fixtures::write_file(source / "Wereld" / "\u00d6lm\u00fchle.sty", fixtures::make_style(other));
+  fixtures::write_file(source / "Wereld" / utf8_path("\u00d6lm\u00fchle.sty"),
+                       fixtures::make_style(other));
   fixtures::write_file(source / "broken.sty", fixtures::text_bytes("no style"));
   fs::create_directories(parent);
   const fixtures::ProcessResult made = run({"clean", source.string(), parent.string()});
   std::smatch match;
   const std::regex done("\n\n(.*)\n$");
   if (made.status != 0 || !std::regex_search(made.out, match, done)) return {};
-  return match[1].str();
+  return utf8_path(match[1].str());
 }
 
 void edit_manifest(const fs::path& library, const std::function<void(lsl::Value&)>& edit) {
@@ -72,12 +82,13 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
        0},
       {"a changed file",
        [](const fs::path& library) {
-         fixtures::write_file(library / "Latin" / "Caf\u00e9 Bossa.sty",
+         fixtures::write_file(library / "Latin" / utf8_path("Caf\u00e9 Bossa.sty"),
                               fixtures::complete_style());
        },
        {},
-       "changed\tLatin/Caf\u00e9 Bossa.sty\n"
-       "3 styles gecontroleerd: 0 ontbreken, 1 gewijzigd, 0 extra.\n",
+       "changed\t" + place("Latin/Caf\u00e9 Bossa.sty") +
+           "\n"
+           "3 styles gecontroleerd: 0 ontbreken, 1 gewijzigd, 0 extra.\n",
        1},
       {"one byte changed, size kept",
        [](const fs::path& library) {
@@ -89,10 +100,13 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
        "changed\tPop.sty\n3 styles gecontroleerd: 0 ontbreken, 1 gewijzigd, 0 extra.\n",
        1},
       {"a missing file",
-       [](const fs::path& library) { fs::remove(library / "Wereld" / "\u00d6lm\u00fchle.sty"); },
+       [](const fs::path& library) {
+         fs::remove(library / "Wereld" / utf8_path("\u00d6lm\u00fchle.sty"));
+       },
        {},
-       "missing\tWereld/\u00d6lm\u00fchle.sty\n"
-       "3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
+       "missing\t" + place("Wereld/\u00d6lm\u00fchle.sty") +
+           "\n"
+           "3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
        1},
       {"a folder in a file's place",
        [](const fs::path& library) {
@@ -104,22 +118,25 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
        1},
       {"an extra style; other extra files are no styles",
        [](const fs::path& library) {
-         fixtures::write_file(library / "Latin" / "Extra \u00c7a.prs", fixtures::limited_style());
+         fixtures::write_file(library / "Latin" / utf8_path("Extra \u00c7a.prs"),
+                              fixtures::limited_style());
          fixtures::write_file(library / "notes.txt", fixtures::text_bytes("mine"));
        },
        {},
-       "extra\tLatin/Extra \u00c7a.prs\n3 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 1 "
-       "extra.\n",
+       "extra\t" + place("Latin/Extra \u00c7a.prs") +
+           "\n3 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 1 "
+           "extra.\n",
        1},
       {"all three: missing and changed in the manifest's order, then extra",
        [](const fs::path& library) {
          fs::rename(library / "Pop.sty", library / "Pop moved.sty");
-         fixtures::write_file(library / "Wereld" / "\u00d6lm\u00fchle.sty",
+         fixtures::write_file(library / "Wereld" / utf8_path("\u00d6lm\u00fchle.sty"),
                               fixtures::text_bytes("x"));
        },
        {"--language", "en"},
-       "missing\tPop.sty\nchanged\tWereld/\u00d6lm\u00fchle.sty\nextra\tPop moved.sty\n"
-       "3 styles checked: 1 missing, 1 changed, 1 extra.\n",
+       "missing\tPop.sty\nchanged\t" + place("Wereld/\u00d6lm\u00fchle.sty") +
+           "\nextra\tPop moved.sty\n"
+           "3 styles checked: 1 missing, 1 changed, 1 extra.\n",
        1},
       {"a stopped copy",
        [](const fs::path& library) {
@@ -163,11 +180,11 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
         library = stick;
       }
       c.edit(library);
-      std::vector<std::string> args = {"verify", library.string()};
+      std::vector<std::string> args = {"verify", utf8_text(library)};
       args.insert(args.end(), c.options.begin(), c.options.end());
       const fixtures::ProcessResult result = run(args);
       std::string out = c.out;
-      if (out.starts_with("stopped\tLIBRARY")) out.replace(8, 7, library.string());
+      if (out.starts_with("stopped\tLIBRARY")) out.replace(8, 7, utf8_text(library));
       EXPECT_EQ(result.out, out);
       EXPECT_EQ(result.status, c.status);
       EXPECT_THAT(result.err, IsEmpty());
@@ -179,7 +196,7 @@ TEST(VerifyCommand, AManifestThatIsMissingOrUnreadableFails) {
   const fixtures::TempFolder temp("cli_verify");
   const fs::path library = make_library(temp / "Stijlen", temp / "Bibliotheken");
   ASSERT_FALSE(library.empty());
-  const std::string manifest = (library / MANIFEST).string();
+  const std::string manifest = utf8_text(library / MANIFEST);
   struct Failing {
     const char* name;
     std::function<void()> edit;
@@ -209,12 +226,12 @@ TEST(VerifyCommand, AManifestThatIsMissingOrUnreadableFails) {
   for (const Failing& c : cases) {
     SCOPED_TRACE(c.name);
     c.edit();
-    std::vector<std::string> args = {"verify", library.string()};
+    std::vector<std::string> args = {"verify", utf8_text(library)};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const fixtures::ProcessResult result = run(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_THAT(result.err, StartsWith(c.err));
+    EXPECT_THAT(result.err, StartsWith(fixtures::platform_lines(c.err)));
   }
 }
 

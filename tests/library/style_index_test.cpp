@@ -18,7 +18,9 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/regular_file.h"
 #include "local_style_library/vocabulary.h"
+#include "support/file_times.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -457,11 +459,15 @@ namespace reuse {
 
 // A time well before any index that a test writes, so that no record of these
 // files is younger than its index unless a case makes it so.
-const fs::file_time_type PAST = fs::file_time_type::clock::now() - std::chrono::hours(2);
+const std::int64_t PAST =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(
+        (std::chrono::system_clock::now() - std::chrono::hours(2)).time_since_epoch())
+        .count();
+constexpr std::int64_t FIVE_MINUTES_NS = std::int64_t{300} * 1'000'000'000;
 
-void write_old(const fs::path& path, const fixtures::Bytes& bytes, fs::file_time_type time = PAST) {
+void write_old(const fs::path& path, const fixtures::Bytes& bytes, std::int64_t time = PAST) {
   fixtures::write_file(path, bytes);
-  fs::last_write_time(path, time);
+  fixtures::set_modification_time(path, time);
 }
 
 // Other bytes of the same length: another CASM body.
@@ -498,7 +504,7 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
        true},
       {"only the time stamp changed",
        [](const fs::path& root, const fs::path&) {
-         fs::last_write_time(root / "b.sty", PAST - std::chrono::minutes(5));
+         fixtures::set_modification_time(root / "b.sty", PAST - reuse::FIVE_MINUTES_NS);
        },
        true},
       {"a file added",
@@ -534,8 +540,8 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
        false},
       {"same size and time stamp, but stamped in the index's own tick",
        [](const fs::path& root, const fs::path& index) {
-         const fs::file_time_type stamp = fs::last_write_time(root / "\xc3\x9cber Bossa.sty");
-         fs::last_write_time(index, stamp);
+         const std::int64_t stamp = modification_time_ns(root / "\xc3\x9cber Bossa.sty");
+         fixtures::set_modification_time(index, stamp);
          write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3), stamp);
        },
        true},
