@@ -151,12 +151,17 @@ class StyleScannerApp : public QObject {
   // One column so; the sorted column also makes room for the sort indicator.
   void fit_column(int column);
   // The compact header (title and subtitle smaller, the version beside the
-  // subtitle) and a lower detail area, for a short window; or the full ones.
+  // subtitle) for a short window; or the full one.
   void set_compact(bool compact);
+  // The detail area as high as the path, one detail line and a one-line
+  // reason, or as two detail lines where the table would then show fewer than
+  // four whole rows (TABLE_ROWS_KEPT). Called whenever the table's rows
+  // change size.
+  void fit_detail_area();
   // Centres the notice of a folder without styles over the table's rows.
   void place_notice();
   // Follows the window's height (compact below COMPACT_BELOW_HEIGHT) and the
-  // size of the table's rows (place_notice).
+  // size of the table's rows (place_notice, fit_detail_area).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // --- scan_actions.cpp ---

@@ -34,11 +34,14 @@ namespace scanner_app {
 
 namespace {
 
-// A window lower than this gets the compact header and detail area.
+// A window lower than this gets the compact header.
 constexpr int COMPACT_BELOW_HEIGHT = 800;
-// Lines of detail text that the detail area shows without scrolling.
-constexpr int DETAIL_LINES = 3;
-constexpr int COMPACT_DETAIL_LINES = 2;
+// The detail area shows the path, one detail line and a one-line reason
+// without scrolling while the table keeps this many whole rows beside it;
+// where that leaves fewer, it shows two detail lines and the rest scrolls.
+constexpr int DETAIL_LINES = 2;
+constexpr int REASON_LINES = 1;
+constexpr int TABLE_ROWS_KEPT = 4;
 // Room around a heading's text: the section's padding (2 each side) and its
 // right border; and around a cell's text: the item's padding (4 each side).
 constexpr int HEADING_PADDING = 2 * 2 + 1;
@@ -52,6 +55,15 @@ constexpr int TEXT_SLACK = 2;
 // The sort indicator and its gap to the heading: the style draws it 6 pixels
 // wide, ending 9 pixels in from the section's right edge.
 constexpr int SORT_INDICATOR_ROOM = 17;
+
+// The height of `lines` lines of `label`'s text.
+int text_height(QLabel* label, int lines) {
+  label->ensurePolished();
+  return QFontMetrics(label->font())
+      .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop,
+                    QStringList(lines, QStringLiteral("x")).join('\n'))
+      .height();
+}
 
 }  // namespace
 
@@ -103,13 +115,19 @@ void StyleScannerApp::set_compact(bool compact) {
     ui.subtitle_label->setAlignment(Qt::AlignHCenter);
     ui.header_lines->addWidget(ui.version_label, 0, Qt::AlignHCenter);
   }
-  // As high as the detail label is with that many lines.
-  ui.detail_label->ensurePolished();
-  const QStringList lines(compact ? COMPACT_DETAIL_LINES : DETAIL_LINES, QStringLiteral("x"));
-  ui.detail_area->setFixedHeight(
-      QFontMetrics(ui.detail_label->font())
-          .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, lines.join('\n'))
-          .height());
+}
+
+void StyleScannerApp::fit_detail_area() {
+  WindowWidgets& ui = *ui_;
+  const int lines = text_height(ui.detail_label, DETAIL_LINES);
+  const int with_reason =
+      lines + ui.detail_lines->spacing() + text_height(ui.reason_label, REASON_LINES);
+  // The table and the detail area share the height that the other regions
+  // leave; that sum does not change with the choice, so the choice is stable.
+  const int shared = ui.tree->viewport()->height() + ui.detail_area->minimumHeight();
+  const int row_height = ui.tree->verticalHeader()->defaultSectionSize();
+  const int height = shared - with_reason >= TABLE_ROWS_KEPT * row_height ? with_reason : lines;
+  if (ui.detail_area->minimumHeight() != height) ui.detail_area->setFixedHeight(height);
 }
 
 void StyleScannerApp::place_notice() {
@@ -130,6 +148,7 @@ bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
     if (compact != compact_) set_compact(compact);
   } else if (watched == ui_->tree->viewport()) {
     place_notice();
+    fit_detail_area();
   }
   return false;
 }
@@ -159,6 +178,7 @@ void StyleScannerApp::_build_ui() {
   regions->addWidget(build_footer(central));
   regions->addSpacing(10);
   set_compact(root_->height() < COMPACT_BELOW_HEIGHT);
+  fit_detail_area();
   root_->installEventFilter(this);
 }
 
@@ -444,9 +464,9 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   return region;
 }
 
-// The detail title over the detail text of the selected row, which scrolls in
-// an area of a fixed height (set_compact). Further detail widgets go into
-// `detail_lines`, under `detail_label`.
+// The detail title over the detail text of the selected row and its reason,
+// which scroll in an area of a fixed height (fit_detail_area). Further detail
+// widgets go into `detail_lines`, under `detail_label`.
 QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* panel = make_frame(parent, "detail_panel");

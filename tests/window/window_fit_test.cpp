@@ -1,16 +1,20 @@
 // The window on the screens of common laptops: in every language and at every
 // size from the minimum up, with the demo collection's results in the table,
 // no caption, button text, combo entry, column heading, or status, advice or
-// yes/no cell shows less than its whole text. Data of any length (the chosen
-// folder, the detail lines) is left out: it may be shortened or scrolled.
-// Each text is measured with the font it is drawn in, against the room that
-// the style gives it.
+// yes/no cell shows less than its whole text, and the table keeps a usable
+// number of whole rows. Data of any length (the chosen folder, the detail
+// lines) may be shortened or scrolled; yet from 1366x705 up, the detail lines
+// and the reason of a selected limited or damaged style show whole, with
+// nothing to scroll. Each text is measured with the font it is drawn in,
+// against the room that the style gives it.
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -22,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,8 +45,8 @@ namespace catalogue = scanner_app::catalogue;
 namespace {
 
 // Widgets that show data of any length, shortened with an ellipsis (the whole
-// text in the tooltip) or in a scrolling area.
-const std::set<QString> DATA_WIDGETS = {"folder_label", "detail_label"};
+// text in the tooltip) or in a scrolling area (check_details).
+const std::set<QString> DATA_WIDGETS = {"folder_label", "detail_label", "reason_label"};
 
 // The columns whose cells hold fixed texts: status, CASM yes/no and advice.
 constexpr int FIXED_TEXT_COLUMNS[] = {0, 9, 10};
@@ -198,6 +203,35 @@ Findings check_window(const QMainWindow* root) {
   return findings;
 }
 
+// The detail lines and the reason of the selected row: shown, whole, inside
+// the detail area, which has nothing to scroll.
+Findings check_details(const QMainWindow* root) {
+  Findings findings;
+  for (const char* name : {"detail_label", "reason_label"}) {
+    const auto* label = root->findChild<QLabel*>(name);
+    if (!label->isVisibleTo(root) || label->text().isEmpty()) {
+      findings.add(label, label->text(), "not shown");
+      continue;
+    }
+    if (shown_part(label, root) != QRect(label->mapTo(root, QPoint(0, 0)), label->size()))
+      findings.add(label, label->text(), "cut by the detail area");
+    check_label(findings, label);
+  }
+  const QScrollBar* bar = root->findChild<QScrollArea*>("detail_area")->verticalScrollBar();
+  if (bar->isVisibleTo(root) || bar->maximum() > 0)
+    findings.add(bar, "", QString("scrolls by %1").arg(bar->maximum()));
+  return findings;
+}
+
+// The table row whose name cell is `name`; -1 when none is.
+int row_named(const QTableView* tree, const QString& name) {
+  const QAbstractItemModel* model = tree->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, 1).data().toString() == name) return row;
+  }
+  return -1;
+}
+
 }  // namespace
 
 class WindowFitTest : public QObject {
@@ -206,6 +240,36 @@ class WindowFitTest : public QObject {
  private:
   std::unique_ptr<fixtures::TempFolder> demo_;
   std::optional<scanner_app::DoneMessage> results_;
+
+  // The window at `size` in `language`, showing the demo collection's results
+  // (or, with `no_styles`, a scan that found no style file), laid out.
+  void show_window(WindowProbe& probe, int language, QSize size, bool no_styles) {
+    probe.root()->setWindowState(Qt::WindowNoState);
+    probe.root()->resize(size);
+    auto* languages = probe.widget<QComboBox>("language_combo");
+    languages->setCurrentIndex(language);
+    emit languages->activated(language);
+    if (no_styles) {
+      probe.messages()->post(scanner_app::DoneMessage{
+          {}, scanner_app::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
+      QTRY_VERIFY(!probe.widget<QLabel>("no_styles_notice")->isHidden());
+    } else {
+      probe.messages()->post(*results_);
+      QTRY_COMPARE(probe.widget<QTableView>("tree")->model()->rowCount(),
+                   int(results_->records.size()));
+    }
+    probe.root()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe.root()));
+    settle();
+    QCOMPARE(probe.root()->size(), size);
+  }
+
+  // Rows that wrap change the heights of the regions below them: one more
+  // round of layout requests.
+  static void settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
 
  private slots:
   void initTestCase() {
@@ -223,48 +287,80 @@ class WindowFitTest : public QObject {
     QTest::addColumn<int>("language");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("no_styles");  // a scan that found no style file
-    const QSize sizes[] = {{1000, 600}, {1280, 672}, {1366, 705}, {1500, 900}, {1920, 1040}};
+    QTest::addColumn<int>("rows");        // whole table rows that show at least
+    const std::pair<QSize, int> sizes[] = {{{1000, 600}, 2},
+                                           {{1280, 672}, 4},
+                                           {{1366, 705}, 6},
+                                           {{1500, 900}, 12},
+                                           {{1920, 1040}, 16}};
     for (int language = 0; language < int(catalogue::LANGUAGE_NAMES.size()); ++language) {
       const std::string code(catalogue::LANGUAGE_NAMES[std::size_t(language)].code);
-      for (const QSize& size : sizes) {
+      for (const auto& [size, rows] : sizes) {
         const std::string name =
             code + " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
-        QTest::newRow(name.c_str()) << language << size << false;
+        QTest::newRow(name.c_str()) << language << size << false << rows;
       }
       // The notice over the empty table, where the table is least high.
       QTest::newRow((code + " 1000x600 no style files").c_str())
-          << language << QSize(1000, 600) << true;
+          << language << QSize(1000, 600) << true << 2;
     }
   }
   void everyFixedTextShowsWhole() {
     QFETCH(int, language);
     QFETCH(QSize, size);
     QFETCH(bool, no_styles);
+    QFETCH(int, rows);
     scanner_app::StyleScannerApp app(std::make_unique<scanner_app::RecordingDialogs>());
     WindowProbe probe(app);
-    probe.root()->setWindowState(Qt::WindowNoState);
-    probe.root()->resize(size);
-    auto* languages = probe.widget<QComboBox>("language_combo");
-    languages->setCurrentIndex(language);
-    emit languages->activated(language);
     auto* tree = probe.widget<QTableView>("tree");
-    if (no_styles) {
-      probe.messages()->post(scanner_app::DoneMessage{
-          {}, scanner_app::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
-      QTRY_VERIFY(!probe.widget<QLabel>("no_styles_notice")->isHidden());
-    } else {
-      probe.messages()->post(*results_);
-      QTRY_COMPARE(tree->model()->rowCount(), int(results_->records.size()));
-      tree->selectRow(0);
-    }
-    probe.root()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe.root()));
-    // Rows that wrap change the heights of the regions below them: one more
-    // round of layout requests.
-    QApplication::processEvents();
-    QApplication::processEvents();
-    QCOMPARE(probe.root()->size(), size);
+    show_window(probe, language, size, no_styles);
+    // A limited style selected: its reason takes its room in the detail area.
+    if (!no_styles) tree->selectRow(row_named(tree, "Samba Ligera.prs"));
+    settle();
     const Findings findings = check_window(probe.root());
+    QVERIFY2(findings.empty(), qPrintable(findings.text()));
+    const int shown_rows =
+        tree->viewport()->height() / tree->verticalHeader()->defaultSectionSize();
+    QVERIFY2(shown_rows >= rows, qPrintable(QString("%1 whole table rows").arg(shown_rows)));
+  }
+
+  // A player on a laptop sees at once why a style is not complete: the path,
+  // one detail line and a one-line reason show without scrolling wherever the
+  // table keeps four whole rows beside them, from 1280x672 up.
+  void detailsOfSelectedRowShowWhole_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("file");
+    const QSize sizes[] = {{1280, 672}, {1366, 705}, {1500, 900}, {1920, 1040}};
+    const std::pair<const char*, const char*> files[] = {
+        {"limited", "Samba Ligera.prs"},
+        {"damaged, without CASM", "Jazz Club.sty"},
+        {"damaged, cut off", "Broken Rock.sty"},
+    };
+    for (int language = 0; language < int(catalogue::LANGUAGE_NAMES.size()); ++language) {
+      const std::string code(catalogue::LANGUAGE_NAMES[std::size_t(language)].code);
+      for (const QSize& size : sizes) {
+        for (const auto& [kind, file] : files) {
+          const std::string name = code + " " + std::to_string(size.width()) + "x" +
+                                   std::to_string(size.height()) + " " + kind;
+          QTest::newRow(name.c_str()) << language << size << QString(file);
+        }
+      }
+    }
+  }
+  void detailsOfSelectedRowShowWhole() {
+    QFETCH(int, language);
+    QFETCH(QSize, size);
+    QFETCH(QString, file);
+    scanner_app::StyleScannerApp app(std::make_unique<scanner_app::RecordingDialogs>());
+    WindowProbe probe(app);
+    auto* tree = probe.widget<QTableView>("tree");
+    show_window(probe, language, size, false);
+    const int row = row_named(tree, file);
+    QVERIFY(row >= 0);
+    tree->selectRow(row);
+    settle();
+    const Findings findings = check_details(probe.root());
     QVERIFY2(findings.empty(), qPrintable(findings.text()));
   }
 };

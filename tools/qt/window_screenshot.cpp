@@ -219,7 +219,9 @@ int main(int argc, char** argv) {
         continue;
       }
       app.root()->show();
-      QApplication::processEvents();
+      // Rows that wrap and the detail area that follows the table's height
+      // change the heights of the regions around them: a few rounds of layout.
+      for (int round = 0; round < 3; ++round) QApplication::processEvents();
       if (state == "sorted") {
         // The pointer over the heading of the name column.
         if (!QTest::qWaitForWindowExposed(app.root())) std::fprintf(stderr, "window not shown\n");
