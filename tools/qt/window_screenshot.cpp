@@ -5,9 +5,9 @@
 // "start", "busy" (a scan under way, with its STOP button and the file under
 // way), "rows" (table rows of every tag, one selected, with its reasons),
 // "sorted" (those rows sorted by BPM, descending, with the pointer over a
-// heading), "minimum"
-// (the start state at the window's minimum size) and "scan=FOLDER" (the window
-// after a real scan of FOLDER, written as window_LANG_scan.png); default:
+// heading), "minimum" (the start state at the window's minimum size) and
+// "scan=FOLDER" (the window after a real scan of FOLDER, its first style that
+// is not complete selected, written as window_LANG_scan.png); default:
 // start and busy. The window is 1500 x 900; an entry "size=WIDTHxHEIGHT" sets
 // the size of the states after it, whose files then end in _WIDTHxHEIGHT:
 //   window-screenshot OUT nl,en size=1366x705,start
@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/reasons.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
@@ -130,7 +131,8 @@ void show_rows(WindowProbe& app) {
 }
 
 // Scans `folder` as the SCAN button does and waits for the results, at most a
-// minute. False when the scan is still running then.
+// minute, and selects the first row whose style is not complete (the first
+// row when all are). False when the scan is still running then.
 bool scan(WindowProbe& app, const QString& folder) {
   app.state().scan_root = folder.toStdString();
   app.widget<QLabel>("folder_label")->setText(folder);
@@ -141,7 +143,17 @@ bool scan(WindowProbe& app, const QString& folder) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   if (app.state().scanning) return false;
-  app.widget<QTableView>("tree")->selectRow(0);
+  // The first row with a reason shows one; the first row where none has.
+  auto* tree = app.widget<QTableView>("tree");
+  int selected = 0;
+  for (int row = 0; row < tree->model()->rowCount(); ++row) {
+    const scanner_app::Record* record = app.record_for_iid(app.iid(row));
+    if (record != nullptr && !scanner_app::reasons(*record).empty()) {
+      selected = row;
+      break;
+    }
+  }
+  tree->selectRow(selected);
   return true;
 }
 
