@@ -180,45 +180,9 @@ void save_index(const fs::path& index_path, const Record& payload) {
 
 namespace {
 
-// The keys of a record that analyze_style_file makes, in their order.
-constexpr std::string_view ANALYSIS_KEYS[] = {key::ID,
-                                              key::NAME,
-                                              key::FILENAME,
-                                              key::PATH,
-                                              key::SIZE,
-                                              key::MTIME_NS,
-                                              key::SHA256,
-                                              key::SOURCE,
-                                              key::SOURCE_LABEL,
-                                              key::SCAN_ROOT,
-                                              key::MIDI_FORMAT,
-                                              key::TRACK_COUNT,
-                                              key::TICKS_PER_QUARTER,
-                                              key::TEMPO,
-                                              key::TIME_SIGNATURE,
-                                              key::BARS,
-                                              key::NOTE_COUNT,
-                                              key::AVERAGE_VELOCITY,
-                                              key::CHANNELS,
-                                              key::PROGRAMS,
-                                              key::PROGRAM_FAMILIES,
-                                              key::MARKERS,
-                                              key::STRUCTURE,
-                                              key::FORMAT,
-                                              key::HAS_CASM,
-                                              key::QUALITY_STATUS,
-                                              key::STRUCTURE_SCORE,
-                                              key::MUSICAL_SHA256,
-                                              key::BEHAVIOR_SHA256,
-                                              key::AI_PROFILE};
-
-// The keys that mark_duplicates adds to a record of the index.
-constexpr std::string_view MARK_KEYS[] = {key::DUPLICATE_COUNT,        key::VARIANT_COUNT,
-                                          key::DUPLICATE_OF,           key::DUPLICATE_KIND,
-                                          key::DUPLICATE_PRIMARY_PATH, key::VARIANT_KIND};
-
 bool is_mark_key(std::string_view name) {
-  return std::find(std::begin(MARK_KEYS), std::end(MARK_KEYS), name) != std::end(MARK_KEYS);
+  return std::find(std::begin(DUPLICATE_MARK_KEYS), std::end(DUPLICATE_MARK_KEYS), name) !=
+         std::end(DUPLICATE_MARK_KEYS);
 }
 
 // The stored records of the scanned root that may stand in for their files,
@@ -235,11 +199,11 @@ class ReusableRecords {
   bool offer(Value& record) {
     if (!record.is_object() || record.text_or(key::SCAN_ROOT) != root_text_) return false;
     const Object& members = record.as_object();
-    if (members.size() < std::size(ANALYSIS_KEYS)) return false;
+    if (members.size() < std::size(STYLE_RECORD_KEYS)) return false;
     std::size_t n = 0;
     for (const Object::Member& member : members) {
       const std::string_view name = member.key.text();
-      if (n < std::size(ANALYSIS_KEYS) ? name != ANALYSIS_KEYS[n] : !is_mark_key(name))
+      if (n < std::size(STYLE_RECORD_KEYS) ? name != STYLE_RECORD_KEYS[n] : !is_mark_key(name))
         return false;
       ++n;
     }
@@ -249,7 +213,7 @@ class ReusableRecords {
     if (!size->is_int() || !mtime->is_int() || !path->is_string()) return false;
     if (mtime->as_int() >= index_time_ns_) return false;
     Value stripped = std::move(record);
-    for (std::string_view mark : MARK_KEYS) stripped.erase(mark);
+    for (std::string_view mark : DUPLICATE_MARK_KEYS) stripped.erase(mark);
     by_path_.try_emplace(std::string(path->as_string()), std::move(stripped));
     return true;
   }

@@ -5,6 +5,10 @@
 // data texts in every language: the window translates a status only for display.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace local_style_library {
@@ -152,9 +156,9 @@ inline constexpr std::string_view RELATION = "relation";
 inline constexpr std::string_view MATCHES = "matches";
 }  // namespace key
 
-// Every key name above, once each. Members under these names share one static
-// copy of the name (see Key in value.h).
-inline constexpr std::string_view SYSTEM_KEYS[] = {
+// The keys of a style record as analyze_style_file makes it, in their order:
+// the ten file facts, then the parse result.
+inline constexpr std::string_view STYLE_RECORD_KEYS[] = {
     key::ID,
     key::NAME,
     key::FILENAME,
@@ -185,12 +189,26 @@ inline constexpr std::string_view SYSTEM_KEYS[] = {
     key::MUSICAL_SHA256,
     key::BEHAVIOR_SHA256,
     key::AI_PROFILE,
-    key::DUPLICATE_COUNT,
-    key::VARIANT_COUNT,
-    key::DUPLICATE_OF,
-    key::DUPLICATE_KIND,
-    key::DUPLICATE_PRIMARY_PATH,
-    key::VARIANT_KIND,
+};
+
+// The marks that mark_duplicates adds to a style record (mark_variant_paths
+// adds VARIANT_PATHS).
+inline constexpr std::string_view DUPLICATE_MARK_KEYS[] = {
+    key::DUPLICATE_COUNT, key::VARIANT_COUNT,          key::DUPLICATE_OF,
+    key::DUPLICATE_KIND,  key::DUPLICATE_PRIMARY_PATH, key::VARIANT_KIND,
+};
+
+namespace detail {
+// The key lists `lists` one after another, as one array.
+template <std::size_t... N>
+constexpr std::array<std::string_view, (N + ...)> joined_keys(
+    const std::string_view (&... lists)[N]) {
+  std::array<std::string_view, (N + ...)> all{};
+  std::size_t at = 0;
+  ((std::copy(std::begin(lists), std::end(lists), all.begin() + at), at += N), ...);
+  return all;
+}
+inline constexpr std::string_view OTHER_KEYS[] = {
     key::VARIANT_PATHS,
     key::INTRO,
     key::MAIN,
@@ -282,6 +300,12 @@ inline constexpr std::string_view SYSTEM_KEYS[] = {
     key::RELATION,
     key::MATCHES,
 };
+}  // namespace detail
+
+// Every key name above, once each. Members under these names share one static
+// copy of the name (see Key in value.h).
+inline constexpr auto SYSTEM_KEYS =
+    detail::joined_keys(STYLE_RECORD_KEYS, DUPLICATE_MARK_KEYS, detail::OTHER_KEYS);
 
 // The quality statuses of `quality_status`, Dutch in data in every language.
 namespace status {
