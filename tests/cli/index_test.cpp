@@ -224,12 +224,12 @@ TEST(IndexCommand, ReuseScansMatchFullScansAcrossEdits) {
       {"nothing changed", [] {}},
       {"a file added and one changed",
        [&] {
-         old_file(root / "Latin" / "\xc3\x87a.prs", fixtures::limited_style());
+         old_file(root / "Latin" / "\u00c7a.prs", fixtures::limited_style());
          old_file(root / "Pop.sty", fixtures::limited_style());
        }},
       {"a file renamed and one removed",
        [&] {
-         fs::rename(root / "Latin" / "\xc3\x87a.prs", root / "\xc3\x87a.prs");
+         fs::rename(root / "Latin" / "\u00c7a.prs", root / "\u00c7a.prs");
          fs::remove(root / "broken.sty");
        }},
       {"the folder emptied", [&] { fs::remove_all(root / "Latin"), fs::remove(root / "Pop.sty"); }},

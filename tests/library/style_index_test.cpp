@@ -509,7 +509,7 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
        true},
       {"a file added",
        [](const fs::path& root, const fs::path&) {
-         write_old(root / "sub" / "\xc3\x87a nouveau.sty", style_variant(7));
+         write_old(root / "sub" / "\u00c7a nouveau.sty", style_variant(7));
        },
        true},
       {"a file removed", [](const fs::path& root, const fs::path&) { fs::remove(root / "b.sty"); },
@@ -535,14 +535,14 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
        true},
       {"same size and time stamp, other bytes: not seen",
        [](const fs::path& root, const fs::path&) {
-         write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3));
+         write_old(root / "\u00dcber Bossa.sty", reuse::same_size_other_bytes(3));
        },
        false},
       {"same size and time stamp, but stamped in the index's own tick",
        [](const fs::path& root, const fs::path& index) {
-         const std::int64_t stamp = modification_time_ns(root / "\xc3\x9cber Bossa.sty");
+         const std::int64_t stamp = modification_time_ns(root / "\u00dcber Bossa.sty");
          fixtures::set_modification_time(index, stamp);
-         write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3), stamp);
+         write_old(root / "\u00dcber Bossa.sty", reuse::same_size_other_bytes(3), stamp);
        },
        true},
       {"same size and time stamp, but an index of another version",
@@ -550,7 +550,7 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
          Value old = load_index(index);
          old.set(key::VERSION, 1);
          save_index(index, old);
-         write_old(root / "\xc3\x9cber Bossa.sty", reuse::same_size_other_bytes(3));
+         write_old(root / "\u00dcber Bossa.sty", reuse::same_size_other_bytes(3));
        },
        true},
   };
@@ -561,7 +561,7 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
     write_old(folder / "other" / "x.sty", style_variant(5));
     write_old(root / "a.sty", style_variant(1));
     write_old(root / "b.sty", style_variant(2));
-    write_old(root / "\xc3\x9cber Bossa.sty", style_variant(3));
+    write_old(root / "\u00dcber Bossa.sty", style_variant(3));
     write_old(root / "broken.sty", broken_file());
     write_old(root / "sub" / "a copy.sty", style_variant(1));
     write_old(root / "sub" / "c.prs", fixtures::limited_style());
@@ -570,7 +570,7 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
     scan_folder(folder / "other", full);
     scan_folder(root, full);
     fs::copy_file(full, reused);
-    const std::string bossa = (root / "\xc3\x9cber Bossa.sty").string();
+    const std::string bossa = (root / "\u00dcber Bossa.sty").string();
     const auto sha256_of_bossa = [&](const fs::path& index) {
       const Value stored = load_index(index);
       for (const Value& record : stored.find(key::STYLES)->as_list())
