@@ -443,24 +443,6 @@ class Reader {
     return code;
   }
 
-  void append_utf8(std::uint32_t code) {
-    if (code < 0x80) {
-      scratch_ += static_cast<char>(code);
-    } else if (code < 0x800) {
-      scratch_ += static_cast<char>(0xC0 | (code >> 6));
-      scratch_ += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      scratch_ += static_cast<char>(0xE0 | (code >> 12));
-      scratch_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      scratch_ += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      scratch_ += static_cast<char>(0xF0 | (code >> 18));
-      scratch_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      scratch_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      scratch_ += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-
   // The text of a string token, its escapes decoded. The view points into the
   // input when the token has no escapes, else into scratch_, and is valid
   // until the next call.
@@ -528,7 +510,7 @@ class Reader {
             if (low < 0xDC00 || low > 0xDFFF) fail("high surrogate without low surrogate");
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
           }
-          append_utf8(code);
+          append_utf8(scratch_, code);
           break;
         }
         default:

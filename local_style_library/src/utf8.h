@@ -1,8 +1,10 @@
-// Strict UTF-8 sequence test, shared by the text helpers and the JSON text.
+// Strict UTF-8 sequence test and UTF-8 encoding, shared by the text helpers,
+// the marker texts and the JSON text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace local_style_library {
@@ -34,6 +36,25 @@ inline std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) 
     if (byte(pos + i) < 0x80 || byte(pos + i) > 0xBF) return 0;
   }
   return length;
+}
+
+// Appends the UTF-8 form of the code point `c` (at most U+10FFFF) to `out`.
+inline void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace local_style_library
