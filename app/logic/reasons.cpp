@@ -8,11 +8,15 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/structure.h"
 #include "local_style_library/errors.h"
+#include "local_style_library/style_analysis.h"
 
 namespace scanner_app {
 namespace {
 
 namespace library_msg = local_style_library::msg;
+using local_style_library::COMPLETE_ENDINGS;
+using local_style_library::COMPLETE_INTROS;
+using local_style_library::COMPLETE_MAINS;
 using local_style_library::Value;
 
 // A fixed message of the library and the key of its explanation.

@@ -15,11 +15,6 @@ namespace scanner_app {
 
 using local_style_library::Record;
 
-// Sections that a complete style has, as the rating counts them.
-inline constexpr int COMPLETE_INTROS = 3;
-inline constexpr int COMPLETE_MAINS = 4;
-inline constexpr int COMPLETE_ENDINGS = 3;
-
 // One reason: the catalogue key of its text and, for a count of missing
 // sections, that count (the text's {count}); 0 otherwise.
 struct Reason {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "local_style_library/style_analysis.h"
 #include "local_style_library/text.h"
 #include "local_style_library/vocabulary.h"
 #include "utf8.h"
@@ -177,7 +178,8 @@ std::pair<std::string, std::int64_t> _quality_status(const Value& structure, boo
   const std::int64_t score = std::min<std::int64_t>(
       100, 10 * intros + 12 * mains + 10 * endings + 3 * fills + (has_casm ? 10 : 0));
   if (note_count <= 0 || !has_casm || mains == 0) return {std::string(status::DAMAGED), score};
-  if (intros >= 3 && mains >= 4 && endings >= 3) return {std::string(status::COMPLETE), score};
+  if (intros >= COMPLETE_INTROS && mains >= COMPLETE_MAINS && endings >= COMPLETE_ENDINGS)
+    return {std::string(status::COMPLETE), score};
   return {std::string(status::LIMITED), score};
 }
 

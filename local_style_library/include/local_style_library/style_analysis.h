@@ -21,6 +21,13 @@ inline constexpr std::uintmax_t MAX_STYLE_BYTES = 67108864;
 // The smallest file that is read; the parser's own minimum.
 inline constexpr std::uintmax_t MIN_STYLE_BYTES = 14;
 
+// The sections that a style with notes, a CASM chunk and a main variation
+// needs to be rated "volledig": at least this many intros, main variations
+// and endings; with fewer it is "beperkt".
+inline constexpr int COMPLETE_INTROS = 3;
+inline constexpr int COMPLETE_MAINS = 4;
+inline constexpr int COMPLETE_ENDINGS = 3;
+
 // The style record of the file at `path`: ten file facts, then the 20 keys of
 // the parse result. `scan_root` (absent or empty: the file's own folder) is
 // stored made absolute and resolved. The file is opened without waiting and
