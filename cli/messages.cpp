@@ -13,12 +13,16 @@ namespace pelmora_cli {
 
 using scanner_app::catalogue::tr;
 
-int fail(std::string_view text) {
+void warn(std::string_view text) {
   std::string line(PROGRAM);
   line += ": ";
   line += text;
   line += '\n';
   std::fputs(line.c_str(), stderr);
+}
+
+int fail(std::string_view text) {
+  warn(text);
   return EXIT_FAILED;
 }
 

@@ -10,7 +10,10 @@
 
 namespace pelmora_cli {
 
-// Writes "pelmora-scan: TEXT" on standard error; returns EXIT_FAILED.
+// Writes "pelmora-scan: TEXT" on standard error.
+void warn(std::string_view text);
+
+// warn(text), for a failure that ends the command; returns EXIT_FAILED.
 int fail(std::string_view text);
 
 // Writes "pelmora-scan COMMAND: MESSAGE" and the `usage_hint` line in

@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
+#include "messages.h"
 
 namespace pelmora_cli {
 
@@ -29,8 +30,7 @@ int check_report_paths(const std::filesystem::path& root,
         !scanner_app::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
       continue;
     }
-    std::fprintf(stderr, "%s: %.*s: %s\n", PROGRAM.data(), static_cast<int>(file.size()),
-                 file.data(), tr(language, "report_inside_source").c_str());
+    warn(std::string(file) + ": " + tr(language, "report_inside_source"));
     status = EXIT_FAILED;
   }
   return status;
@@ -52,8 +52,7 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
     std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), messages);
     return EXIT_OK;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", PROGRAM.data(),
-                 tr(language, "save_error", {{"error", e.what()}}).c_str());
+    warn(tr(language, "save_error", {{"error", e.what()}}));
     return EXIT_FAILED;
   }
 }

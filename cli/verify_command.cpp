@@ -152,12 +152,8 @@ int run_verify(std::span<const std::string_view> args) {
         digest = lsl::file_sha256(file);
       } catch (const std::exception& e) {
         line.finish();
-        std::fputs((std::string(PROGRAM) + ": " +
-                    tr(language, "verify_unreadable",
-                       {{"path", lsl::path_text(file)}, {"error", e.what()}}) +
-                    "\n")
-                       .c_str(),
-                   stderr);
+        warn(tr(language, "verify_unreadable",
+                {{"path", lsl::path_text(file)}, {"error", e.what()}}));
       }
       if (digest.empty() || digest != entry.text_or(key::SHA256)) {
         problem = "changed";
