@@ -15,6 +15,7 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/index_queries.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/vocabulary.h"
 
@@ -22,7 +23,6 @@ namespace pelmora_cli {
 namespace {
 
 namespace lsl = local_style_library;
-namespace fs = std::filesystem;
 
 constexpr std::string_view COMMAND = "index";
 
@@ -64,10 +64,6 @@ int failure(std::string_view message) {
   text += '\n';
   std::fputs(text.c_str(), stderr);
   return EXIT_FAILED;
-}
-
-fs::path path_argument(std::string_view text) {
-  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
 // The positional arguments and the value of --index, from the arguments after
@@ -112,7 +108,7 @@ std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_i
 
 // The records of a JSON file that holds one array.
 lsl::List read_record_list(std::string_view name) {
-  std::ifstream in(path_argument(name), std::ios::binary);
+  std::ifstream in(lsl::path_from_text(name), std::ios::binary);
   if (!in)
     throw std::runtime_error("cannot read " + std::string(name) + ": " + std::strerror(errno));
   std::ostringstream text;
@@ -141,11 +137,12 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
   if (name == "scan") {
     lsl::ScanFolderOptions options;
     options.reuse_unchanged = parsed->reuse;
-    print_json(lsl::scan_folder(path_argument(parsed->positional[0]), path_argument(*parsed->index),
-                                options));
+    print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
+                                lsl::path_from_text(*parsed->index), options));
   } else if (name == "summary" || name == "searchable") {
     // An index file that is there but cannot be read is no empty index.
-    const std::optional<lsl::Record> index = lsl::read_index_file(path_argument(*parsed->index));
+    const std::optional<lsl::Record> index =
+        lsl::read_index_file(lsl::path_from_text(*parsed->index));
     if (!index) {
       return failure(std::string(lsl::msg::INDEX_UNREADABLE) + ": " + std::string(*parsed->index));
     }

@@ -10,6 +10,7 @@
 #include "folder_listing.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/long_paths.h"
+#include "local_style_library/paths.h"
 
 namespace local_style_library::platform {
 
@@ -42,10 +43,7 @@ DWORD attributes_of(const fs::path& path) {
   return attributes;
 }
 
-std::string utf8_name(const wchar_t* name) {
-  const std::u8string text = fs::path(name).u8string();
-  return std::string(text.begin(), text.end());
-}
+std::string utf8_name(const wchar_t* name) { return path_text(fs::path(name)); }
 
 }  // namespace
 
