@@ -7,6 +7,11 @@ namespace pelmora_cli {
 
 using scanner_app::catalogue::tr;
 
+namespace {
+// The option that every command of this syntax takes.
+constexpr OptionSpec LANGUAGE_OPTION = {"--language", true, "usage_language_needed"};
+}  // namespace
+
 std::optional<std::string_view> ParsedArguments::last(std::string_view name) const {
   std::optional<std::string_view> value;
   for (const Option& option : options)
@@ -70,7 +75,7 @@ ParsedArguments parse_arguments(std::span<const std::string_view> args,
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* spec = name == LANGUAGE_OPTION.name ? &LANGUAGE_OPTION : nullptr;
     for (const OptionSpec& candidate : specs)
       if (candidate.name == name) spec = &candidate;
     // A flag takes no "=value"; an unknown name is unknown either way.

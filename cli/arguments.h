@@ -48,8 +48,9 @@ struct ParsedArguments {
   void report(Message message);
 };
 
-// Splits `args` by `specs`; --language (which every such command takes) is
-// checked here. Never throws for any arguments.
+// Splits `args` by `specs`, the command's own options; --language, which
+// every such command takes, is known and checked here without being listed.
+// Never throws for any arguments.
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
                                 std::span<const OptionSpec> specs);
 

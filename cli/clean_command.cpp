@@ -41,7 +41,6 @@ constexpr std::string_view CLEAN_USAGE =
 
 constexpr OptionSpec CLEAN_OPTIONS[] = {
     {"--mode", true, "usage_mode_needed"},
-    {"--language", true, "usage_language_needed"},
 };
 
 bool is_clean_mode(std::string_view mode) {

@@ -64,7 +64,6 @@ constexpr std::string_view COMPARE_USAGE =
 constexpr OptionSpec COMPARE_OPTIONS[] = {
     {"--with", true, "usage_compare_with"},
     {"--json", true, "usage_file_needed"},
-    {"--language", true, "usage_language_needed"},
     {"--jobs", true, "usage_jobs_needed"},
 };
 

@@ -52,7 +52,6 @@ constexpr std::string_view FAIL_ON_KINDS = "bad, duplicates, any";
 constexpr OptionSpec SCAN_OPTIONS[] = {
     {"--json", true, "usage_file_needed"},
     {"--csv", true, "usage_file_needed"},
-    {"--language", true, "usage_language_needed"},
     {"--jobs", true, "usage_jobs_needed"},
     {"--list", true, "usage_choice_needed", LIST_KINDS},
     {"--fail-on", true, "usage_choice_needed", FAIL_ON_KINDS},

@@ -48,10 +48,6 @@ constexpr std::string_view VERIFY_USAGE =
     "  Exit status: 0 when everything matches, 1 when anything does not (also a\n"
     "  stopped copy) or the manifest is missing or unreadable, 2 for a usage error.\n";
 
-constexpr OptionSpec VERIFY_OPTIONS[] = {
-    {"--language", true, "usage_language_needed"},
-};
-
 // The most bytes of a manifest that are read; far beyond any real one.
 constexpr std::uintmax_t MAX_MANIFEST_BYTES = std::uintmax_t{1} << 30;
 
@@ -97,7 +93,7 @@ std::optional<std::string> place_in_library(std::string_view copied_to,
 }  // namespace
 
 int run_verify(std::span<const std::string_view> args) {
-  ParsedArguments parsed = parse_arguments(args, VERIFY_OPTIONS);
+  ParsedArguments parsed = parse_arguments(args, {});
   if (parsed.help && !parsed.problem) {
     std::fputs(VERIFY_USAGE.data(), stdout);
     return EXIT_OK;
