@@ -20,6 +20,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
 #include "messages.h"
+#include "progress_line.h"
 #include "report_files.h"
 #include "scan_progress.h"
 
@@ -112,16 +113,9 @@ std::string resolved_text(const fs::path& path) {
   return lsl::path_text(error ? path : resolved);
 }
 
-// Characters of a UTF-8 text.
-std::size_t width_of(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
-std::string padded(std::string_view text, std::size_t width) {
+std::string padded(std::string_view text, std::int64_t width) {
   std::string out(text);
-  out.append(width > width_of(text) ? width - width_of(text) : 0, ' ');
+  out.append(static_cast<std::size_t>(std::max<std::int64_t>(width - text_width(text), 0)), ' ');
   return out;
 }
 
@@ -148,10 +142,10 @@ std::string table_text(const lsl::Record& comparison, std::string_view language)
       row.match = std::string(style.text_or(key::ERROR_MESSAGE));
     rows.push_back(std::move(row));
   }
-  std::size_t relation_width = 0, path_width = 0;
+  std::int64_t relation_width = 0, path_width = 0;
   for (const Row& row : rows) {
-    relation_width = std::max(relation_width, width_of(row.relation));
-    path_width = std::max(path_width, width_of(row.path));
+    relation_width = std::max(relation_width, text_width(row.relation));
+    path_width = std::max(path_width, text_width(row.path));
   }
   std::string text;
   for (const Row& row : rows) {

@@ -14,15 +14,9 @@ constexpr int FALLBACK_COLUMNS = 80;
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Characters of a UTF-8 text: its code points.
-std::int64_t width_of(std::string_view text) {
-  return static_cast<std::int64_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
-}
-
 // `text` cut to at most `width` characters, the last of them "…" when cut.
 std::string cut(std::string_view text, std::int64_t width) {
-  if (width_of(text) <= width) return std::string(text);
+  if (text_width(text) <= width) return std::string(text);
   if (width <= 0) return {};
   std::size_t end = 0;
   for (std::int64_t kept = 0; end < text.size(); ++end) {
@@ -45,14 +39,19 @@ int terminal_width() {
 
 }  // namespace
 
+std::int64_t text_width(std::string_view text) {
+  return static_cast<std::int64_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
+}
+
 std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text, int columns,
                           std::string_view widest) {
   const std::int64_t room = std::max(columns, 1) - 1;
   // "[", the bar, "] " and at least the first letters of the text.
   if (room < ProgressLine::MIN_BAR_WIDTH + 3 + 8) return cut(text, room);
-  const std::int64_t text_width = std::max(width_of(text), width_of(widest));
+  const std::int64_t text_room = std::max(text_width(text), text_width(widest));
   const std::int64_t bar =
-      std::clamp(room - 3 - text_width, ProgressLine::MIN_BAR_WIDTH, ProgressLine::BAR_WIDTH);
+      std::clamp(room - 3 - text_room, ProgressLine::MIN_BAR_WIDTH, ProgressLine::BAR_WIDTH);
   const std::int64_t filled =
       total > 0 ? std::clamp(done, std::int64_t{0}, total) * bar / total : 0;
   std::string line = "[";

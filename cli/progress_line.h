@@ -48,4 +48,9 @@ class ProgressLine {
 std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text, int columns,
                           std::string_view widest = {});
 
+// The characters of the UTF-8 text `text`, its code points: the columns it
+// takes on a terminal, as the progress line and the command line's tables
+// count them.
+std::int64_t text_width(std::string_view text);
+
 }  // namespace pelmora_cli
