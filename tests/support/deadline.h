@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "support/child_report.h"
 
 namespace fixtures {
 
@@ -27,21 +28,7 @@ inline std::string run_with_deadline(std::chrono::milliseconds limit,
   if (child < 0) return "child failed: no fork";
   if (child == 0) {
     ::close(channel[0]);
-    std::string text;
-    try {
-      text = body();
-    } catch (const std::exception& failure) {
-      text = std::string("child failed: ") + failure.what();
-    } catch (...) {
-      text = "child failed: unknown exception";
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = ::write(channel[1], text.data() + written, text.size() - written);
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
+    report_and_exit(channel[1], body);
   }
   ::close(channel[1]);
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -57,14 +44,7 @@ inline std::string run_with_deadline(std::chrono::milliseconds limit,
     ::close(channel[0]);
     return "timed out";
   }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
+  const std::string text = read_report(channel[0]);
   if (!WIFEXITED(status)) return "child failed: died";
   return text;
 }

@@ -10,14 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "support/child_report.h"
+
 namespace fixtures {
 
 inline constexpr uid_t UNPRIVILEGED_ID = 65534;
+
+// Drops the rights of root to the user nobody, groups included; true when done.
+inline bool drop_to_unprivileged() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(UNPRIVILEGED_ID) == 0 &&
+         ::setuid(UNPRIVILEGED_ID) == 0;
+}
 
 // Opens the tree at `root` to every user (folders 0755, files 0644), whatever
 // the umask under which it was made, so that the unprivileged user reads
@@ -47,9 +54,7 @@ inline const std::string& unprivileged_user_refusal() {
     const pid_t child = ::fork();
     if (child < 0) return "no child process can be started to drop privileges";
     if (child == 0) {
-      const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(UNPRIVILEGED_ID) == 0 &&
-                           ::setuid(UNPRIVILEGED_ID) == 0;
-      ::_exit(dropped ? 0 : 1);
+      ::_exit(drop_to_unprivileged() ? 0 : 1);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -70,36 +75,13 @@ inline std::string run_unprivileged(const std::function<std::string()>& body) {
   if (child < 0) return "child failed: no fork";
   if (child == 0) {
     ::close(channel[0]);
-    std::string text;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(UNPRIVILEGED_ID) != 0 ||
-        ::setuid(UNPRIVILEGED_ID) != 0) {
-      text = "child failed: cannot drop privileges";
-    } else {
-      try {
-        text = body();
-      } catch (const std::exception& failure) {
-        text = std::string("child failed: ") + failure.what();
-      } catch (...) {
-        text = "child failed: unknown exception";
-      }
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = ::write(channel[1], text.data() + written, text.size() - written);
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
+    report_and_exit(channel[1], [&body]() -> std::string {
+      if (!drop_to_unprivileged()) return "child failed: cannot drop privileges";
+      return body();
+    });
   }
   ::close(channel[1]);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
+  const std::string text = read_report(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status)) return "child failed: died";
