@@ -22,9 +22,9 @@
 
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
+#include "clean_library_fixture.h"
 #include "local_style_library/json_text.h"
 #include "support/files.h"
-#include "support/records.h"
 #include "support/temp_folder.h"
 
 namespace scanner_app {
@@ -38,42 +38,10 @@ using local_style_library::Value;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-void write(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-Record style(const fs::path& path, std::string_view status, std::string_view duplicate_kind = "") {
-  Record record = fixtures::style_record(path, status);
-  if (!duplicate_kind.empty()) record.set(key::DUPLICATE_KIND, duplicate_kind);
-  return record;
-}
+using namespace clean_library_fixture;
 
 Record error_record(const fs::path& path) {
   return scanner_app::error_record(path, "ongeldige MIDI-header");
-}
-
-TimePoint fixed_time() {
-  return std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + std::chrono::hours{13} +
-         std::chrono::minutes{25} + std::chrono::seconds{30};
-}
-
-struct CopyRun {
-  std::vector<WorkerMessage> messages;
-  Record manifest;
-};
-
-CopyRun run_copy(const fs::path& root, const fs::path& destination, const List& records,
-                 std::string_view mode) {
-  CopyRun run;
-  copy_clean_library_worker(
-      root, destination, clean_library_candidates(records, mode), records, mode,
-      [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); }, fixed_time,
-      local_style_library::platform_path_rule());
-  const fs::path manifest = destination / std::string(MANIFEST_NAME);
-  if (fs::exists(manifest))
-    run.manifest = local_style_library::parse_json(fixtures::read_file(manifest));
-  return run;
 }
 
 std::vector<std::string> texts_of(const Record& manifest, std::string_view list,
