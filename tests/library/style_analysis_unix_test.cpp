@@ -16,6 +16,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
+#include "style_analysis_fixture.h"
 #include "support/deadline.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -29,26 +30,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using ::testing::ThrowsMessage;
 
-// "MThd", length 6, format 0, no tracks, division 96: the smallest style file.
-const fixtures::Bytes SMALLEST = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 0, 96};
-constexpr const char* SMALLEST_SHA256 =
-    "996f9fabf6f28cfc1640bdd9b00b1e25e88fd493d81ad7a928f67c10f2fcb386";
-
-std::string text(const fs::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
-
-// What analysing `path` ends in: "record SIZE", or the kind and text of the failure.
-std::string outcome(const fs::path& path) {
-  try {
-    return "record " + std::to_string(analyze_style_file(path).int_or(key::SIZE, -1));
-  } catch (const StyleScanError& error) {
-    return std::string("rejected: ") + error.what();
-  } catch (const fs::filesystem_error& error) {
-    return std::string("file system: ") + error.code().message();
-  }
-}
+using namespace style_analysis_fixture;
 
 TEST(AnalyzeStyleFile, ChecksBothSizeLimitsBeforeReadingTheContent) {
   if (const std::string& why = fixtures::unprivileged_user_refusal(); !why.empty()) {
