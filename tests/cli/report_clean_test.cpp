@@ -16,6 +16,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/vocabulary.h"
+#include "report_clean_fixture.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -30,24 +31,7 @@ using local_style_library::Record;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class CliTest : public ::testing::Test {
- protected:
-  CliTest() : temp_("cli_reports"), base_(fs::canonical(temp_.path())), root_(base_ / "Styles") {
-    fixtures::StyleOptions limited;
-    limited.mains = 2;
-    fixtures::write_file(root_ / "Complete.sty", fixtures::complete_style());
-    fixtures::write_file(root_ / "Latin" / "Limited.sty", fixtures::make_style(limited));
-    fixtures::write_file(root_ / "Broken.sty", fixtures::text_bytes("no style file at all"));
-  }
-
-  static fixtures::ProcessResult run(const std::vector<std::string>& args) {
-    return fixtures::run_process(PELMORA_SCAN_BINARY, args);
-  }
-
-  const fixtures::TempFolder temp_;
-  const fs::path base_;
-  const fs::path root_;
-};
+class CliTest : public cli_tests::ReportCleanFixture {};
 
 TEST_F(CliTest, ScanWritesBothReportsAsTheWindowDoes) {
   // The folder as given, with a trailing separator, is the report's scan_root;

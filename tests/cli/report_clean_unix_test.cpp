@@ -16,6 +16,7 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/vocabulary.h"
+#include "report_clean_fixture.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -31,25 +32,7 @@ using local_style_library::Record;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class PosixCliTest : public ::testing::Test {
- protected:
-  PosixCliTest()
-      : temp_("cli_reports"), base_(fs::canonical(temp_.path())), root_(base_ / "Styles") {
-    fixtures::StyleOptions limited;
-    limited.mains = 2;
-    fixtures::write_file(root_ / "Complete.sty", fixtures::complete_style());
-    fixtures::write_file(root_ / "Latin" / "Limited.sty", fixtures::make_style(limited));
-    fixtures::write_file(root_ / "Broken.sty", fixtures::text_bytes("no style file at all"));
-  }
-
-  static fixtures::ProcessResult run(const std::vector<std::string>& args) {
-    return fixtures::run_process(PELMORA_SCAN_BINARY, args);
-  }
-
-  const fixtures::TempFolder temp_;
-  const fs::path base_;
-  const fs::path root_;
-};
+class PosixCliTest : public cli_tests::ReportCleanFixture {};
 
 // Every report path is checked before the scan: one inside the scanned
 // folder, however named, or over a style file anywhere, refuses the whole
