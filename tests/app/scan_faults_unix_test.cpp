@@ -3,10 +3,8 @@
 // the size limit, a tree 5,000 folders deep, names that are not UTF-8 and
 // link loops. The scan always ends in `done`, a failing file becomes an error
 // record, and every text written from the results is valid UTF-8.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@
 #include "local_style_library/style_index.h"
 #include "support/deadline.h"
 #include "support/deep_tree.h"
+#include "support/descriptors.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -184,16 +183,6 @@ TEST(ScanFaults, FifosBecomeErrorRecordsAndNeverHoldUpTheScan) {
   }
 }
 
-// Leaves `spare` file descriptors free for the rest of the process (a child's).
-void limit_descriptors(int spare) {
-  const int lowest_free = ::open("/dev/null", O_RDONLY);
-  ::close(lowest_free);
-  struct rlimit limit {};
-  ::getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = static_cast<rlim_t>(lowest_free + spare);
-  ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 // With file descriptors running out anywhere in the scan (the walk, an
 // analysis thread, a file's open), the scan ends in `fatal`; it never rates
 // good styles as damaged files because the process could not open them.
@@ -211,7 +200,7 @@ TEST(ScanFaults, RunningOutOfFileDescriptorsEndsTheScanInFatal) {
     for (int spare = 0; spare <= 12; ++spare) {
       SCOPED_TRACE("jobs " + std::to_string(jobs) + ", spare " + std::to_string(spare));
       const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
-        limit_descriptors(spare);
+        fixtures::limit_descriptors(spare);
         return scan_text(root.path(), jobs);
       });
       const bool fatal = text.starts_with("fatal: ") && lines(text).size() == 1;

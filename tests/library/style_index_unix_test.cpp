@@ -1,7 +1,6 @@
 // The index store on POSIX: a save into a folder closed to the user, a save
 // cut off by the file-size limit, a FIFO in the index's place, and a scan out
 // of file descriptors.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -21,6 +20,7 @@
 #include "local_style_library/style_index.h"
 #include "local_style_library/vocabulary.h"
 #include "support/deadline.h"
+#include "support/descriptors.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -110,12 +110,7 @@ TEST(ScanFolder, RunningOutOfFileDescriptorsFailsTheScan) {
     SCOPED_TRACE("spare " + std::to_string(spare));
     const fs::path index = folder / ("index" + std::to_string(spare) + ".json");
     const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
-      const int lowest_free = ::open("/dev/null", O_RDONLY);
-      ::close(lowest_free);
-      struct rlimit limit {};
-      ::getrlimit(RLIMIT_NOFILE, &limit);
-      limit.rlim_cur = static_cast<rlim_t>(lowest_free + spare);
-      ::setrlimit(RLIMIT_NOFILE, &limit);
+      fixtures::limit_descriptors(spare);
       try {
         const Value result = scan_folder(folder / "lib", index);
         return "indexed " + std::to_string(result.int_or("indexed")) + " failed " +
