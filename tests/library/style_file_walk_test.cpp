@@ -9,6 +9,7 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
+#include "style_file_walk_fixture.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -18,17 +19,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-void touch(const fs::path& path) { fixtures::write_file(path, fixtures::text_bytes("x")); }
-
-// The walk's paths relative to `root`, generic separators.
-std::vector<std::string> walk(const fs::path& root) {
-  std::vector<std::string> paths;
-  StyleFileWalk files = _iter_style_files(root);
-  while (std::optional<fs::path> path = files.next()) {
-    paths.push_back(path->lexically_relative(root).generic_string());
-  }
-  return paths;
-}
+using namespace style_file_walk_fixture;
 
 TEST(HasStyleExtension, TellsStyleNamesApart) {
   struct Case {

@@ -12,6 +12,7 @@
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
+#include "style_file_walk_fixture.h"
 #include "support/deep_tree.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
@@ -24,17 +25,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-void touch(const fs::path& path) { fixtures::write_file(path, fixtures::text_bytes("x")); }
-
-// The walk's paths relative to `root`, generic separators.
-std::vector<std::string> walk(const fs::path& root) {
-  std::vector<std::string> paths;
-  StyleFileWalk files = _iter_style_files(root);
-  while (std::optional<fs::path> path = files.next()) {
-    paths.push_back(path->lexically_relative(root).generic_string());
-  }
-  return paths;
-}
+using namespace style_file_walk_fixture;
 
 std::string joined(const std::vector<std::string>& paths) {
   std::string text;
