@@ -20,6 +20,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/vocabulary.h"
+#include "style_index_fixture.h"
 #include "support/file_times.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -42,16 +43,9 @@ void write_text(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-fixtures::Bytes style_variant(int seed) {
-  fixtures::StyleOptions options;
-  options.note_seed = seed;
-  options.casm_seed = seed;
-  return fixtures::make_style(options);
-}
+using namespace style_index_fixture;
 
 fixtures::Bytes broken_file() { return fixtures::text_bytes("this is no style file at all"); }
-
-std::string text_of(const Value& value) { return to_json_text(value); }
 
 std::vector<std::string> paths_of(const Value& index) {
   std::vector<std::string> paths;

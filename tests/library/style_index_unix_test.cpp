@@ -19,6 +19,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/vocabulary.h"
+#include "style_index_fixture.h"
 #include "support/deadline.h"
 #include "support/descriptors.h"
 #include "support/files.h"
@@ -38,14 +39,7 @@ using ::testing::IsEmpty;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
-fixtures::Bytes style_variant(int seed) {
-  fixtures::StyleOptions options;
-  options.note_seed = seed;
-  options.casm_seed = seed;
-  return fixtures::make_style(options);
-}
-
-std::string text_of(const Value& value) { return to_json_text(value); }
+using namespace style_index_fixture;
 
 // A disk that fills up part way through the new index: the write fails with
 // the file system's error, the old index stays whole and no temporary remains.
