@@ -41,6 +41,7 @@
 
 #include "fixtures/collection.h"
 #include "fixtures/style_builder.h"
+#include "fixtures/valid_utf8.h"
 #include "local_style_library/json_text.h"
 
 namespace {
@@ -411,33 +412,9 @@ Outcome run_program(const std::vector<std::string>& args, const fs::path& captur
   return outcome;
 }
 
-// Strict UTF-8: no stray or missing continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-bool valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = c < 0x80           ? 1
-                          : (c >> 5) == 0x6  ? 2
-                          : (c >> 4) == 0xE  ? 3
-                          : (c >> 3) == 0x1E ? 4
-                                             : 0;
-    if (n == 0 || i + n > text.size()) return false;
-    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
-  }
-  return true;
-}
-
 // Empty when `text` is valid UTF-8 JSON, else why not.
 std::string json_problem(const std::string& text) {
-  if (!valid_utf8(text)) return "not valid UTF-8";
+  if (!fixtures::valid_utf8(text)) return "not valid UTF-8";
   try {
     local_style_library::parse_json(text);
   } catch (const std::exception& e) {
@@ -457,7 +434,7 @@ std::string judge(const Outcome& outcome, bool may_fail) {
   if (outcome.status != 0 && !(may_fail && outcome.status == 1)) {
     return "exit status " + std::to_string(outcome.status);
   }
-  if (!valid_utf8(outcome.out)) return "standard output is not valid UTF-8";
+  if (!fixtures::valid_utf8(outcome.out)) return "standard output is not valid UTF-8";
   return {};
 }
 
@@ -519,7 +496,7 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
         const std::string text = read_all(out / report);
         const std::string problem = std::string_view(report).ends_with(".json")
                                         ? json_problem(text)
-                                        : (valid_utf8(text) ? "" : "not valid UTF-8");
+                                        : (fixtures::valid_utf8(text) ? "" : "not valid UTF-8");
         if (!problem.empty()) finding = std::string(report) + ": " + problem;
       }
     }

@@ -20,6 +20,7 @@
 #include "app/logic/scan_job.h"
 #include "fixtures/collection.h"
 #include "fixtures/style_builder.h"
+#include "fixtures/valid_utf8.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
 #include "support/deadline.h"
@@ -91,30 +92,6 @@ std::vector<std::string> lines(const std::string& text) {
     out.push_back(text.substr(start, end - start));
   }
   return out;
-}
-
-// True when `text` is well-formed UTF-8: no stray or missing continuation
-// bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
-bool valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80           ? 1
-                    : (c >> 5) == 0x6  ? 2
-                    : (c >> 4) == 0xE  ? 3
-                    : (c >> 3) == 0x1E ? 4
-                                       : 0;
-    if (n == 0 || i + n > text.size()) return false;
-    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
-  }
-  return true;
 }
 
 std::string read(const fs::path& path) {
@@ -328,8 +305,8 @@ TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
   const std::string json = json_report_text(rows, summary, root.path().string(),
                                             "2026-08-31T12:00:00+00:00", LineEnd::lf);
   const std::string csv = csv_report_text(rows);
-  EXPECT_TRUE(valid_utf8(json));
-  EXPECT_TRUE(valid_utf8(csv));
+  EXPECT_TRUE(fixtures::valid_utf8(json));
+  EXPECT_TRUE(fixtures::valid_utf8(csv));
   EXPECT_THAT(json, HasSubstr("Caf\xEF\xBF\xBD Swing.sty"));  // the byte became U+FFFD
   EXPECT_THAT(csv, HasSubstr("Caf\xEF\xBF\xBD Swing.sty"));
 
@@ -337,7 +314,7 @@ TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
   const Record result = local_style_library::scan_folder(root.path(), index);
   EXPECT_EQ(result.int_or(key::INDEXED), 3);
   const std::string index_text = read(index);
-  EXPECT_TRUE(valid_utf8(index_text));
+  EXPECT_TRUE(fixtures::valid_utf8(index_text));
   EXPECT_EQ(local_style_library::load_index(index).find(key::STYLES)->as_list().size(), 3u);
 }
 
