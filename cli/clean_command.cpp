@@ -111,11 +111,8 @@ int run_clean(std::span<const std::string_view> args) {
   });
   line.finish();
   if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
-  const std::string text = tr(language, "copy_done",
-                              {{"copied", result->int_or(key::COPIED)},
-                               {"failed", result->int_or(key::FAILED)},
-                               {"path", result->text_or(key::PATH)}});
-  std::fputs((text + "\n").c_str(), stdout);
+  std::fputs((scanner_app::copy_result_text(language, "copy_done", *result) + "\n").c_str(),
+             stdout);
   // Styles that could not be copied make the work fail in part.
   return result->int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
 #include "app/logic/file_output.h"
 #include "app/logic/fixed_texts.h"
 #include "app/platform/file_times.h"
@@ -318,6 +319,14 @@ void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& po
                                const Clock& clock, PathRule rule, const StopFlag* stop) {
   copy_clean_library_worker(job.source_root, job.destination, job.candidates, job.records, job.mode,
                             post, clock, rule, stop);
+}
+
+std::string copy_result_text(std::string_view language, std::string_view text_key,
+                             const Record& result) {
+  return catalogue::tr(language, text_key,
+                       {{"copied", result.int_or(key::COPIED, 0)},
+                        {"failed", result.int_or(key::FAILED, 0)},
+                        {"path", result.text_or(key::PATH)}});
 }
 
 }  // namespace scanner_app

@@ -150,4 +150,10 @@ void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& po
                                PathRule rule = local_style_library::platform_path_rule(),
                                const StopFlag* stop = nullptr);
 
+// How a copy job ended, in `language`: the catalogue text `text_key`
+// ("copy_done", or "copy_stopped" for a stopped job) filled with the job's
+// result {"copied", "failed", "path"} (CopyDoneMessage, CopyStoppedMessage).
+std::string copy_result_text(std::string_view language, std::string_view text_key,
+                             const Record& result);
+
 }  // namespace scanner_app

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/clean_library.h"
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/window/activity_bar.h"
@@ -76,6 +77,13 @@ void StyleScannerApp::poll_messages() {
 
 void StyleScannerApp::handle_message(WorkerMessage& message) {
   ActivityBar* progress = ui_->progress;
+  // The end of a copy: in the status line on one line, and in a box.
+  const auto show_copy_end = [this](const std::string& text) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    set_status(line);
+    dialogs_->information(root_, APP_NAME, text);
+  };
   if (auto* count = std::get_if<CountMessage>(&message)) {
     show_determinate_progress(count->total, 0);
     if (count->total == 0) set_status(tr("nothing"));
@@ -124,23 +132,11 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_scanning(false);
     progress->stop_pulse();
     progress->setValue(progress->maximum());
-    const std::string text = tr("copy_done", {{"copied", copied->result.int_or(key::COPIED, 0)},
-                                              {"failed", copied->result.int_or(key::FAILED, 0)},
-                                              {"path", copied->result.text_or(key::PATH)}});
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    set_status(line);
-    dialogs_->information(root_, APP_NAME, text);
+    show_copy_end(copy_result_text(state_.language, "copy_done", copied->result));
   } else if (auto* stopped = std::get_if<CopyStoppedMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
-    const std::string text = tr("copy_stopped", {{"copied", stopped->result.int_or(key::COPIED, 0)},
-                                                 {"failed", stopped->result.int_or(key::FAILED, 0)},
-                                                 {"path", stopped->result.text_or(key::PATH)}});
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    set_status(line);
-    dialogs_->information(root_, APP_NAME, text);
+    show_copy_end(copy_result_text(state_.language, "copy_stopped", stopped->result));
   } else if (auto* copy_fatal = std::get_if<CopyFatalMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
