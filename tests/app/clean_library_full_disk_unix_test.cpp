@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "app/logic/fixed_texts.h"
 #include "fixtures/collection.h"
 #include "local_style_library/json_text.h"
+#include "support/files.h"
 
 namespace scanner_app {
 namespace {
@@ -33,11 +33,6 @@ using local_style_library::parse_json;
 using local_style_library::to_json_text;
 using local_style_library::Value;
 using ::testing::HasSubstr;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Bytes of space left on the tmpfs after `filler` takes what it can of `leave`.
 void fill_up(const fs::path& filler, std::size_t leave_bytes) {
@@ -84,7 +79,7 @@ Value run_on_small_disk(const fs::path& source_root, const List& records,
         out.set("message", "other");
       }
       const fs::path manifest = destination / std::string(MANIFEST_NAME);
-      out.set("manifest", fs::exists(manifest) ? Value(read(manifest)) : Value());
+      out.set("manifest", fs::exists(manifest) ? Value(fixtures::read_file(manifest)) : Value());
       List files;
       if (fs::exists(destination)) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(destination)) {
@@ -92,7 +87,8 @@ Value run_on_small_disk(const fs::path& source_root, const List& records,
           const fs::path relative = entry.path().lexically_relative(destination);
           files.push_back(Value(Object{
               {key::PATH, relative.string()},
-              {"equals_source", read(entry.path()) == read(source_root / relative)},
+              {"equals_source",
+               fixtures::read_file(entry.path()) == fixtures::read_file(source_root / relative)},
           }));
         }
       }
@@ -107,7 +103,7 @@ Value run_on_small_disk(const fs::path& source_root, const List& records,
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status)) << "the child died";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10 unshare, 11 private mounts, 12 tmpfs, 13 exception";
-  return parse_json(read(report));
+  return parse_json(fixtures::read_file(report));
 }
 
 // Why this machine gives no child a private mount namespace with a small

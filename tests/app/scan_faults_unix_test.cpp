@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "support/deadline.h"
 #include "support/deep_tree.h"
 #include "support/descriptors.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -92,11 +92,6 @@ std::vector<std::string> lines(const std::string& text) {
     out.push_back(text.substr(start, end - start));
   }
   return out;
-}
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Lets the unprivileged user create, remove and list in `folder`.
@@ -313,7 +308,7 @@ TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
   const fs::path index = root / "index" / "styles.json";
   const Record result = local_style_library::scan_folder(root.path(), index);
   EXPECT_EQ(result.int_or(key::INDEXED), 3);
-  const std::string index_text = read(index);
+  const std::string index_text = fixtures::read_file(index);
   EXPECT_TRUE(fixtures::valid_utf8(index_text));
   EXPECT_EQ(local_style_library::load_index(index).find(key::STYLES)->as_list().size(), 3u);
 }
