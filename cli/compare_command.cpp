@@ -14,6 +14,7 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/compare.h"
 #include "app/logic/fixed_texts.h"
+#include "app/logic/row_view.h"
 #include "arguments.h"
 #include "commands.h"
 #include "local_style_library/json_text.h"
@@ -91,7 +92,7 @@ WalkOrderScan scan_in_walk_order(const fs::path& root, unsigned jobs, std::strin
   std::unordered_set<std::string> failed;
   auto first_error = all.begin();
   for (; first_error != all.end(); ++first_error)
-    if (first_error->text_or(key::RECORD_TYPE) == lsl::record_type::ERROR_RECORD) break;
+    if (scanner_app::is_error_record(*first_error)) break;
   for (auto it = first_error; it != all.end(); ++it) failed.emplace(it->text_or(key::PATH));
   lsl::List ordered;
   ordered.reserve(all.size());
@@ -210,8 +211,7 @@ int run_compare(std::span<const std::string_view> args) {
     WalkOrderScan of_other = scan_in_walk_order(other, jobs, language);
     if (!of_other.records) return fail(tr(language, "error") + ": " + of_other.fatal);
     for (lsl::Value& record : *of_other.records)
-      if (record.text_or(key::RECORD_TYPE) != lsl::record_type::ERROR_RECORD)
-        other_styles.push_back(std::move(record));
+      if (!scanner_app::is_error_record(record)) other_styles.push_back(std::move(record));
   }
 
   const lsl::Record comparison = scanner_app::compare_collections(

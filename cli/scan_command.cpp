@@ -115,9 +115,8 @@ std::string list_lines(const local_style_library::List& records, std::string_vie
     text += '\t';
     text += record.text_or(key::PATH);
     text += '\t';
-    text += record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD
-                ? std::string(record.text_or(key::ERROR_MESSAGE))
-                : scanner_app::reasons_line(record, language);
+    text += scanner_app::is_error_record(record) ? std::string(record.text_or(key::ERROR_MESSAGE))
+                                                 : scanner_app::reasons_line(record, language);
     text += '\n';
   }
   return text;

@@ -13,6 +13,7 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/file_output.h"
 #include "app/logic/fixed_texts.h"
+#include "app/logic/row_view.h"
 #include "app/platform/file_times.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/regular_file.h"
@@ -28,14 +29,6 @@ using local_style_library::relative_inside;
 using local_style_library::Value;
 
 namespace {
-
-bool is_error_record(const Record& record) {
-  return record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
-}
-
-bool is_exact_copy(const Record& record) {
-  return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
-}
 
 bool is_candidate(const Record& record, std::span<const std::string_view> statuses) {
   if (is_error_record(record) || is_exact_copy(record)) return false;

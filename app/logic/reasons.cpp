@@ -6,6 +6,7 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/fixed_texts.h"
+#include "app/logic/row_view.h"
 #include "app/logic/structure.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/style_analysis.h"
@@ -79,7 +80,7 @@ std::string_view failure_reason_key(std::string_view message) {
 }
 
 std::vector<Reason> reasons(const Record& record) {
-  if (record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD)
+  if (is_error_record(record))
     return {Reason{failure_reason_key(record.text_or(key::ERROR_MESSAGE))}};
   if (record.text_or(key::QUALITY_STATUS) == status::COMPLETE) return {};
 

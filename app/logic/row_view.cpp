@@ -20,16 +20,8 @@ using local_style_library::Value;
 constexpr std::string_view ABSENT = "—";  // em dash, only for an absent key
 constexpr std::size_t MAX_DETAIL_VARIANTS = 8;
 
-bool is_error_record(const Record& record) {
-  return record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
-}
-
 bool is_bad(const Record& record) {
   return is_error_record(record) || record.text_or(key::QUALITY_STATUS) == status::DAMAGED;
-}
-
-bool is_exact_copy(const Record& record) {
-  return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
 }
 
 std::string present_or_absent(const Record& record, std::string_view key) {
@@ -80,6 +72,14 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 }
 
 }  // namespace
+
+bool is_error_record(const Record& record) {
+  return record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
+}
+
+bool is_exact_copy(const Record& record) {
+  return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
+}
 
 std::string value_text(const Value& value) {
   switch (value.kind()) {

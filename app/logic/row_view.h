@@ -27,6 +27,14 @@ struct StatusAndAdvice {
 // null as empty text, lists joined by " | ", records as JSON text.
 std::string value_text(const local_style_library::Value& value);
 
+// True for an error record, the stand-in for a file that failed (its
+// `record_type` is "error").
+bool is_error_record(const Record& record);
+
+// True for a record that the marking made an exact copy of another (its
+// `duplicate_kind` is "exact").
+bool is_exact_copy(const Record& record);
+
 // Status text, advice text and row tag of a style or error record.
 StatusAndAdvice status_and_advice(const Record& record, std::string_view language);
 
