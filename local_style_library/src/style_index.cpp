@@ -194,28 +194,26 @@ class ReusableRecords {
   ReusableRecords(std::string root_text, std::int64_t index_time_ns)
       : root_text_(std::move(root_text)), index_time_ns_(index_time_ns) {}
 
-  // Keeps `record` when it qualifies; returns false (leaving it untouched)
-  // otherwise.
-  bool offer(Value& record) {
-    if (!record.is_object() || record.text_or(key::SCAN_ROOT) != root_text_) return false;
+  // Keeps `record` when it qualifies; leaves it untouched otherwise.
+  void offer(Value& record) {
+    if (!record.is_object() || record.text_or(key::SCAN_ROOT) != root_text_) return;
     const Object& members = record.as_object();
-    if (members.size() < std::size(STYLE_RECORD_KEYS)) return false;
+    if (members.size() < std::size(STYLE_RECORD_KEYS)) return;
     std::size_t n = 0;
     for (const Object::Member& member : members) {
       const std::string_view name = member.key.text();
       if (n < std::size(STYLE_RECORD_KEYS) ? name != STYLE_RECORD_KEYS[n] : !is_mark_key(name))
-        return false;
+        return;
       ++n;
     }
     const Value* size = record.find(key::SIZE);
     const Value* mtime = record.find(key::MTIME_NS);
     const Value* path = record.find(key::PATH);
-    if (!size->is_int() || !mtime->is_int() || !path->is_string()) return false;
-    if (mtime->as_int() >= index_time_ns_) return false;
+    if (!size->is_int() || !mtime->is_int() || !path->is_string()) return;
+    if (mtime->as_int() >= index_time_ns_) return;
     Value stripped = std::move(record);
     for (std::string_view mark : DUPLICATE_MARK_KEYS) stripped.erase(mark);
     by_path_.try_emplace(std::string(path->as_string()), std::move(stripped));
-    return true;
   }
 
   // The record for the style file whose path text is `file_text` when the
