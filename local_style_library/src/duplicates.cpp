@@ -23,6 +23,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/text.h"
 #include "local_style_library/vocabulary.h"
+#include "shared_values.h"
 
 namespace local_style_library {
 namespace {
@@ -372,25 +373,34 @@ MarkPlan plan_marks(const List& styles, std::span<const Digests> facts, const Gr
 // variant. Reads and changes that record alone.
 void mark_record(Value& record, std::size_t i, const Grouping& groups, const MarkPlan& plan) {
   const std::uint32_t e = groups.exact.group_of[i];
+  const std::uint32_t b = groups.behaviour.group_of[i];
+  const std::uint32_t m = groups.musical.group_of[i];
+  const bool copy = e != NO_GROUP && plan.primary[e] != NO_GROUP && plan.primary[e] != i;
+  const bool variant =
+      (b != NO_GROUP && plan.behaviour_mixed[b]) || (m != NO_GROUP && plan.musical_mixed[m]);
+  // Room for the keys to come (three copy keys, variant_kind) at once: the
+  // record grows once, to the size it needs.
+  if (record.is_object() && (copy || variant)) {
+    Object& members = record.as_object();
+    members.reserve(members.size() + (copy ? 3 : 0) + (variant ? 1 : 0));
+  }
   if (e != NO_GROUP && plan.primary[e] != NO_GROUP) {
     if (plan.primary[e] == i) {
       record.set(key::DUPLICATE_COUNT, static_cast<std::int64_t>(groups.exact.size(e) - 1));
     } else {
       record.set(key::DUPLICATE_OF, plan.primary_id[e]);
-      record.set(key::DUPLICATE_KIND, duplicate_kind::EXACT);
+      record.set(key::DUPLICATE_KIND, shared_text(duplicate_kind::EXACT));
       record.set(key::DUPLICATE_PRIMARY_PATH, plan.primary_path[e]);
     }
   }
-  const std::uint32_t b = groups.behaviour.group_of[i];
   if (b != NO_GROUP && plan.behaviour_mixed[b]) {
     raise_variant_count(record, groups.behaviour.size(b) - 1);
     if (!record.contains(key::VARIANT_KIND))
-      record.set(key::VARIANT_KIND, variant_kind::SAME_MUSIC_AND_CASM);
+      record.set(key::VARIANT_KIND, shared_text(variant_kind::SAME_MUSIC_AND_CASM));
   }
-  const std::uint32_t m = groups.musical.group_of[i];
   if (m != NO_GROUP && plan.musical_mixed[m]) {
     raise_variant_count(record, groups.musical.size(m) - 1);
-    record.set(key::VARIANT_KIND, variant_kind::SAME_MIDI_PATTERN);
+    record.set(key::VARIANT_KIND, shared_text(variant_kind::SAME_MIDI_PATTERN));
   }
 }
 

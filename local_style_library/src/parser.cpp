@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "profile.h"
 #include "sha256.h"
 #include "sha256_lanes.h"
+#include "shared_values.h"
 
 namespace local_style_library {
 namespace {
@@ -399,6 +401,9 @@ std::string power_of_two_digits(int exponent) {
 
 Value int_list_from_bits(const std::uint64_t* words, int count, int offset) {
   List list;
+  std::size_t size = 0;
+  for (int w = 0; w < (count + 63) / 64; ++w) size += std::popcount(words[w]);
+  list.reserve(size);
   for (int w = 0; w < (count + 63) / 64; ++w) {
     for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
       list.emplace_back(w * 64 + std::countr_zero(bits) + offset);
@@ -513,6 +518,57 @@ std::vector<std::string_view> program_families(const Value& programs) {
   return families;
 }
 
+// The programs seen, bit p for program data byte p.
+using ProgramSet = std::array<std::uint64_t, 4>;
+
+// The families of a program set as a key: bit f for family f (program / 8,
+// programs above 127 counting as 127), which decides program_families.
+std::uint64_t family_bits(const ProgramSet& programs) {
+  std::uint64_t bits = 0;
+  for (int p = 0; p < 256; ++p) {
+    if ((programs[p / 64] >> (p % 64)) & 1u) bits |= std::uint64_t{1} << (std::min(p, 127) / 8);
+  }
+  return bits;
+}
+
+// The markers as a key: each text with its length before it.
+std::string marker_key(const std::vector<std::string>& markers) {
+  std::string key;
+  for (const std::string& marker : markers) {
+    key += std::to_string(marker.size());
+    key += ':';
+    key += marker;
+  }
+  return key;
+}
+
+// The flags of a structure as the walk leaves it, one bit each (intro, main,
+// fill and ending in order, then break), or nothing for a structure of any
+// other form, which is then not shared.
+std::optional<std::uint64_t> structure_flags(const Value& structure) {
+  static constexpr std::pair<std::string_view, std::size_t> LISTS[] = {
+      {key::INTRO, 3}, {key::MAIN, 4}, {key::FILL, 4}, {key::ENDING, 3}};
+  const Object& members = structure.as_object();
+  if (members.size() != 5) return std::nullopt;
+  std::uint64_t flags = 0;
+  int bit = 0;
+  auto flag = [&](const Value& value) {
+    if (!value.is_int() || (value.as_int() != 0 && value.as_int() != 1)) return false;
+    flags |= static_cast<std::uint64_t>(value.as_int()) << bit++;
+    return true;
+  };
+  for (const auto& [name, size] : LISTS) {
+    const Value* list = structure.find(name);
+    if (list == nullptr || !list->is_list() || list->as_list().size() != size) return std::nullopt;
+    for (const Value& item : list->as_list()) {
+      if (!flag(item)) return std::nullopt;
+    }
+  }
+  const Value* pause = structure.find(key::BREAK);
+  if (pause == nullptr || !flag(*pause)) return std::nullopt;
+  return flags;
+}
+
 // The parse result from what the walk gathered (its markers and structure
 // are moved out).
 Record parse_result(const MidiHeader& header, WalkState& s, std::string_view format, bool has_casm,
@@ -521,19 +577,35 @@ Record parse_result(const MidiHeader& header, WalkState& s, std::string_view for
   Value average_velocity =
       s.note_count == 0 ? Value(0)
                         : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
-  const std::uint64_t channel_words[1] = {s.channels};
-  Value channels = int_list_from_bits(channel_words, 16, 1);
+  // The lists and the structure that many styles have alike are shared with
+  // the records made before on this thread.
+  thread_local SharedValueCache<std::uint64_t> channel_lists;
+  thread_local SharedValueCache<std::uint64_t> family_lists;
+  thread_local SharedValueCache<std::string> marker_lists;
+  thread_local SharedValueCache<std::uint64_t> structures;
+  Value channels = channel_lists.get(s.channels, [&] {
+    const std::uint64_t channel_words[1] = {s.channels};
+    return int_list_from_bits(channel_words, 16, 1);
+  });
+  // Program sets differ from style to style: each record has its own list.
   Value programs = int_list_from_bits(s.programs.data(), 256, 0);
   const std::vector<std::string_view> families = program_families(programs);
-  List family_list(families.begin(), families.end());
-  List marker_list;
-  marker_list.reserve(s.markers.size());
-  for (std::string& marker : s.markers) marker_list.emplace_back(marker);
+  Value family_list = family_lists.get(
+      family_bits(s.programs), [&] { return Value(List(families.begin(), families.end())); });
+  Value marker_list = marker_lists.get(marker_key(s.markers), [&] {
+    List list;
+    list.reserve(s.markers.size());
+    for (const std::string& marker : s.markers) list.emplace_back(marker);
+    return Value(std::move(list));
+  });
+  if (const std::optional<std::uint64_t> flags = structure_flags(s.structure)) {
+    s.structure = structures.get(*flags, [&] { return std::move(s.structure); });
+  }
 
   auto [quality_status, structure_score] = _quality_status(s.structure, has_casm, s.note_count);
   Value profile = _genre_profile(filename, time.tempo, families, s.note_count, time.bars);
   _append_profile_facts(profile, time.time_signature, _note_density(s.note_count, time.bars),
-                        Value(family_list), quality_status, structure_score);
+                        family_list, quality_status, structure_score);
 
   Record result = Value::object();
   Object& r = result.as_object();
@@ -548,12 +620,12 @@ Record parse_result(const MidiHeader& header, WalkState& s, std::string_view for
   r.append(key::AVERAGE_VELOCITY, std::move(average_velocity));
   r.append(key::CHANNELS, std::move(channels));
   r.append(key::PROGRAMS, std::move(programs));
-  r.append(key::PROGRAM_FAMILIES, Value(std::move(family_list)));
-  r.append(key::MARKERS, Value(std::move(marker_list)));
+  r.append(key::PROGRAM_FAMILIES, std::move(family_list));
+  r.append(key::MARKERS, std::move(marker_list));
   r.append(key::STRUCTURE, std::move(s.structure));
   r.append(key::FORMAT, format);
   r.append(key::HAS_CASM, has_casm);
-  r.append(key::QUALITY_STATUS, quality_status);
+  r.append(key::QUALITY_STATUS, shared_text(quality_status));
   r.append(key::STRUCTURE_SCORE, structure_score);
   r.append(key::MUSICAL_SHA256, hex_text(fingerprints.musical));
   r.append(key::BEHAVIOR_SHA256, hex_text(fingerprints.behaviour));

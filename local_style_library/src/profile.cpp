@@ -8,6 +8,7 @@
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/text.h"
 #include "local_style_library/vocabulary.h"
+#include "shared_values.h"
 
 namespace local_style_library {
 namespace {
@@ -179,20 +180,25 @@ Value _genre_profile(std::string_view filename, double tempo,
   Value profile = Value::object();
   Object& members = profile.as_object();
   members.reserve(20);
-  members.append(key::GENRE, genre);
-  members.append(key::SUBGENRE, subgenre);
-  members.append(key::FEEL, feel);
-  members.append(key::MOOD, mood);
+  members.append(key::GENRE, shared_text(genre));
+  members.append(key::SUBGENRE, shared_text(subgenre));
+  members.append(key::FEEL, shared_text(feel));
+  members.append(key::MOOD, shared_text(mood));
   members.append(key::ENERGY, energy);
   members.append(key::KEYWORDS, text_list(keywords));
-  members.append(key::PRIMARY_INSTRUMENT, primary);
-  members.append(key::SUPPORTING_INSTRUMENTS, text_list(instruments));
-  members.append(key::ARRANGEMENT_FOCUS, focus);
-  members.append(key::BEST_FOR_SONGS, Value::list());
-  members.append(key::BEST_FOR_ARTISTS, Value::list());
+  members.append(key::PRIMARY_INSTRUMENT, shared_text(primary));
+  // Records with the same instruments share one list of them.
+  thread_local SharedValueCache<std::string> instrument_lists;
+  std::string instruments_key;
+  for (const std::string& label : instruments) (instruments_key += label) += '\n';
+  members.append(key::SUPPORTING_INSTRUMENTS,
+                 instrument_lists.get(instruments_key, [&] { return text_list(instruments); }));
+  members.append(key::ARRANGEMENT_FOCUS, shared_text(focus));
+  members.append(key::BEST_FOR_SONGS, shared_empty_list());
+  members.append(key::BEST_FOR_ARTISTS, shared_empty_list());
   members.append(key::SIGNATURE_LEVEL, 0);
   members.append(key::SIGNATURE_REFERENCE, "");
-  members.append(key::ANALYSIS_SOURCE, local_source::ANALYSIS_SOURCE);
+  members.append(key::ANALYSIS_SOURCE, shared_text(local_source::ANALYSIS_SOURCE));
   return profile;
 }
 
@@ -200,7 +206,7 @@ void _append_profile_facts(Value& profile, Value time_signature, double note_den
                            Value program_families, std::string_view quality_status,
                            std::int64_t structure_score) {
   Value facts[6] = {std::move(time_signature),   round_to(note_density, 2),
-                    std::move(program_families), Value(quality_status),
+                    std::move(program_families), shared_text(quality_status),
                     Value(structure_score),      Value(ANALYSIS_VERSION)};
   static constexpr std::string_view KEYS[6] = {key::TIME_SIGNATURE,   key::NOTE_DENSITY,
                                                key::PROGRAM_FAMILIES, key::QUALITY_STATUS,

@@ -13,6 +13,7 @@
 #include "local_style_library/vocabulary.h"
 #include "parser.h"
 #include "sha256.h"
+#include "shared_values.h"
 
 namespace local_style_library {
 
@@ -50,20 +51,35 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
 
   Record record = Value::object();
   Object& members = record.as_object();
-  // Room for the seven marks that duplicate marking adds (two counts, three
-  // copy keys, variant_kind, variant_paths): a record of a scan is allocated
-  // once instead of leaving a freed block behind when marking grows it.
-  members.reserve(10 + parsed.as_object().size() + 7);
-  members.append(key::ID, std::string(local_source::ID_PREFIX) + sha256);
-  members.append(key::NAME, name_without_extension(filename));
-  members.append(key::FILENAME, filename);
-  members.append(key::PATH, path_text(resolved));
+  // Room for what every record of a scan gets from the marking (two counts
+  // and variant_paths); the few that the marking gives more make room then.
+  members.reserve(10 + parsed.as_object().size() + 3);
+  // The id holds the sha256 text, the path mostly the file name and the
+  // name: each of those is held once, in the text that holds it.
+  const Value id = Value::shared(Value(std::string(local_source::ID_PREFIX) + sha256));
+  const std::string path_string = path_text(resolved);
+  const Value path_value = Value::shared(Value(path_string));
+  const std::string_view name = name_without_extension(filename);
+  Value filename_value(filename);
+  Value name_value(name);
+  if (std::string_view(path_string).ends_with(filename)) {
+    const std::size_t at = path_string.size() - filename.size();
+    filename_value = Value::slice(path_value, at);
+    if (std::string_view(filename).starts_with(name)) {
+      name_value = Value::slice(path_value, at, name.size());
+    }
+  }
+  members.append(key::ID, id);
+  members.append(key::NAME, std::move(name_value));
+  members.append(key::FILENAME, std::move(filename_value));
+  members.append(key::PATH, path_value);
   members.append(key::SIZE, static_cast<std::int64_t>(size));
   members.append(key::MTIME_NS, mtime_ns);
-  members.append(key::SHA256, sha256);
-  members.append(key::SOURCE, local_source::SOURCE);
-  members.append(key::SOURCE_LABEL, local_source::SOURCE_LABEL);
-  members.append(key::SCAN_ROOT, path_text(root));
+  members.append(key::SHA256, Value::slice(id, local_source::ID_PREFIX.size()));
+  // Texts that every record of a scan holds alike are shared.
+  members.append(key::SOURCE, shared_text(local_source::SOURCE));
+  members.append(key::SOURCE_LABEL, shared_text(local_source::SOURCE_LABEL));
+  members.append(key::SCAN_ROOT, shared_text(path_text(root)));
   for (Object::Member& member : parsed.as_object()) {
     members.append(member.key.text(), std::move(member.value));
   }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "local_style_library/vocabulary.h"
@@ -110,6 +112,32 @@ struct Value::HeapText {
   char data[1];
 };
 
+// A text held once by the values that share it (Value::shared) or show a
+// part of it (Value::slice): its reference count, its length, then its bytes.
+struct SharedTextBlock {
+  std::atomic<std::size_t> references;
+  std::size_t size;
+  char data[1];
+};
+
+SharedTextBlock* new_shared_text(std::string_view text) {
+  void* memory = std::malloc(offsetof(SharedTextBlock, data) + text.size());
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* block = static_cast<SharedTextBlock*>(memory);
+  new (&block->references) std::atomic<std::size_t>(1);
+  block->size = text.size();
+  if (!text.empty()) std::memcpy(block->data, text.data(), text.size());
+  return block;
+}
+
+void release(SharedTextBlock* block) {
+  if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(block);
+}
+
+// raw_[2..5] of a shared text: the offset of its bytes in the block;
+// raw_[6..7]: their length, or WHOLE for all of the block.
+constexpr std::uint16_t WHOLE = 0xFFFF;
+
 template <class T>
 T Value::payload() const {
   T value;
@@ -162,8 +190,15 @@ Value::Value(List list) {
 
 Value::Value(Object object) {
   raw_[0] = static_cast<char>(Kind::object);
+  raw_[1] = 0;  // a plain record, not SHARED
   set_payload<Object*>(new Object(std::move(object)));
 }
+
+// A record held once by the values that share it (Value::shared).
+struct SharedObjectBlock {
+  std::atomic<std::size_t> references{1};
+  Object members;
+};
 
 Value Value::object() { return Value(Object()); }
 Value Value::list() { return Value(List()); }
@@ -180,8 +215,64 @@ Value Value::shared_list(const SharedList& shared, std::size_t skip) {
   return value;
 }
 
+Value Value::shared(Value value) {
+  if (value.is_shared()) return value;
+  if (value.is_string()) {
+    // An inline text costs nothing to copy.
+    if (static_cast<unsigned char>(value.raw_[1]) != HEAP_TEXT) return value;
+    SharedTextBlock* block = new_shared_text(value.as_string());
+    Value result;
+    result.raw_[0] = static_cast<char>(Kind::string);
+    result.raw_[1] = static_cast<char>(SHARED);
+    const std::uint32_t offset = 0;
+    std::memcpy(result.raw_ + 2, &offset, sizeof offset);
+    std::memcpy(result.raw_ + 6, &WHOLE, sizeof WHOLE);
+    result.set_payload<SharedTextBlock*>(block);
+    return result;
+  }
+  if (value.is_list()) {
+    const SharedList list(std::move(*value.payload<List*>()));
+    return shared_list(list);
+  }
+  if (value.is_object()) {
+    auto* block = new SharedObjectBlock;
+    block->members = std::move(*value.payload<Object*>());
+    Value result;
+    result.raw_[0] = static_cast<char>(Kind::object);
+    result.raw_[1] = static_cast<char>(SHARED);
+    result.set_payload<SharedObjectBlock*>(block);
+    return result;
+  }
+  return value;
+}
+
+Value Value::slice(const Value& whole, std::size_t offset, std::size_t length) {
+  const std::string_view text = whole.as_string();
+  if (offset > text.size()) offset = text.size();
+  length = std::min(length, text.size() - offset);
+  const std::string_view part = text.substr(offset, length);
+  if (!whole.is_shared() || part.size() <= INLINE_TEXT_MAX || part.size() >= WHOLE) {
+    return Value(part);
+  }
+  SharedTextBlock* block = whole.payload<SharedTextBlock*>();
+  block->references.fetch_add(1, std::memory_order_relaxed);
+  Value result;
+  result.raw_[0] = static_cast<char>(Kind::string);
+  result.raw_[1] = static_cast<char>(SHARED);
+  const auto at = static_cast<std::uint32_t>(part.data() - block->data);
+  const auto size = static_cast<std::uint16_t>(part.size());
+  std::memcpy(result.raw_ + 2, &at, sizeof at);
+  std::memcpy(result.raw_ + 6, &size, sizeof size);
+  result.set_payload<SharedTextBlock*>(block);
+  return result;
+}
+
 bool Value::is_shared_list() const {
   return is_list() && static_cast<unsigned char>(raw_[1]) == SHARED;
+}
+
+bool Value::is_shared() const {
+  return (is_string() || is_list() || is_object()) && static_cast<unsigned char>(raw_[1]) == SHARED;
 }
 
 ListItems Value::items() const {
@@ -199,7 +290,11 @@ ListItems Value::items() const {
 void Value::destroy() noexcept {
   switch (kind()) {
     case Kind::string:
-      if (static_cast<unsigned char>(raw_[1]) == HEAP_TEXT) std::free(payload<HeapText*>());
+      if (static_cast<unsigned char>(raw_[1]) == HEAP_TEXT) {
+        std::free(payload<HeapText*>());
+      } else if (static_cast<unsigned char>(raw_[1]) == SHARED) {
+        release(payload<SharedTextBlock*>());
+      }
       break;
     case Kind::list:
       if (static_cast<unsigned char>(raw_[1]) == SHARED) {
@@ -210,7 +305,12 @@ void Value::destroy() noexcept {
       }
       break;
     case Kind::object:
-      delete payload<Object*>();
+      if (static_cast<unsigned char>(raw_[1]) == SHARED) {
+        SharedObjectBlock* block = payload<SharedObjectBlock*>();
+        if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
+      } else {
+        delete payload<Object*>();
+      }
       break;
     default:
       break;
@@ -225,6 +325,9 @@ void Value::copy_from(const Value& other) {
         new (this) Value(other.as_string());
         return;
       }
+      if (static_cast<unsigned char>(other.raw_[1]) == SHARED) {
+        other.payload<SharedTextBlock*>()->references.fetch_add(1, std::memory_order_relaxed);
+      }
       break;
     case Kind::list:
       if (static_cast<unsigned char>(other.raw_[1]) == SHARED) {
@@ -236,7 +339,12 @@ void Value::copy_from(const Value& other) {
       set_payload<List*>(new List(*other.payload<List*>()));
       return;
     case Kind::object:
+      if (static_cast<unsigned char>(other.raw_[1]) == SHARED) {
+        other.payload<SharedObjectBlock*>()->references.fetch_add(1, std::memory_order_relaxed);
+        break;  // the bytes are copied below: same block
+      }
       raw_[0] = static_cast<char>(Kind::object);
+      raw_[1] = 0;
       set_payload<Object*>(new Object(*other.payload<Object*>()));
       return;
     default:
@@ -293,12 +401,26 @@ std::string_view Value::as_string() const {
     const HeapText* heap = payload<HeapText*>();
     return {heap->data, heap->size};
   }
+  if (static_cast<unsigned char>(raw_[1]) == SHARED) {
+    const SharedTextBlock* block = payload<SharedTextBlock*>();
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    std::memcpy(&offset, raw_ + 2, sizeof offset);
+    std::memcpy(&length, raw_ + 6, sizeof length);
+    if (length == WHOLE) return {block->data, block->size};
+    return {block->data + offset, length};
+  }
   return {raw_ + 2, static_cast<std::size_t>(static_cast<unsigned char>(raw_[1]))};
 }
 
 const List& Value::as_list() const {
   if (!is_list()) wrong_kind("a list");
-  if (is_shared_list()) throw std::logic_error("a shared list is read with items()");
+  if (is_shared_list()) {
+    std::uint32_t skip = NO_SKIP;
+    std::memcpy(&skip, raw_ + 4, sizeof skip);
+    if (skip != NO_SKIP) throw std::logic_error("a shared list is read with items()");
+    return payload<SharedList::Block*>()->items;
+  }
   return *payload<List*>();
 }
 
@@ -314,11 +436,16 @@ List& Value::as_list() {
 
 const Object& Value::as_object() const {
   if (!is_object()) wrong_kind("a record");
+  if (static_cast<unsigned char>(raw_[1]) == SHARED) return payload<SharedObjectBlock*>()->members;
   return *payload<Object*>();
 }
 
 Object& Value::as_object() {
   if (!is_object()) wrong_kind("a record");
+  if (static_cast<unsigned char>(raw_[1]) == SHARED) {
+    Value plain(Object(payload<SharedObjectBlock*>()->members));
+    *this = std::move(plain);
+  }
   return *payload<Object*>();
 }
 
@@ -469,6 +596,7 @@ bool operator==(const Object& a, const Object& b) {
 std::size_t heap_bytes(const Value& value) {
   switch (value.kind()) {
     case Kind::string: {
+      if (value.is_shared()) return 0;  // held once, by its block
       std::string_view text = value.as_string();
       return text.size() > INLINE_TEXT_MAX ? sizeof(std::size_t) + text.size() : 0;
     }
@@ -480,6 +608,7 @@ std::size_t heap_bytes(const Value& value) {
       return bytes;
     }
     case Kind::object: {
+      if (value.is_shared()) return 0;  // held once, by its block
       const Object& object = value.as_object();
       std::size_t bytes = sizeof(Object) + object.size() * sizeof(Object::Member);
       for (const Object::Member& member : object) {

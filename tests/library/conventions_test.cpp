@@ -162,7 +162,12 @@ TEST(Conventions, SharedListsReadLikeThePlainListTheyShow) {
     EXPECT_EQ(value.items().size(), c.shown.size());
     EXPECT_EQ(value.items()[1], c.shown[1]);
     EXPECT_TRUE(value.is_set());
-    EXPECT_THROW(value.as_list(), std::logic_error);
+    // Only a list that leaves an item out has no plain list to show.
+    if (c.skip < 3) {
+      EXPECT_THROW(value.as_list(), std::logic_error);
+    } else {
+      EXPECT_EQ(value.as_list(), c.shown);
+    }
 
     Value copy = value;
     EXPECT_TRUE(copy.is_shared_list());
@@ -175,6 +180,82 @@ TEST(Conventions, SharedListsReadLikeThePlainListTheyShow) {
   EXPECT_FALSE(Value::shared_list(one, 0).is_set());
   EXPECT_EQ(to_json_text(Value::shared_list(one, 0)), "[]");
   EXPECT_EQ(shared.items().size(), 3u);
+}
+
+// A shared value (a text, a list or a record that many records hold alike)
+// reads as the plain value it was made from; its copies share it, and a
+// change through a mutable accessor gives that one value a plain copy of its
+// own, leaving the others as they were.
+TEST(Conventions, SharedValuesReadAndChangeLikePlainOnes) {
+  const Value cases[] = {
+      Value("a text longer than fourteen bytes"),
+      Value(List{1, "two", List{3}}),
+      Value(Object{{"intro", List{1, 0, 1}}, {"break", 1}}),
+  };
+  for (const Value& plain : cases) {
+    SCOPED_TRACE(to_json_text(plain));
+    const Value shared = Value::shared(plain);
+    EXPECT_TRUE(shared.is_shared());
+    EXPECT_TRUE(shared == plain);
+    EXPECT_EQ(to_json_text(shared), to_json_text(plain));
+    EXPECT_EQ(heap_bytes(shared), 0u);
+    Value copy = shared;
+    EXPECT_TRUE(copy.is_shared());
+    EXPECT_TRUE(Value::shared(copy).is_shared());
+    if (plain.is_list()) {
+      EXPECT_EQ(shared.as_list(), plain.as_list());
+      copy.as_list().push_back(4);
+      EXPECT_EQ(copy.as_list().size(), plain.as_list().size() + 1);
+    } else if (plain.is_object()) {
+      EXPECT_EQ(shared.find("break")->as_int(), 1);
+      copy.set("break", 0);
+      EXPECT_EQ(copy.int_or("break", -1), 0);
+    } else {
+      EXPECT_EQ(shared.as_string(), plain.as_string());
+      copy = Value("another");
+    }
+    EXPECT_FALSE(copy.is_shared());
+    EXPECT_TRUE(shared == plain);
+  }
+  // Short texts and other kinds stay as they are.
+  EXPECT_FALSE(Value::shared(Value("short")).is_shared());
+  EXPECT_FALSE(Value::shared(Value(7)).is_shared());
+}
+
+// A slice of a shared text shows its bytes and keeps the text alive after
+// the value it was cut from has gone; a slice of any other text, or one short
+// enough to live inside the value, is a text of its own.
+TEST(Conventions, SlicesOfASharedTextOutliveIt) {
+  struct Case {
+    std::size_t offset, length;
+    const char* shown;
+    bool shared;
+  };
+  const Case cases[] = {
+      {6, Value::npos, "0123456789abcdef0123456789abcdef", true},
+      {6, 20, "0123456789abcdef0123", true},
+      {0, 5, "local", false},
+      {38, Value::npos, "", false},
+      {99, 4, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Value slice;
+    {
+      const Value whole = Value::shared(Value("local:0123456789abcdef0123456789abcdef"));
+      slice = Value::slice(whole, c.offset, c.length);
+      const Value plain =
+          Value::slice(Value("local:0123456789abcdef0123456789abcdef"), c.offset, c.length);
+      EXPECT_FALSE(plain.is_shared());
+      EXPECT_EQ(plain.as_string(), c.shown);
+    }
+    EXPECT_EQ(slice.as_string(), c.shown);
+    EXPECT_EQ(slice.is_shared(), c.shared);
+    const Value copy = slice;
+    EXPECT_TRUE(copy == Value(c.shown));
+    EXPECT_EQ(to_json_text(copy), to_json_text(Value(c.shown)));
+  }
+  EXPECT_THROW(Value::slice(Value(3), 0, 1), std::logic_error);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 // Records keep their keys in insertion order: setting a held key keeps its
 // place, a new key goes last, and a key removed and set again goes last.
 // Values are plain values: copies are deep, and any thread may use its own.
-// The one exception is a shared list (Value::shared_list), whose items are held
-// once, read-only, by every value that shows them: the variant peers of a
-// group of N records are one list of N paths, not N lists of N - 1, so a
-// group's size costs memory in proportion to N.
+// The one exception is a shared list or record (Value::shared_list,
+// Value::shared), whose items are held once, read-only, by every value that
+// shows them: the variant peers of a group of N records are one list of N
+// paths, not N lists of N - 1, and the structure or the channels that many
+// records have alike are held once. Its mutable accessors give the value a
+// plain copy of its own first, so a shared value reads and changes like any
+// other.
 #pragma once
 
 #include <cstddef>
@@ -99,6 +102,23 @@ class Value {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   static Value shared_list(const SharedList& shared, std::size_t skip = npos);
 
+  // `value` held once, read-only, by the value returned and by every copy of
+  // it (a copy costs a reference count, not a deep copy), for a text, list or
+  // record that many records hold alike; a text short enough to live inside
+  // the value, any other kind, or a value that is shared already, comes back
+  // as it is. The mutable accessors (as_list,
+  // as_object, the non-const find, set, erase, operator[]) give the value a
+  // plain copy of its own first.
+  static Value shared(Value value);
+
+  // The text of bytes [offset, offset + length) of the text `whole`, cut to
+  // its end. When `whole` is a shared text the part is held by its block, not
+  // copied (a record's sha256 inside its id, its filename inside its path);
+  // otherwise, or for a part short enough to live inside the value, it is a
+  // text of its own. Throws std::logic_error when `whole` is not a text.
+  static Value slice(const Value& whole, std::size_t offset,
+                     std::size_t length = static_cast<std::size_t>(-1));
+
   Kind kind() const { return static_cast<Kind>(raw_[0]); }
   bool is_null() const { return kind() == Kind::null; }
   bool is_bool() const { return kind() == Kind::boolean; }
@@ -118,12 +138,15 @@ class Value {
   // The items of a list in order, whatever its storage: any list reader that
   // may meet a shared list (variant_paths) reads through this.
   ListItems items() const;
-  // A plain list; a shared list throws std::logic_error here (read it with
+  // A plain list, or the items of a shared list that leaves none out; a
+  // shared list that leaves one out throws std::logic_error here (read it with
   // items()), while the mutable overload makes it a plain list of its own first.
   const List& as_list() const;
   List& as_list();
-  // True for a list whose items are shared (shared_list).
+  // True for a list whose items are shared (shared_list, shared).
   bool is_shared_list() const;
+  // True for a shared text, list or record (shared_list, shared).
+  bool is_shared() const;
   const Object& as_object() const;
   Object& as_object();
 
