@@ -1,17 +1,64 @@
 #!/usr/bin/env bash
-# Whole-process comparison of `pelmora-scan scan` with public tools on one
-# generated collection, all in one hyperfine run with a hot page cache:
-#   pelmora-scan scan DIR (all cores) and --jobs 1,
-#   sha256sum and openssl dgst -sha256 over the same style files,
-#   jdupes -r over the tree,
-#   mido (python3-mido) parsing a tenth of the style files in one process,
-#   scaled up to all of them.
-# Then the peak memory of `pelmora-scan scan` on 100,000 generated files.
+# Whole-process speed and memory of `pelmora-scan scan` beside public tools,
+# on generated collections, with every target printed as met or MISSED and
+# the measured gap. Run it on a quiet machine: other loads slow the all-core
+# scan most. It prints `uptime` before and after, so a reader can tell.
+#
+# What it measures, in this order:
+#  1. Hot cache, one hyperfine run over FILES generated files: the scan on all
+#     cores and with --jobs 1, sha256sum and openssl dgst -sha256 over the
+#     same style files, jdupes -r over the tree (a reference: it reads only
+#     files of equal size), and mido (python3-mido) parsing 1 in MIDO_SHARE
+#     files, scaled up to all of them.
+#  2. Hot cache, PAIRS paired runs of the all-core scan and --jobs 1, the
+#     order alternating from pair to pair; the speed-up is the median of the
+#     pairs' ratios.
+#  3. The serial tail, timed inside the process by bench/scan_tail_bench
+#     (PAIRS runs, medians): from the last file's analysis to the end of the
+#     records (marking, summary, freeing), as a share of the whole scan; and
+#     the heap that the scan's records hold, per record.
+#  4. bench/parse_bench (PARSE_REPS repetitions, interleaved, the quickest
+#     of each): the analysis in memory and analyze_style_file against OpenSSL
+#     SHA-256 over the bytes the analysis hashes (the file plus its normalised
+#     event stream), for the realistic 40 KB style and the 30 MB file.
+#  5. Cold cache (COLD_RUNS runs each, medians, caches dropped before each):
+#     cat of every file, jdupes -r and the all-core scan. COLD=all drops the
+#     whole page cache with dentries and inodes (/proc/sys/vm/drop_caches,
+#     needs root); COLD=files evicts only the collection's pages
+#     (posix_fadvise DONTNEED, no root needed, leaves directory entries
+#     cached, and spares the caches of other users of a shared machine);
+#     COLD=auto (default) takes all where it may write drop_caches, else
+#     files; COLD=0 skips.
+#  6. A throttled device (THROTTLE_MBPS MB/s, 0 skips): THROTTLE_FILES files
+#     generated onto an ext4 image on a loop device, read in a cgroup with a
+#     read limit on that device (cgroup v2 io.max or v1 blkio), the file
+#     system mounted anew before each run so that nothing is cached: cat of
+#     every file, jdupes -r and the scan. Needs root, losetup, mkfs.ext4 and a
+#     cgroup with the io (blkio) controller; skipped with the reason otherwise.
+#  7. Peak memory (resident set) with MEMORY_FILES files (0 skips): the scan,
+#     and the window (build/tools/qt/window-screenshot, offscreen) holding the
+#     results of the same scan.
+#
+# Targets (the verdict lines at the end):
+#  - serial tail at most 5 % of the all-core scan (median of step 3);
+#  - all cores at least 0.7 x min(cores, 16) times as fast as --jobs 1 (step 2);
+#  - --jobs 1 at most 3 x openssl dgst -sha256 over the same files (step 1);
+#  - 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed,
+#    analyze_style_file at least 0.7 (step 4); the 30 MB file no slower than
+#    PARSE_30MB_BEFORE of OpenSSL's speed, the analysis before this benchmark
+#    was extended;
+#  - heap per record at most 2 KB (step 3); scan and window peaks under 400 MB
+#    with 100,000 files (step 7);
+#  - cold cache: the scan no slower than cat (step 5); throttled: the scan
+#    within 10 % of cat, reading at the device's speed (step 6);
+#  - and, as before: --jobs 1 faster than sha256sum, all cores faster than
+#    jdupes -r (8 cores or more), at least 300 x faster than mido.
 #
 # Environment: BUILD (build folder, default build), FILES (20000), SEED (1),
-# RUNS (hyperfine runs per command, 3), MIDO_SHARE (parse 1 file in MIDO_SHARE,
-# 10), MEMORY_FILES (100000; 0 skips the memory run), CACHE (generated
-# collections, default $BUILD/bench-collections; kept between runs).
+# RUNS (hyperfine runs per command, 3), PAIRS (7, at least 5), MIDO_SHARE (10),
+# PARSE_REPS (20), COLD (auto), COLD_RUNS (3), THROTTLE_MBPS (30),
+# THROTTLE_FILES (2000), MEMORY_FILES (100000), PARSE_30MB_BEFORE (0.93),
+# CACHE (generated collections, default $BUILD/bench-collections; kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +66,21 @@ build=${BUILD:-build}
 files=${FILES:-20000}
 seed=${SEED:-1}
 runs=${RUNS:-3}
+pairs=${PAIRS:-7}
 mido_share=${MIDO_SHARE:-10}
+parse_reps=${PARSE_REPS:-20}
+cold=${COLD:-auto}
+cold_runs=${COLD_RUNS:-3}
+throttle_mbps=${THROTTLE_MBPS:-30}
+throttle_files=${THROTTLE_FILES:-2000}
 memory_files=${MEMORY_FILES:-100000}
+parse_30mb_before=${PARSE_30MB_BEFORE:-0.93}
 cache=${CACHE:-$build/bench-collections}
 scan=${SCAN:-$build/cli/pelmora-scan}
 generator="$build/tools/generate-collection"
+tail_bench="$build/bench/scan_tail_bench"
+parse_bench="$build/bench/parse_bench"
+window="$build/tools/qt/window-screenshot"
 # Debian's interpreter, which has python3-mido (a python3 earlier on PATH may not).
 python=/usr/bin/python3
 
@@ -31,10 +88,37 @@ for tool in hyperfine jdupes sha256sum openssl /usr/bin/time "$python"; do
   command -v "$tool" >/dev/null || { echo "compare_tools: $tool is missing (tools/install_dependencies.sh)" >&2; exit 2; }
 done
 "$python" -c 'import mido' 2>/dev/null || { echo "compare_tools: python3-mido is missing" >&2; exit 2; }
-[ -x "$scan" ] && [ -x "$generator" ] || { echo "compare_tools: build first ($scan, $generator)" >&2; exit 2; }
+for program in "$scan" "$generator" "$tail_bench" "$parse_bench"; do
+  [ -x "$program" ] || { echo "compare_tools: build first ($program)" >&2; exit 2; }
+done
+[ "$pairs" -ge 5 ] || { echo "compare_tools: PAIRS must be at least 5" >&2; exit 2; }
 
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
+work=$(mktemp -d)
+verdicts="$work/verdicts"
+: >"$verdicts"
+cleanup_steps=()
+cleanup() {
+  local step
+  for step in "${cleanup_steps[@]}"; do eval "$step" || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A verdict line, kept for the summary at the end: met, MISSED or n/a.
+verdict() { printf '%-7s%s\n' "$1" "$2" | tee -a "$verdicts"; }
+met_or_missed() { if [ "$1" = 1 ]; then echo met; else echo MISSED; fi; }
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+now_ns() { date +%s%N; }
+# Seconds that "$@" takes, its output discarded.
+seconds_of() {
+  local start end
+  start=$(now_ns)
+  "$@" >/dev/null 2>&1 || true
+  end=$(now_ns)
+  awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", (b - a) / 1e9}'
+}
 
 # A collection is generated once per size and seed and kept in the cache.
 collection() {
@@ -47,17 +131,22 @@ collection() {
   echo "$dir"
 }
 
-dir=$(collection "$files")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The style files that the scan reads: style extensions, no links, no name
+# that is only an extension.
+style_files() {
+  find "$1" -type f \( -iname '*.sty' -o -iname '*.prs' -o -iname '*.sst' -o -iname '*.bcs' \) \
+    ! -iname '.sty' ! -iname '.prs' ! -iname '.sst' ! -iname '.bcs' -print0 | sort -z
+}
 
-# The style files that the scan reads: style extensions, no links, no name that is only an extension.
-find "$dir" -type f \( -iname '*.sty' -o -iname '*.prs' -o -iname '*.sst' -o -iname '*.bcs' \) \
-  ! -iname '.sty' ! -iname '.prs' ! -iname '.sst' ! -iname '.bcs' -print0 | sort -z >"$work/styles"
+cores=$(nproc)
+echo "machine: $cores cores; $(uptime)"
+dir=$(collection "$files")
+style_files "$dir" >"$work/styles"
 count=$(tr -cd '\0' <"$work/styles" | wc -c)
 bytes=$(xargs -0 stat -c %s <"$work/styles" | awk '{s += $1} END {printf "%.0f", s}')
 tr '\0' '\n' <"$work/styles" | awk -v n="$mido_share" 'NR % n == 1' >"$work/mido-list"
 mido_count=$(wc -l <"$work/mido-list")
+echo "collection: $count style files, $((bytes / 1000000)) MB, in $dir"
 
 cat >"$work/mido_parse.py" <<'EOF'
 import sys
@@ -74,11 +163,10 @@ with open(sys.argv[2], "w") as out:
     print(parsed, "parsed,", failed, "failed", file=out)
 EOF
 
-cores=$(nproc)
-echo "collection: $count style files, $((bytes / 1000000)) MB, in $dir"
-echo "machine: $cores cores; hyperfine runs per command: $runs"
-
-# Every command once, to check that it works and to warm the page cache.
+# ---- 1. Hot cache, one hyperfine run ----
+echo
+echo "== 1. hot cache (hyperfine, $runs runs per command)"
+# Every command once, to check that it works and to warm the page cache;
 # jdupes reads the other files of the tree too.
 find "$dir" -type f -print0 | xargs -0 cat >/dev/null
 status=0
@@ -100,8 +188,7 @@ hyperfine --style basic --runs "$runs" --ignore-failure --export-json "$work/tim
   -n "mido (1/$mido_share of the files)" "'$python' '$work/mido_parse.py' '$work/mido-list' '$work/mido-out'" \
   >"$work/hyperfine.log"
 echo "mido on $mido_count files: $(cat "$work/mido-out")"
-
-"$python" - "$work/times.json" "$cores" "$mido_share" "$count" "$mido_count" <<'EOF'
+"$python" - "$work/times.json" "$cores" "$mido_share" "$count" "$mido_count" >"$work/hot" <<'EOF'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 cores, share, count, mido_count = (int(v) for v in sys.argv[2:6])
@@ -109,41 +196,252 @@ median = {r["command"]: r["median"] for r in results}
 names = list(median)
 scan_all, scan_one, sha256sum, openssl, jdupes, mido = (median[n] for n in names)
 mido_scaled = mido * count / mido_count
-print()
 print(f"{'command':<38}{'median s':>12}{'/ openssl':>12}")
 for name in names:
     value = median[name]
     print(f"{name:<38}{value:>12.3f}{value / openssl:>12.2f}")
 print(f"{'mido, scaled to all ' + str(count) + ' files':<38}{mido_scaled:>12.1f}{mido_scaled / openssl:>12.1f}")
-print()
-speedup = scan_one / scan_all
-need = 0.7 * min(cores, 8)
-def line(ok, text):
-    print(("met    " if ok else "MISSED ") + text)
-line(scan_one <= 3 * openssl,
-     f"--jobs 1 at most 3 x openssl dgst: {scan_one / openssl:.2f} x")
-line(scan_one < sha256sum, f"--jobs 1 faster than sha256sum: {scan_one:.3f} s vs {sha256sum:.3f} s")
-line(speedup >= need, f"all cores {speedup:.2f} x faster than --jobs 1 (needs {need:.1f} x on {cores} cores)")
+print(f"VERDICT {int(scan_one <= 3 * openssl)} --jobs 1 at most 3 x openssl dgst -sha256 over the same files: {scan_one / openssl:.2f} x ({scan_one:.3f} s vs {openssl:.3f} s)")
+print(f"VERDICT {int(scan_one < sha256sum)} --jobs 1 faster than sha256sum: {scan_one:.3f} s vs {sha256sum:.3f} s")
 if cores >= 8:
-    line(scan_all < jdupes, f"all cores faster than jdupes -r: {scan_all:.3f} s vs {jdupes:.3f} s")
+    print(f"VERDICT {int(scan_all < jdupes)} all cores faster than jdupes -r (reference): {scan_all:.3f} s vs {jdupes:.3f} s")
 else:
-    print(f"n/a    all cores vs jdupes -r (needs 8 cores): {scan_all:.3f} s vs {jdupes:.3f} s")
-line(mido_scaled >= 300 * scan_all,
-     f"at least 300 x faster than mido (scaled from 1/{share} of the files): {mido_scaled / scan_all:.0f} x")
+    print(f"VERDICT n/a all cores vs jdupes -r (needs 8 cores): {scan_all:.3f} s vs {jdupes:.3f} s")
+print(f"VERDICT {int(mido_scaled >= 300 * scan_all)} at least 300 x faster than mido (scaled from 1/{share} of the files): {mido_scaled / scan_all:.0f} x")
 EOF
+grep -v '^VERDICT' "$work/hot"
+hot_verdicts() {
+  grep '^VERDICT' "$work/hot" | while read -r _ ok text; do
+    if [ "$ok" = n/a ]; then verdict n/a "$text"; else verdict "$(met_or_missed "$ok")" "$text"; fi
+  done
+}
 
+# ---- 2. Paired runs: all cores and --jobs 1, alternating ----
+echo
+echo "== 2. hot cache, $pairs paired runs of the all-core scan and --jobs 1, alternating"
+: >"$work/pairs"
+for i in $(seq 1 "$pairs"); do
+  if [ $((i % 2)) = 1 ]; then
+    all=$(seconds_of "$scan" scan "$dir")
+    one=$(seconds_of "$scan" scan "$dir" --jobs 1)
+  else
+    one=$(seconds_of "$scan" scan "$dir" --jobs 1)
+    all=$(seconds_of "$scan" scan "$dir")
+  fi
+  echo "$all $one" >>"$work/pairs"
+  printf '  pair %d: all cores %.3f s, --jobs 1 %.3f s, ratio %.2f\n' "$i" "$all" "$one" \
+    "$(awk -v a="$all" -v b="$one" 'BEGIN {print b / a}')"
+done
+all_median=$(awk '{print $1}' "$work/pairs" | median)
+one_median=$(awk '{print $2}' "$work/pairs" | median)
+ratio_median=$(awk '{print $2 / $1}' "$work/pairs" | median)
+need=$(awk -v c="$cores" 'BEGIN {printf "%.1f", 0.7 * (c < 16 ? c : 16)}')
+printf '  medians: all cores %.3f s, --jobs 1 %.3f s, ratio %.2f (needs %s on %d cores)\n' \
+  "$all_median" "$one_median" "$ratio_median" "$need" "$cores"
+
+# ---- 3. The serial tail, inside the process ----
+echo
+echo "== 3. serial tail and heap per record (bench/scan_tail_bench, $pairs runs)"
+: >"$work/tail"
+for i in $(seq 1 "$pairs"); do
+  "$tail_bench" "$dir" | tee -a "$work/tail" | sed 's/^/  /'
+done
+field() { sed -E "s/.* $1=([0-9.]+).*/\1/" "$work/tail" | median; }
+tail_share=$(field tail_share)
+tail_seconds=$(field tail)
+total_seconds=$(field total)
+heap_per_record=$(field heap_per_record)
+printf '  medians: scan %.3f s, after the last file %.4f s = %.2f %%, heap %s bytes per record\n' \
+  "$total_seconds" "$tail_seconds" "$tail_share" "$heap_per_record"
+
+# ---- 4. parse_bench ----
+echo
+echo "== 4. bench/parse_bench ($parse_reps repetitions, interleaved, the quickest of each)"
+"$parse_bench" --benchmark_filter='BM_(Analysis|AnalyzeStyleFile|OpenSslSha256)/' \
+  --benchmark_repetitions="$parse_reps" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/parse.json" 2>/dev/null
+"$python" - "$work/parse.json" "$parse_30mb_before" >"$work/parse" <<'EOF'
+import json, sys
+rows = json.load(open(sys.argv[1]))["benchmarks"]
+before = float(sys.argv[2])
+fastest = {r["run_name"]: r["real_time"] for r in rows if r.get("aggregate_name") == "min"}
+def ratio(name, size):
+    return fastest[f"BM_OpenSslSha256/{size}"] / fastest[f"{name}/{size}"]
+print(f"{'benchmark':<28}{'40 KB us':>12}{'/ openssl':>12}{'30 MB ms':>12}{'/ openssl':>12}")
+for name in ("BM_OpenSslSha256", "BM_Analysis", "BM_AnalyzeStyleFile"):
+    print(f"{name:<28}{fastest[name + '/0']:>12.1f}{ratio(name, 0):>12.2f}"
+          f"{fastest[name + '/1'] / 1000:>12.2f}{ratio(name, 1):>12.2f}")
+print("(speed as a share of OpenSSL's over the bytes the analysis hashes)")
+a0, f0, a1 = ratio("BM_Analysis", 0), ratio("BM_AnalyzeStyleFile", 0), ratio("BM_Analysis", 1)
+print(f"VERDICT {int(a0 >= 0.8)} 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed: {a0:.2f}")
+print(f"VERDICT {int(f0 >= 0.7)} 40 KB style: analyze_style_file at least 0.7 of OpenSSL's speed: {f0:.2f}")
+print(f"VERDICT {int(a1 >= before)} 30 MB file: analysis no slower than before ({before:.2f} of OpenSSL's speed): {a1:.2f}")
+EOF
+grep -v '^VERDICT' "$work/parse"
+
+# ---- 5. Cold cache ----
+echo
+drop_all() { sync && echo 3 >/proc/sys/vm/drop_caches; }
+drop_files() {
+  find "$dir" -type f -print0 | "$python" -c '
+import os, sys
+for name in sys.stdin.buffer.read().split(b"\0"):
+    if name:
+        fd = os.open(name, os.O_RDONLY)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        os.close(fd)'
+}
+if [ "$cold" = auto ]; then
+  if [ -w /proc/sys/vm/drop_caches ]; then cold=all; else cold=files; fi
+fi
+if [ "$cold" = 0 ]; then
+  echo "== 5. cold cache: skipped (COLD=0)"
+else
+  if [ "$cold" = all ]; then
+    drop=drop_all
+    how="the whole page cache, dentries and inodes dropped before each run"
+  else
+    drop=drop_files
+    how="the collection's pages evicted before each run (directory entries stay cached)"
+  fi
+  echo "== 5. cold cache ($how; $cold_runs runs each, medians)"
+  : >"$work/cold"
+  for i in $(seq 1 "$cold_runs"); do
+    $drop
+    echo "cat $(seconds_of sh -c "find '$dir' -type f -print0 | xargs -0 cat")" >>"$work/cold"
+    $drop
+    echo "jdupes $(seconds_of jdupes -r -q "$dir")" >>"$work/cold"
+    $drop
+    echo "scan $(seconds_of "$scan" scan "$dir")" >>"$work/cold"
+  done
+  cold_cat=$(awk '$1 == "cat" {print $2}' "$work/cold" | median)
+  cold_jdupes=$(awk '$1 == "jdupes" {print $2}' "$work/cold" | median)
+  cold_scan=$(awk '$1 == "scan" {print $2}' "$work/cold" | median)
+  printf '  cat of every file %.3f s, jdupes -r %.3f s (reference), pelmora-scan scan %.3f s\n' \
+    "$cold_cat" "$cold_jdupes" "$cold_scan"
+fi
+
+# ---- 6. Throttled device ----
+echo
+throttle_reason=""
+if [ "$throttle_mbps" = 0 ]; then
+  throttle_reason="THROTTLE_MBPS=0"
+elif [ "$(id -u)" != 0 ]; then
+  throttle_reason="needs root"
+elif ! command -v losetup >/dev/null || ! command -v mkfs.ext4 >/dev/null; then
+  throttle_reason="needs losetup and mkfs.ext4"
+elif [ -f /sys/fs/cgroup/cgroup.controllers ] && grep -qw io /sys/fs/cgroup/cgroup.controllers; then
+  cgroup="/sys/fs/cgroup/pelmora-bench-$$"
+  limit_file=io.max
+elif [ -f /sys/fs/cgroup/blkio/blkio.throttle.read_bps_device ]; then
+  cgroup="/sys/fs/cgroup/blkio/pelmora-bench-$$"
+  limit_file=blkio.throttle.read_bps_device
+else
+  throttle_reason="no cgroup with the io (blkio) controller"
+fi
+if [ -z "$throttle_reason" ]; then
+  small=$(collection "$throttle_files")
+  image="$work/throttled.img"
+  mnt="$work/throttled"
+  size_mb=$(($(du -sm "$small" | cut -f1) * 3 / 2 + 64))
+  if truncate -s "${size_mb}M" "$image" && mkfs.ext4 -q -F "$image" &&
+    loop=$(losetup --find --show --direct-io=on "$image" 2>/dev/null); then
+    cleanup_steps+=("losetup -d '$loop'")
+    mkdir -p "$mnt"
+    if mount "$loop" "$mnt"; then
+      cleanup_steps=("umount '$mnt'" "${cleanup_steps[@]}")
+      cp -a "$small" "$mnt/styles"
+      device=$(cat "/sys/block/$(basename "$loop")/dev")
+      if mkdir "$cgroup" 2>/dev/null; then
+        cleanup_steps+=("rmdir '$cgroup'")
+        bps=$((throttle_mbps * 1000000))
+        if [ "$limit_file" = io.max ]; then limit="$device rbps=$bps"; else limit="$device $bps"; fi
+        if ! echo "$limit" >"$cgroup/$limit_file" 2>/dev/null; then
+          throttle_reason="the cgroup refuses the read limit"
+        fi
+      else
+        throttle_reason="cannot make a cgroup"
+      fi
+    else
+      throttle_reason="cannot mount a loop device"
+    fi
+  else
+    throttle_reason="cannot set up a loop device"
+  fi
+fi
+if [ -n "$throttle_reason" ]; then
+  echo "== 6. throttled device: skipped ($throttle_reason)"
+else
+  throttled_mb=$(du -sm "$mnt/styles" | cut -f1)
+  echo "== 6. throttled device ($throttle_mbps MB/s read limit on $loop, $throttle_files files, $throttled_mb MB, mounted anew before each run)"
+  # Runs "$@" inside the throttled cgroup, after a fresh mount.
+  throttled() {
+    umount "$mnt" && mount "$loop" "$mnt"
+    seconds_of sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$cgroup" "$@"
+  }
+  t_cat=$(throttled sh -c "find '$mnt/styles' -type f -print0 | xargs -0 cat")
+  t_jdupes=$(throttled jdupes -r -q "$mnt/styles")
+  t_scan=$(throttled "$scan" scan "$mnt/styles")
+  printf '  cat of every file %.2f s, jdupes -r %.2f s (reference), pelmora-scan scan %.2f s\n' \
+    "$t_cat" "$t_jdupes" "$t_scan"
+fi
+
+# ---- 7. Peak memory ----
+echo
 if [ "$memory_files" -gt 0 ]; then
   big=$(collection "$memory_files")
-  xargs -0 cat < <(find "$big" -type f -print0) >/dev/null
-  /usr/bin/time -v "$scan" scan "$big" >/dev/null 2>"$work/time-v" || true
-  peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time-v")
-  wall=$(awk -F'): ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time-v")
-  echo
-  if [ -z "$peak_kb" ]; then
-    echo "MISSED peak memory: /usr/bin/time gave no figure"; cat "$work/time-v"
-  else
-    peak_mb=$((peak_kb / 1024))
-    if [ "$peak_mb" -lt 600 ]; then verdict="met   "; else verdict="MISSED"; fi
-    echo "$verdict peak memory of pelmora-scan scan on $memory_files files: $peak_mb MB (under 600 MB), wall $wall"
+  echo "== 7. peak memory with $memory_files files ($big)"
+  find "$big" -type f -print0 | xargs -0 cat >/dev/null
+  peak_of() {  # the peak resident set of "$@" in MB, or nothing
+    /usr/bin/time -v "$@" >/dev/null 2>"$work/time-v" || true
+    awk -F': ' '/Maximum resident set size/ {printf "%d", $2 / 1024}' "$work/time-v"
+  }
+  scan_peak=$(peak_of "$scan" scan "$big")
+  echo "  pelmora-scan scan: ${scan_peak:-?} MB"
+  if [ -x "$window" ]; then
+    window_peak=$(QT_QPA_PLATFORM=offscreen peak_of "$window" "$work/shots" en "scan=$big")
+    echo "  the window holding the results (window-screenshot, offscreen): ${window_peak:-?} MB"
   fi
+fi
+
+# ---- Targets ----
+echo
+echo "== targets ($(uptime))"
+awk -v s="$tail_share" 'BEGIN {exit !(s <= 5)}' && ok=1 || ok=0
+verdict "$(met_or_missed $ok)" "serial tail at most 5 % of the all-core scan: $tail_share % ($tail_seconds s of $total_seconds s, median of $pairs)"
+awk -v r="$ratio_median" -v n="$need" 'BEGIN {exit !(r >= n)}' && ok=1 || ok=0
+verdict "$(met_or_missed $ok)" "all cores at least $need x as fast as --jobs 1 ($cores cores): $ratio_median x (median of $pairs paired runs; $all_median s vs $one_median s)"
+hot_verdicts
+grep '^VERDICT' "$work/parse" | while read -r _ ok text; do verdict "$(met_or_missed "$ok")" "$text"; done
+awk -v h="$heap_per_record" 'BEGIN {exit !(h <= 2048)}' && ok=1 || ok=0
+verdict "$(met_or_missed $ok)" "heap at most 2 KB per record: $heap_per_record bytes (median of $pairs scans of $count files)"
+if [ "$memory_files" -gt 0 ]; then
+  if [ -n "${scan_peak:-}" ]; then
+    [ "$scan_peak" -lt 400 ] && ok=1 || ok=0
+    verdict "$(met_or_missed $ok)" "peak memory of pelmora-scan scan on $memory_files files under 400 MB: $scan_peak MB"
+  else
+    verdict MISSED "peak memory of pelmora-scan scan: /usr/bin/time gave no figure"
+  fi
+  if [ ! -x "$window" ]; then
+    verdict n/a "peak memory of the window: $window is not built"
+  elif [ -n "${window_peak:-}" ]; then
+    [ "$window_peak" -lt 400 ] && ok=1 || ok=0
+    verdict "$(met_or_missed $ok)" "peak memory of the window holding $memory_files results under 400 MB: $window_peak MB"
+  else
+    verdict MISSED "peak memory of the window: /usr/bin/time gave no figure"
+  fi
+else
+  verdict n/a "peak memory: MEMORY_FILES=0"
+fi
+if [ "$cold" = 0 ]; then
+  verdict n/a "cold cache: COLD=0"
+else
+  awk -v s="$cold_scan" -v c="$cold_cat" 'BEGIN {exit !(s <= c)}' && ok=1 || ok=0
+  verdict "$(met_or_missed $ok)" "cold cache ($cold): scan no slower than cat: $cold_scan s vs $cold_cat s (jdupes -r $cold_jdupes s)"
+fi
+if [ -n "$throttle_reason" ]; then
+  verdict n/a "throttled device: $throttle_reason"
+else
+  awk -v s="$t_scan" -v c="$t_cat" 'BEGIN {exit !(s <= 1.1 * c)}' && ok=1 || ok=0
+  verdict "$(met_or_missed $ok)" "throttled to $throttle_mbps MB/s: scan within 10 % of cat: $t_scan s vs $t_cat s (jdupes -r $t_jdupes s)"
 fi

@@ -3,9 +3,13 @@
 // message of the last file), then the serial tail after the last file's
 // analysis: the marking and the summary (to the done message) and the end of
 // the records as the command line ends them. Prints one line of figures, in
-// seconds; bench/compare_tools.sh runs it several times and takes medians.
+// seconds, and the heap that the records of the scan hold, in bytes per
+// record (malloc's bytes in use after the scan less those before it);
+// bench/compare_tools.sh runs it several times and takes medians.
 //
 //   scan_tail_bench FOLDER [JOBS]     (JOBS 0 or absent: one thread per core)
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argv[1];
   const unsigned jobs = argc == 3 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 0;
 
+  const std::size_t heap_before = mallinfo2().uordblks;
   const Clock::time_point start = Clock::now();
   Clock::time_point counted = start, last_file = start, done_at = start;
   std::optional<scanner_app::DoneMessage> done;
@@ -61,14 +66,17 @@ int main(int argc, char** argv) {
   const std::size_t records = done->records.size();
   scanner_app::release_at_exit(std::move(*done));
   const Clock::time_point end = Clock::now();
+  // Read after the timing: it walks the whole heap. The records live on.
+  const std::size_t heap_after = mallinfo2().uordblks;
 
   const double total = seconds(start, end);
   const double tail = seconds(last_file, end);
   std::printf(
       "records=%zu jobs=%u total=%.4f walk=%.4f analysis=%.4f marking=%.4f release=%.4f "
-      "tail=%.4f tail_share=%.2f%%\n",
+      "tail=%.4f tail_share=%.2f%% heap_per_record=%.0f\n",
       records, scanner_app::scan_thread_count(jobs), total, seconds(start, counted),
       seconds(counted, last_file), seconds(last_file, done_at), seconds(done_at, end), tail,
-      total > 0 ? 100.0 * tail / total : 0.0);
+      total > 0 ? 100.0 * tail / total : 0.0,
+      records > 0 ? static_cast<double>(heap_after - heap_before) / records : 0.0);
   return 0;
 }

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   g++-mingw-w64-x86-64-posix wine wine64
   clang libclang-rt-14-dev
-  hyperfine jdupes python3-mido
+  hyperfine jdupes python3-mido e2fsprogs
   util-linux xauth xvfb
 )
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -260,9 +261,11 @@ struct Grouping {
 };
 
 // Runs work(begin, end) over [0, n) in blocks, on `threads` threads (the
-// caller's among them), each taking the next block when it is done with one,
-// so that a thread the system sets aside holds up little. Rethrows the first
-// failure after every thread has ended.
+// caller's among them), each taking the next block when it is done with one.
+// The caller waits until every block that was taken is done, not for the
+// helper threads to end: a helper that the system starts late, on a busy
+// machine, finds no block left and ends without touching `work`, so it holds
+// nothing up. Rethrows the first failure once the blocks taken are done.
 void for_each_block(std::size_t n, unsigned threads,
                     const std::function<void(std::size_t, std::size_t)>& work) {
   constexpr std::size_t BLOCK = 256;
@@ -271,30 +274,50 @@ void for_each_block(std::size_t n, unsigned threads,
     if (n != 0) work(0, n);
     return;
   }
-  std::atomic<std::size_t> next{0};
-  std::mutex failure_mutex;
-  std::exception_ptr failure;
-  auto run = [&] {
-    try {
-      for (std::size_t b = next++; b < blocks; b = next++) {
-        work(b * BLOCK, std::min(n, (b + 1) * BLOCK));
+  struct Progress {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::condition_variable done_changed;
+    std::size_t done = 0;  // blocks done, or passed over after a failure
+    std::exception_ptr failure;
+  };
+  const auto progress = std::make_shared<Progress>();
+  const std::function<void(std::size_t, std::size_t)>* job = &work;
+  auto run = [progress, job, blocks, n] {
+    for (;;) {
+      const std::size_t b = progress->next++;
+      if (b >= blocks) return;
+      std::exception_ptr failure;
+      if (!progress->failed) {
+        try {
+          (*job)(b * BLOCK, std::min(n, (b + 1) * BLOCK));
+        } catch (...) {
+          failure = std::current_exception();
+          progress->failed = true;
+        }
       }
-    } catch (...) {
-      std::lock_guard lock(failure_mutex);
-      if (failure == nullptr) failure = std::current_exception();
-      next = blocks;
+      {
+        std::lock_guard lock(progress->mutex);
+        if (failure != nullptr && progress->failure == nullptr) progress->failure = failure;
+        ++progress->done;
+      }
+      progress->done_changed.notify_all();
     }
   };
-  std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min<std::size_t>(threads, blocks) - 1;
-  try {
-    for (std::size_t t = 0; t < wanted; ++t) helpers.emplace_back(run);
-  } catch (...) {
-    // Too few threads can start: the ones that did and this one do the work.
+  const std::size_t helpers = std::min<std::size_t>(threads, blocks) - 1;
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      std::thread(run).detach();
+    } catch (...) {
+      break;  // too few threads can start: the ones that did and this one do the work
+    }
   }
   run();
-  for (std::thread& helper : helpers) helper.join();
-  if (failure != nullptr) std::rethrow_exception(failure);
+  // Every block is taken by now; each one taken is counted when it is done.
+  std::unique_lock lock(progress->mutex);
+  progress->done_changed.wait(lock, [&] { return progress->done == blocks; });
+  if (progress->failure != nullptr) std::rethrow_exception(progress->failure);
 }
 
 // What the marking decides per group before any record changes.

@@ -160,15 +160,19 @@ struct WalkState {
 // a local object seen only by the inline steps below, so that the record
 // writes into the stream buffer cannot alias them.
 struct TrackCounters {
-  explicit TrackCounters(const WalkState& s)
+  explicit TrackCounters(WalkState& s)
       : channels(s.channels),
         notes((static_cast<std::uint64_t>(s.note_count) << 32) |
               static_cast<std::uint64_t>(s.velocity_total)),
-        used(s.stream.used()) {}
+        out(s.stream.buffer() + s.stream.used()),
+        last(s.stream.buffer() + EventStream::BUFFER_SIZE - 8) {}
+
+  // The fill of the stream buffer, handed to the stream before it is read.
+  std::size_t used(WalkState& s) const { return static_cast<std::size_t>(out - s.stream.buffer()); }
 
   // Hands the counts of the track back to the walk.
   void keep(WalkState& s) const {
-    s.stream.set_used(used);
+    s.stream.set_used(used(s));
     if (tick > s.total_ticks) s.total_ticks = tick;
     s.channels = static_cast<std::uint16_t>(channels);
     s.note_count = static_cast<std::int64_t>(notes >> 32);
@@ -181,7 +185,8 @@ struct TrackCounters {
   // Note count in the upper 32 bits, velocity total in the lower: at most
   // 2,000,000 notes of velocity 255 fit either half.
   std::uint64_t notes;
-  std::size_t used;  // the fill of the stream buffer
+  std::uint8_t* out;         // where the next record goes in the stream buffer
+  std::uint8_t* const last;  // the last place where a whole record fits
 };
 
 void meta_event(WalkState& s, std::uint8_t type, std::span<const std::uint8_t> payload,
@@ -245,8 +250,8 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint3
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint32_t t_be =
         (t >> 24) | ((t >> 8) & 0xFF00u) | ((t << 8) & 0xFF0000u) | (t << 24);
-    const std::uint64_t record = std::uint64_t{t_be} | (std::uint64_t{tail} << 32);
-    std::memcpy(out, &record, 8);
+    std::memcpy(out, &t_be, 4);
+    std::memcpy(out + 4, &tail, 4);
   } else {
     out[0] = static_cast<std::uint8_t>(t >> 24);
     out[1] = static_cast<std::uint8_t>(t >> 16);
@@ -259,16 +264,6 @@ inline void put_channel_record(std::uint8_t* out, std::uint64_t tick, std::uint3
   }
 }
 
-// Status bytes of channel events with two data bytes (note off, note on, key
-// pressure, controller, pitch bend). NO_RUNNING_STATUS finds false too.
-constexpr auto TWO_DATA_BYTES = [] {
-  std::array<bool, NO_RUNNING_STATUS + 1> table{};
-  for (int status = 0x80; status < 0xF0; ++status) {
-    table[status] = status < 0xC0 || status >= 0xE0;
-  }
-  return table;
-}();
-
 // What a note-on of each velocity adds to the packed note counts: one note
 // and the velocity, or nothing for velocity 0.
 constexpr auto NOTE_ON_COUNTS = [] {
@@ -279,29 +274,47 @@ constexpr auto NOTE_ON_COUNTS = [] {
   return table;
 }();
 
+// What each status gives the walk, looked up once per event. For a channel
+// event with two data bytes (note off, note on, key pressure, controller,
+// pitch bend): the bit of its channel, all ones for a note-on (which counts
+// notes) or zero, and the kind and channel bytes of its record. Any other
+// status, NO_RUNNING_STATUS too, finds zeros.
+struct StatusFacts {
+  std::uint64_t note_on_mask;
+  std::uint32_t channel_bit;  // 0: no channel event with two data bytes
+  std::uint32_t record_tail;  // kind | channel << 8
+};
+constexpr auto STATUS_FACTS = [] {
+  std::array<StatusFacts, NO_RUNNING_STATUS + 1> table{};
+  for (std::uint32_t status = 0x80; status < 0xF0; ++status) {
+    if (status >= 0xC0 && status < 0xE0) continue;
+    table[status] = {(status & 0xF0u) == 0x90 ? ~std::uint64_t{0} : 0, 1u << (status & 0x0Fu),
+                     (status & 0xF0u) | ((status & 0x0Fu) << 8)};
+  }
+  return table;
+}();
+
 // A channel event with two data bytes: its channel, its note, and its record
 // in the event stream. Every such event of the walk passes here.
 [[gnu::always_inline]] inline void two_data_byte_event(WalkState& s, TrackCounters& c,
-                                                       std::uint32_t status, std::uint8_t first,
+                                                       const StatusFacts& facts, std::uint8_t first,
                                                        std::uint8_t second) {
-  const std::uint32_t kind = status & 0xF0u;
-  const std::uint32_t channel = status & 0x0Fu;
-  c.channels |= 1u << channel;
+  c.channels |= facts.channel_bit;
   // A note-on of velocity 0 adds 0 to the velocity total and no note.
-  c.notes += (0 - std::uint64_t{kind == 0x90}) & NOTE_ON_COUNTS[second];
-  if (kind == 0xB0 && (first & 0xDF) == 0) [[unlikely]]
+  c.notes += facts.note_on_mask & NOTE_ON_COUNTS[second];
+  if ((facts.record_tail & 0xF0u) == 0xB0 && (first & 0xDF) == 0) [[unlikely]]
     return;  // bank select stays out of the stream
   if (c.tick > MAX_STREAM_TICK) [[unlikely]]
     fail(msg::TICK_TOO_LARGE);
-  if (c.used > EventStream::BUFFER_SIZE - 8) [[unlikely]] {
-    s.stream.set_used(c.used);
+  if (c.out > c.last) [[unlikely]] {
+    s.stream.set_used(c.used(s));
     s.stream.flush();
-    c.used = 0;
+    c.out = s.stream.buffer();
   }
   put_channel_record(
-      s.stream.buffer() + c.used, c.tick,
-      kind | (channel << 8) | (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
-  c.used += 8;
+      c.out, c.tick,
+      facts.record_tail | (std::uint32_t{first} << 16) | (std::uint32_t{second} << 24));
+  c.out += 8;
 }
 
 // A channel event of status `status` whose data bytes, from `pos` on, may
@@ -313,7 +326,8 @@ constexpr auto NOTE_ON_COUNTS = [] {
   if (pos >= track.size()) [[unlikely]]
     fail(msg::INCOMPLETE_CHANNEL_EVENT);
   const std::uint8_t first = track[pos];
-  if (!TWO_DATA_BYTES[status]) {
+  const StatusFacts& facts = STATUS_FACTS[status];
+  if (facts.channel_bit == 0) {
     // Program change and channel pressure stay out of the stream.
     c.channels |= 1u << (status & 0x0F);
     if ((status & 0xF0) == 0xC0) s.programs[first >> 6] |= std::uint64_t{1} << (first & 63);
@@ -321,7 +335,7 @@ constexpr auto NOTE_ON_COUNTS = [] {
   }
   if (pos + 1 >= track.size()) [[unlikely]]
     fail(msg::INCOMPLETE_CHANNEL_EVENT);
-  two_data_byte_event(s, c, status, first, track[pos + 1]);
+  two_data_byte_event(s, c, facts, first, track[pos + 1]);
   return pos + 2;
 }
 
@@ -336,11 +350,17 @@ constexpr auto NOTE_ON_COUNTS = [] {
   if (track.size() - pos >= 3) [[likely]] {
     const std::uint8_t b = track[pos];
     const std::uint32_t status = b >= 0x80 ? b : c.running;
-    if (TWO_DATA_BYTES[status]) [[likely]] {
-      const std::size_t skip = b >> 7;  // 1 after a status byte, 0 under running status
-      c.running = status;
-      two_data_byte_event(s, c, status, track[pos + skip], track[pos + skip + 1]);
-      return pos + skip + 2;
+    const StatusFacts& facts = STATUS_FACTS[status];
+    if (facts.channel_bit != 0) [[likely]] {
+      // Two branches, not one sum with the status bit: the processor then
+      // reads the next event before it knows this one's status byte.
+      if (b >= 0x80) {
+        c.running = status;
+        two_data_byte_event(s, c, facts, track[pos + 1], track[pos + 2]);
+        return pos + 3;
+      }
+      two_data_byte_event(s, c, facts, track[pos], track[pos + 1]);
+      return pos + 2;
     }
   }
   if (pos >= track.size()) [[unlikely]]
@@ -355,9 +375,9 @@ constexpr auto NOTE_ON_COUNTS = [] {
   }
   if (b >= 0xF0) [[unlikely]] {
     c.running = NO_RUNNING_STATUS;  // a meta or SysEx event clears it
-    s.stream.set_used(c.used);
+    s.stream.set_used(c.used(s));
     const SystemEventEnd event = system_event(s, track, pos + 1, b, c.tick);
-    c.used = s.stream.used();
+    c.out = s.stream.buffer() + s.stream.used();
     return event.end_of_track ? track.size() : event.position;
   }
   c.running = b;

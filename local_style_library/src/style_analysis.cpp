@@ -19,6 +19,31 @@ namespace local_style_library {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// `folder` resolved, weakly (a scan root) or wholly (a file's own folder).
+// The last one is kept per thread: the files of a scan name one root, and
+// files of one folder come one after another, so each thread resolves a
+// folder once instead of once per file.
+fs::path resolved_folder(const fs::path& folder, bool weakly) {
+  thread_local fs::path last_folder;
+  thread_local fs::path last_resolved;
+  thread_local bool last_weakly = false;
+  thread_local bool known = false;
+  if (known && weakly == last_weakly && folder.native() == last_folder.native()) {
+    return last_resolved;
+  }
+  fs::path resolved = weakly ? fs::weakly_canonical(folder) : fs::canonical(folder);
+  known = false;
+  last_folder = folder;
+  last_resolved = resolved;
+  last_weakly = weakly;
+  known = true;
+  return resolved;
+}
+
+}  // namespace
+
 Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
   // The status, following links, decides the limits before the file is
   // opened; a missing or unreadable entry gives the file system's own error.
@@ -43,9 +68,9 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   const std::string sha256 = hex_text(extras.file_sha256);
 
   // The file's own folder is the one the caller named it in, resolved.
-  const fs::path root = scan_root && !scan_root->empty()
-                            ? fs::weakly_canonical(fs::absolute(*scan_root))
-                            : fs::canonical(fs::absolute(path).parent_path());
+  const bool given = scan_root && !scan_root->empty();
+  const fs::path root =
+      resolved_folder(given ? fs::absolute(*scan_root) : fs::absolute(path).parent_path(), given);
   const fs::path resolved = fs::canonical(path);
   const std::int64_t mtime_ns = modification_time_ns(path);
 
