@@ -45,8 +45,9 @@
 #  - --jobs 1 at most 3 x openssl dgst -sha256 over the same files (step 1);
 #  - 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed,
 #    analyze_style_file at least 0.7 (step 4); the 30 MB file no slower than
-#    PARSE_30MB_BEFORE of OpenSSL's speed, the analysis before this benchmark
-#    was extended;
+#    before: at least PARSE_30MB_BEFORE of OpenSSL's speed (the parser before
+#    the 40 KB work measured 0.97-0.98 on a 15-core EPYC; 0.95 leaves room
+#    for the noise of repeated runs);
 #  - heap per record at most 2 KB (step 3); scan and window peaks under 400 MB
 #    with 100,000 files (step 7);
 #  - cold cache: the scan no slower than cat (step 5); throttled: the scan
@@ -57,7 +58,7 @@
 # Environment: BUILD (build folder, default build), FILES (20000), SEED (1),
 # RUNS (hyperfine runs per command, 3), PAIRS (7, at least 5), MIDO_SHARE (10),
 # PARSE_REPS (20), COLD (auto), COLD_RUNS (3), THROTTLE_MBPS (30),
-# THROTTLE_FILES (2000), MEMORY_FILES (100000), PARSE_30MB_BEFORE (0.93),
+# THROTTLE_FILES (2000), MEMORY_FILES (100000), PARSE_30MB_BEFORE (0.95),
 # CACHE (generated collections, default $BUILD/bench-collections; kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,7 +75,7 @@ cold_runs=${COLD_RUNS:-3}
 throttle_mbps=${THROTTLE_MBPS:-30}
 throttle_files=${THROTTLE_FILES:-2000}
 memory_files=${MEMORY_FILES:-100000}
-parse_30mb_before=${PARSE_30MB_BEFORE:-0.93}
+parse_30mb_before=${PARSE_30MB_BEFORE:-0.95}
 cache=${CACHE:-$build/bench-collections}
 scan=${SCAN:-$build/cli/pelmora-scan}
 generator="$build/tools/generate-collection"
