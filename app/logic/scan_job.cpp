@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -124,18 +125,18 @@ Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path
   return outcome;
 }
 
-// Analyses `files` on `threads` threads. take_next() hands the outcomes back
-// in file order, every one that is ready in one go; a thread claims a file
-// only while fewer than `window` outcomes wait ahead of the next one to be
-// taken, and starts reading it only while the files being analysed stay
-// within MAX_BYTES_IN_FLIGHT (or none is), so memory stays bounded whatever
-// the folder holds. The destructor stops the threads and waits for them.
+// Analyses the files that add() hands it, in walk order, on `threads`
+// threads, while the walk still finds more. take_next() hands the outcomes
+// back in file order, every one that is ready in one go (take_ready() those
+// that are ready without waiting); a thread claims a file only while fewer
+// than `window` outcomes wait ahead of the next one to be taken, and starts
+// reading it only while the files being analysed stay within
+// MAX_BYTES_IN_FLIGHT (or none is), so memory stays bounded whatever the
+// folder holds. The destructor stops the threads and waits for them.
 class AnalysisPool {
  public:
-  AnalysisPool(const ScanSteps& steps, const std::vector<fs::path>& files, const fs::path& root,
-               unsigned threads)
+  AnalysisPool(const ScanSteps& steps, const fs::path& root, unsigned threads)
       : steps_(steps),
-        files_(files),
         root_(root),
         window_(static_cast<std::size_t>(threads) * PENDING_PER_THREAD),
         slots_(window_) {
@@ -150,6 +151,28 @@ class AnalysisPool {
   AnalysisPool& operator=(const AnalysisPool&) = delete;
   ~AnalysisPool() { stop_and_join(); }
 
+  // The next file in walk order.
+  void add(const fs::path& file) {
+    bool claimable = false;
+    {
+      std::lock_guard lock(mutex_);
+      files_.push_back(file);
+      // Only a thread that waits for a file is woken, not one that waits for
+      // room in the window: a wake-up per file would slow the walk.
+      claimable = next_claimed_ + 1 == files_.size() && next_claimed_ < next_taken_ + window_;
+    }
+    if (claimable) room_.notify_one();
+  }
+
+  // Every file is added.
+  void walk_done() {
+    {
+      std::lock_guard lock(mutex_);
+      walk_done_ = true;
+    }
+    room_.notify_all();
+  }
+
   // Waits for the next file's outcome and appends it, with every outcome
   // ready right after it, to `out`. Rethrows a failure that a thread met
   // outside the analysis of its file (memory exhausted while building a record).
@@ -158,6 +181,22 @@ class AnalysisPool {
     ready_.wait(lock, [&] {
       return slots_[next_taken_ % window_].has_value() || thread_failure_ != nullptr;
     });
+    take_ready_locked(out);
+    lock.unlock();
+    room_.notify_all();
+  }
+
+  // Appends the outcomes ready in file order to `out`, without waiting.
+  void take_ready(std::vector<Outcome>& out) {
+    std::unique_lock lock(mutex_);
+    const std::size_t before = out.size();
+    take_ready_locked(out);
+    lock.unlock();
+    if (out.size() != before) room_.notify_all();
+  }
+
+ private:
+  void take_ready_locked(std::vector<Outcome>& out) {
     if (thread_failure_ != nullptr) std::rethrow_exception(thread_failure_);
     // Taking every ready outcome at once spares a wake-up per file.
     while (next_taken_ < files_.size()) {
@@ -167,24 +206,24 @@ class AnalysisPool {
       slot.reset();
       ++next_taken_;
     }
-    lock.unlock();
-    room_.notify_all();
   }
 
- private:
   void work() {
     for (;;) {
       std::size_t index = 0;
+      fs::path file;
       {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] {
-          return stopping_ || next_claimed_ >= files_.size() ||
-                 next_claimed_ < next_taken_ + window_;
+          return stopping_ || (walk_done_ && next_claimed_ >= files_.size()) ||
+                 (next_claimed_ < files_.size() && next_claimed_ < next_taken_ + window_);
         });
         if (stopping_ || next_claimed_ >= files_.size()) return;
         index = next_claimed_++;
+        // The thread takes the path over and frees it, not the pool's end.
+        file = std::move(files_[index]);
       }
-      const std::uintmax_t bytes = bytes_to_read(files_[index]);
+      const std::uintmax_t bytes = bytes_to_read(file);
       {
         std::unique_lock lock(mutex_);
         budget_.wait(lock, [&] {
@@ -197,7 +236,7 @@ class AnalysisPool {
       std::optional<Outcome> outcome;
       std::exception_ptr failure;
       try {
-        outcome = analyze_one(steps_, files_[index], root_);
+        outcome = analyze_one(steps_, file, root_);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -231,7 +270,6 @@ class AnalysisPool {
   }
 
   const ScanSteps& steps_;
-  const std::vector<fs::path>& files_;
   const fs::path& root_;
   const std::size_t window_;
 
@@ -239,6 +277,8 @@ class AnalysisPool {
   std::condition_variable room_;    // a file may be claimed, or the pool stops
   std::condition_variable ready_;   // an outcome arrived, or a thread failed
   std::condition_variable budget_;  // bytes in flight went down, or the pool stops
+  std::deque<fs::path> files_;      // in walk order, as the walk finds them
+  bool walk_done_ = false;
   std::vector<std::optional<Outcome>> slots_;
   std::size_t next_claimed_ = 0;
   std::size_t next_taken_ = 0;
@@ -287,8 +327,22 @@ class ScanWatch {
 
 void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps,
           ScanWatch& watch) {
-  const std::vector<fs::path> files =
-      steps.walk(root, [&watch](std::size_t count) { return watch.found(count); });
+  // With more than one thread the analysis starts at the first file found,
+  // while the walk goes on; what it finishes during the walk waits in
+  // `early` and is kept, with its progress, once the walk is complete.
+  const unsigned wanted_threads = scan_thread_count(jobs);
+  std::optional<AnalysisPool> pool;
+  std::vector<Outcome> early;
+  std::size_t fed = 0;
+  std::vector<fs::path> files = steps.walk(root, [&](const fs::path& file, std::size_t count) {
+    if (wanted_threads > 1) {
+      if (!pool) pool.emplace(steps, root, wanted_threads);
+      pool->add(file);
+      ++fed;
+      if (count % 64 == 0) pool->take_ready(early);  // room for the threads
+    }
+    return watch.found(count);
+  });
   watch.stop_if_requested();
   const auto total = static_cast<std::int64_t>(files.size());
   post(CountMessage{total});
@@ -312,8 +366,8 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
     if (done % 10 == 0 || done == total) post(ProgressMessage{done, total});
   };
   const unsigned threads =
-      static_cast<unsigned>(std::min<std::size_t>(scan_thread_count(jobs), files.size()));
-  if (threads <= 1) {
+      static_cast<unsigned>(std::min<std::size_t>(wanted_threads, files.size()));
+  if (!pool && threads <= 1) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       watch.stop_if_requested();
       watch.analysing(files[i]);
@@ -321,16 +375,28 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
     }
   } else {
     // A stop leaves the pool, whose threads finish the files they hold.
-    AnalysisPool pool(steps, files, root, threads);
-    std::vector<Outcome> ready;
+    if (!pool) pool.emplace(steps, root, wanted_threads);
+    // A walk tells of its files as it finds them; one that did not is taken
+    // from the list it returned.
+    for (std::size_t i = fed; i < files.size(); ++i) pool->add(files[i]);
+    pool->walk_done();
     std::int64_t done = 0;
+    for (Outcome& outcome : early) keep(std::move(outcome), ++done);
+    early.clear();
+    std::vector<Outcome> ready;
     while (done < total) {
       watch.stop_if_requested();
       watch.analysing(files[static_cast<std::size_t>(done)]);
       ready.clear();
-      pool.take_next(ready);
-      for (Outcome& outcome : ready) keep(std::move(outcome), ++done);
+      pool->take_next(ready);
+      for (Outcome& outcome : ready) {
+        // The paths of the files kept are freed while the others are
+        // analysed, not all at the end.
+        files[static_cast<std::size_t>(done)] = fs::path();
+        keep(std::move(outcome), ++done);
+      }
     }
+    pool.reset();
   }
 
   watch.stop_if_requested();
@@ -391,7 +457,7 @@ ScanSteps library_scan_steps() {
     local_style_library::StyleFileWalk walk = local_style_library::_iter_style_files(root);
     while (std::optional<fs::path> file = walk.next()) {
       files.push_back(std::move(*file));
-      if (!found(files.size())) break;
+      if (!found(files.back(), files.size())) break;
     }
     return files;
   };

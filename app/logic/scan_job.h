@@ -38,16 +38,19 @@ std::string summary_root_text(const std::filesystem::path& root);
 Record scan_summary(const std::filesystem::path& root, std::int64_t found, const List& records,
                     const Record& duplicate_stats);
 
-// Told the number of style files a walk has found so far; false asks the walk
-// to end early.
-using WalkFound = std::function<bool(std::size_t found)>;
+// Told each style file a walk finds, with the number found so far; false
+// asks the walk to end early. The scan starts analysing the files it is told
+// of while the walk goes on.
+using WalkFound = std::function<bool(const std::filesystem::path& file, std::size_t found)>;
 
 // The steps of a scan that the library provides; tests replace them to make a
 // walk or an analysis fail in ways that real files cannot.
 struct ScanSteps {
-  // Every style file below the folder, in walk order. `found` is told the
-  // number found so far after each file; when it returns false the walk ends
-  // early (the scan is being stopped) with what it has.
+  // Every style file below the folder, in walk order. `found` is told each
+  // file and the number found so far as it is found, in the order of the list
+  // returned (a walk may also tell it of none: the scan then takes the files
+  // from the list); when it returns false the walk ends early (the scan is
+  // being stopped) with what it has.
   std::function<std::vector<std::filesystem::path>(const std::filesystem::path&,
                                                    const WalkFound& found)>
       walk;

@@ -53,15 +53,25 @@ std::string relative_text(const std::string& path, const fs::path& root) {
 }
 
 // One line per record of the `done` message, "style REL" or "error REL: MESSAGE",
-// then "found N failed N"; or "fatal: MESSAGE" / "no done message".
+// then "found N failed N"; or "fatal: MESSAGE" / "no done message". With
+// `after_walk`, the library's walk keeps its files to itself until it is
+// complete, so that no analysis starts early, and after_walk() runs between
+// the walk and the analysis of the first file.
 std::string scan_text(const fs::path& root, unsigned jobs,
                       const std::function<void()>& after_walk = {}) {
   std::string text;
   bool ended = false;
+  ScanSteps steps = library_scan_steps();
+  if (after_walk) {
+    steps.walk = [walk = steps.walk, &after_walk](const fs::path& folder, const WalkFound&) {
+      std::vector<fs::path> files = walk(folder, [](const fs::path&, std::size_t) { return true; });
+      after_walk();
+      return files;
+    };
+  }
   run_scan(
       root,
       [&](WorkerMessage message) {
-        if (std::holds_alternative<CountMessage>(message) && after_walk) after_walk();
         if (const auto* fatal = std::get_if<FatalMessage>(&message)) {
           text += "fatal: " + fatal->message + "\n";
           ended = true;
@@ -81,7 +91,7 @@ std::string scan_text(const fs::path& root, unsigned jobs,
           ended = true;
         }
       },
-      jobs);
+      jobs, steps);
   return ended ? text : "no done message\n";
 }
 

@@ -317,6 +317,44 @@ TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
   }
 }
 
+// With several threads the files are analysed while the walk still finds
+// more; the messages stay those of one thread, whatever finishes first.
+TEST(ScanJob, AnalysisStartsWhileTheWalkGoesOn) {
+  constexpr int FILES = 300;
+  std::atomic<bool> walking{false};
+  std::atomic<int> during_walk{0};
+  ScanSteps steps;
+  steps.walk = [&](const fs::path&, const WalkFound& found) {
+    walking = true;
+    std::vector<fs::path> files;
+    for (int i = 0; i < FILES; ++i) {
+      files.push_back("/r/" + std::to_string(1000 + i) + ".sty");
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (!found(files.back(), files.size())) break;
+    }
+    walking = false;
+    return files;
+  };
+  steps.analyze = [&](const fs::path& file, const fs::path&) -> Record {
+    if (walking) ++during_walk;
+    const int n = std::stoi(file.stem().string());
+    if (n % 7 == 0) throw std::runtime_error("kapot " + std::to_string(n));
+    Object record;
+    record.append(key::PATH, file.string());
+    record.append(key::QUALITY_STATUS, n % 3 == 0 ? status::LIMITED : status::COMPLETE);
+    return Value(std::move(record));
+  };
+  Recorder sequential;
+  run_scan("/r", sequential.post(), 1, steps);
+  EXPECT_EQ(during_walk, 0);
+  Recorder parallel;
+  run_scan("/r", parallel.post(), 4, steps);
+  EXPECT_GT(during_walk, 0);
+  EXPECT_EQ(parallel.lines(), sequential.lines());
+  EXPECT_TRUE(parallel.done().records == sequential.done().records);
+  EXPECT_TRUE(parallel.done().summary == sequential.done().summary);
+}
+
 TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
   constexpr unsigned JOBS = 3;
   std::atomic<int> furthest_started{-1};
@@ -396,7 +434,7 @@ ScanSteps counted_steps(int count, std::chrono::milliseconds pause,
     for (int i = 0; i < count; ++i) {
       files.push_back("/r/f" + std::string(i < 100 ? "0" : "") + two_digits(i) + ".sty");
       std::this_thread::sleep_for(pause);
-      if (!found(files.size())) break;
+      if (!found(files.back(), files.size())) break;
     }
     return files;
   };
@@ -416,10 +454,10 @@ TEST(ScanJob, AStopDuringTheWalkPostsOnlyStopped) {
   ScanSteps steps = counted_steps(1000, std::chrono::milliseconds(0));
   const auto walk = steps.walk;
   steps.walk = [&](const fs::path& root, const WalkFound& found) {
-    return walk(root, [&](std::size_t count) {
+    return walk(root, [&](const fs::path& file, std::size_t count) {
       walked = static_cast<int>(count);
       if (count == 5) stop.request();
-      return found(count);
+      return found(file, count);
     });
   };
   Recorder recorder;
