@@ -186,11 +186,13 @@ class AnalysisPool {
     room_.notify_all();
   }
 
-  // Appends the outcomes ready in file order to `out`, without waiting.
+  // Appends the outcomes ready in file order to `out`, without waiting. A
+  // failure of a thread waits for take_next(), so that it ends the scan
+  // after the walk, as it does on one thread.
   void take_ready(std::vector<Outcome>& out) {
     std::unique_lock lock(mutex_);
     const std::size_t before = out.size();
-    take_ready_locked(out);
+    if (thread_failure_ == nullptr) take_ready_locked(out);
     lock.unlock();
     if (out.size() != before) room_.notify_all();
   }
@@ -381,20 +383,19 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
     for (std::size_t i = fed; i < files.size(); ++i) pool->add(files[i]);
     pool->walk_done();
     std::int64_t done = 0;
-    for (Outcome& outcome : early) keep(std::move(outcome), ++done);
-    early.clear();
-    std::vector<Outcome> ready;
+    // What the threads finished during the walk is the first batch.
+    std::vector<Outcome> ready = std::move(early);
     while (done < total) {
       watch.stop_if_requested();
       watch.analysing(files[static_cast<std::size_t>(done)]);
-      ready.clear();
-      pool->take_next(ready);
+      if (ready.empty()) pool->take_next(ready);
       for (Outcome& outcome : ready) {
         // The paths of the files kept are freed while the others are
         // analysed, not all at the end.
         files[static_cast<std::size_t>(done)] = fs::path();
         keep(std::move(outcome), ++done);
       }
+      ready.clear();
     }
     pool.reset();
   }

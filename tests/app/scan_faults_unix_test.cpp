@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -191,11 +193,17 @@ TEST(ScanFaults, RunningOutOfFileDescriptorsEndsTheScanInFatal) {
   }
 }
 
+// Also when the threads meet it while the walk goes on: the walk is still
+// counted first, as on one thread.
 TEST(ScanFaults, MemoryRunningOutDuringAnAnalysisEndsTheScanInFatal) {
   ScanSteps steps;
-  steps.walk = [](const fs::path&, const WalkFound&) {
+  steps.walk = [](const fs::path&, const WalkFound& found) {
     std::vector<fs::path> files;
-    for (int i = 0; i < 40; ++i) files.push_back("/r/f" + std::to_string(10 + i) + ".sty");
+    for (int i = 0; i < 100; ++i) {
+      files.push_back("/r/f" + std::to_string(10 + i) + ".sty");
+      if (i == 50) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!found(files.back(), files.size())) break;
+    }
     return files;
   };
   steps.analyze = [](const fs::path& file, const fs::path&) -> Record {
@@ -209,11 +217,12 @@ TEST(ScanFaults, MemoryRunningOutDuringAnAnalysisEndsTheScanInFatal) {
     run_scan(
         "/r",
         [&](WorkerMessage message) {
+          if (std::holds_alternative<CountMessage>(message)) kinds.push_back("count");
           if (std::holds_alternative<FatalMessage>(message)) kinds.push_back("fatal");
           if (std::holds_alternative<DoneMessage>(message)) kinds.push_back("done");
         },
         jobs, steps);
-    EXPECT_THAT(kinds, ElementsAre("fatal"));
+    EXPECT_THAT(kinds, ElementsAre("count", "fatal"));
   }
 }
 
