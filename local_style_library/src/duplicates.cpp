@@ -438,6 +438,16 @@ Record statistics(const MarkPlan& plan) {
                       {key::MUSICAL_VARIANT_GROUPS, plan.variant_groups}});
 }
 
+// A copy of the member under `path` that read_facts read as `path`, or a
+// text of `path` when there is none.
+Value path_value(const Value& record, std::string_view path) {
+  const Value* member = record.find(key::PATH);
+  if (member != nullptr && member->is_string() && member->as_string().data() == path.data()) {
+    return *member;
+  }
+  return Value(path);
+}
+
 // The peer lists of the records. A behaviour group whose members all lie in
 // one musical group adds no path to that group's: its members' peers are the
 // musical group's paths. The parser derives the behaviour fingerprint from the
@@ -482,20 +492,22 @@ class PeerLists {
     for_each_block(pairs.size(), threads, [&](std::size_t first, std::size_t last) {
       for (std::size_t p = first; p < last; ++p) {
         const auto [b, m] = pairs[p];
-        std::vector<std::string_view> all;
-        if (b != NO_GROUP) {
-          for (const std::uint32_t* j = behaviour.begin(b); j != behaviour.end(b); ++j) {
-            all.push_back(facts[*j].path);
-          }
-        }
-        if (m != NO_GROUP) {
-          for (const std::uint32_t* j = musical.begin(m); j != musical.end(m); ++j) {
-            all.push_back(facts[*j].path);
-          }
-        }
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        lists_[p].emplace(List(all.begin(), all.end()));
+        std::vector<std::uint32_t> all;
+        if (b != NO_GROUP) all.insert(all.end(), behaviour.begin(b), behaviour.end(b));
+        if (m != NO_GROUP) all.insert(all.end(), musical.begin(m), musical.end(m));
+        const auto path_of = [&](std::uint32_t j) { return facts[j].path; };
+        std::sort(all.begin(), all.end(),
+                  [&](std::uint32_t x, std::uint32_t y) { return path_of(x) < path_of(y); });
+        all.erase(
+            std::unique(all.begin(), all.end(),
+                        [&](std::uint32_t x, std::uint32_t y) { return path_of(x) == path_of(y); }),
+            all.end());
+        // Each item is a copy of its record's path, which costs a reference
+        // count where the path is a shared text, not a copy of its bytes.
+        List items;
+        items.reserve(all.size());
+        for (const std::uint32_t j : all) items.push_back(path_value(styles[j], path_of(j)));
+        lists_[p].emplace(std::move(items));
       }
     });
   }

@@ -598,11 +598,11 @@ Record parse_result(const MidiHeader& header, WalkState& s, std::string_view for
       s.note_count == 0 ? Value(0)
                         : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
   // The lists and the structure that many styles have alike are shared with
-  // the records made before on this thread.
-  thread_local SharedValueCache<std::uint64_t> channel_lists;
-  thread_local SharedValueCache<std::uint64_t> family_lists;
-  thread_local SharedValueCache<std::string> marker_lists;
-  thread_local SharedValueCache<std::uint64_t> structures;
+  // the records made before, on any thread.
+  static SharedValueCache<std::uint64_t> channel_lists;
+  static SharedValueCache<std::uint64_t> family_lists;
+  static SharedValueCache<std::string> marker_lists;
+  static SharedValueCache<std::uint64_t> structures;
   Value channels = channel_lists.get(s.channels, [&] {
     const std::uint64_t channel_words[1] = {s.channels};
     return int_list_from_bits(channel_words, 16, 1);

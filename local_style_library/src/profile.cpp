@@ -188,12 +188,12 @@ Value _genre_profile(std::string_view filename, double tempo,
   members.append(key::KEYWORDS, text_list(keywords));
   members.append(key::PRIMARY_INSTRUMENT, shared_text(primary));
   // Records with the same instruments share one list of them.
-  thread_local SharedValueCache<std::string> instrument_lists;
+  static SharedValueCache<std::string> instrument_lists;
   std::string instruments_key;
   for (const std::string& label : instruments) (instruments_key += label) += '\n';
   members.append(key::SUPPORTING_INSTRUMENTS,
                  instrument_lists.get(instruments_key, [&] { return text_list(instruments); }));
-  members.append(key::ARRANGEMENT_FOCUS, shared_text(focus));
+  members.append(key::ARRANGEMENT_FOCUS, commonly_shared_text(focus));
   members.append(key::BEST_FOR_SONGS, shared_empty_list());
   members.append(key::BEST_FOR_ARTISTS, shared_empty_list());
   members.append(key::SIGNATURE_LEVEL, 0);

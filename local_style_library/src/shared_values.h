@@ -1,13 +1,17 @@
 // Values that many style records hold alike (a structure, a list of channels
 // or programs, the families of a program set, the markers of a style family,
-// an empty list), made once per thread and shared by the records made on it
-// (Value::shared): 100,000 records hold a few hundred of each instead of
-// 100,000. Each thread has caches of its own (thread_local), so no lock is
-// taken; a value lives on in its records when its cache forgets it.
+// the instruments of a profile, an empty list), made once and shared by the
+// records made after (Value::shared): 100,000 records hold a few hundred of
+// each instead of 100,000. The caches of values that differ from style to
+// style are the process's, shared by every thread under a lock, so that each
+// such value is held once however many threads analyse; those of the few
+// fixed texts are each thread's own (thread_local). A value lives on in its
+// records when its cache forgets it.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +31,7 @@ class SharedValueCache {
   // costs a reference count.
   template <class Make>
   Value get(const K& key, Make&& make) {
+    std::lock_guard lock(mutex_);
     if (auto it = values_.find(key); it != values_.end()) return it->second;
     if (values_.size() >= MAX_ENTRIES) values_.clear();
     Value value = Value::shared(std::forward<Make>(make)());
@@ -35,14 +40,24 @@ class SharedValueCache {
   }
 
  private:
+  std::mutex mutex_;
   std::unordered_map<K, Value, Hash> values_;
 };
 
 // `text` as a value shared with the values made of the same text before on
 // this thread: for the fixed texts of a record (its source, statuses, the
-// profile's words) and those that many records hold alike (the scan root).
+// profile's words) and those that all records of a scan hold alike (the scan root).
 inline Value shared_text(std::string_view text) {
   thread_local SharedValueCache<std::string> texts;
+  if (text.size() <= 14) return Value(text);  // lives inside the value
+  return texts.get(std::string(text), [&] { return Value(text); });
+}
+
+// `text` as a value shared with the values made of the same text before on
+// any thread: for the texts that differ from style to style but that many
+// styles have alike (the arrangement focus of a set of instruments).
+inline Value commonly_shared_text(std::string_view text) {
+  static SharedValueCache<std::string> texts;
   if (text.size() <= 14) return Value(text);  // lives inside the value
   return texts.get(std::string(text), [&] { return Value(text); });
 }
