@@ -95,7 +95,7 @@ ParsedArguments parse_arguments(std::span<const std::string_view> args,
         continue;
       }
     }
-    if (name == "--language") {
+    if (name == LANGUAGE_OPTION.name) {
       if (!is_language_code(value)) {
         parsed.report(problem("usage_unknown_language", name, value));
         continue;

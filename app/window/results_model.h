@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/catalogue.h"
 #include "app/logic/result_rows.h"
 
 namespace scanner_app {
@@ -84,7 +85,7 @@ class ResultsModel : public QAbstractTableModel {
 
  private:
   ResultRows rows_;
-  std::string language_ = "nl";
+  std::string language_ = std::string(catalogue::START_LANGUAGE);
   std::array<QString, COLUMN_COUNT> headings_;
 };
 

@@ -56,7 +56,7 @@ std::filesystem::path asset_path(std::string_view name);
 // The application state. Every field belongs to the window thread; a copy
 // worker gets its own copies of what it reads.
 struct AppState {
-  std::string language = "nl";        // the current language code
+  std::string language = std::string(catalogue::START_LANGUAGE);  // the current language code
   std::string scan_root;              // the folder to scan, as the folder dialog returned it
   List records;                       // the last scan's style records, then its error records
   Record summary = Record::object();  // the last scan's summary
