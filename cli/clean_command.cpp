@@ -43,12 +43,6 @@ constexpr OptionSpec CLEAN_OPTIONS[] = {
     {"--mode", true, "usage_mode_needed"},
 };
 
-bool is_clean_mode(std::string_view mode) {
-  for (const scanner_app::CleanModePrefix& entry : scanner_app::CLEAN_MODE_PREFIXES)
-    if (entry.mode == mode) return true;
-  return false;
-}
-
 }  // namespace
 
 int run_clean(std::span<const std::string_view> args) {
@@ -57,10 +51,10 @@ int run_clean(std::span<const std::string_view> args) {
     std::fputs(CLEAN_USAGE.data(), stdout);
     return EXIT_OK;
   }
-  std::string mode = "complete_limited";
+  std::string mode(scanner_app::clean_mode::DEFAULT);
   for (const ParsedArguments::Option& option : parsed.options) {
     if (option.name != "--mode") continue;
-    if (!is_clean_mode(option.value))
+    if (!scanner_app::is_clean_mode(option.value))
       parsed.report(problem("usage_unknown_mode", option.name, option.value));
     mode = std::string(option.value);
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/fixed_texts.h"
+
 namespace scanner_app::catalogue {
 
 // One named value for a placeholder such as {done} or {path}.
@@ -87,9 +89,9 @@ struct CleanMode {
 
 // The clean modes in their display order, with the key of each selector text.
 inline constexpr std::array<CleanMode, 3> CLEAN_MODES{{
-    {"complete", "save_complete"},
-    {"complete_limited", "save_complete_limited"},
-    {"limited", "save_limited"},
+    {clean_mode::COMPLETE, "save_complete"},
+    {clean_mode::COMPLETE_AND_LIMITED, "save_complete_limited"},
+    {clean_mode::LIMITED, "save_limited"},
 }};
 
 // The filter keys in the order of the filter selector; each is also the key of

@@ -30,6 +30,17 @@ using local_style_library::Value;
 
 namespace {
 
+const CleanModeRule* find_rule(std::string_view mode) {
+  for (const CleanModeRule& rule : CLEAN_MODE_RULES)
+    if (rule.mode == mode) return &rule;
+  return nullptr;
+}
+
+const CleanModeRule& rule_of(std::string_view mode) {
+  const CleanModeRule* rule = find_rule(mode);
+  return rule != nullptr ? *rule : *find_rule(clean_mode::DEFAULT);
+}
+
 bool is_candidate(const Record& record, std::span<const std::string_view> statuses) {
   if (is_error_record(record) || is_exact_copy(record)) return false;
   const Value* quality = record.find(key::QUALITY_STATUS);
@@ -150,17 +161,13 @@ fs::path relative_target(const fs::path& source, const fs::path& source_root, Pa
 
 }  // namespace
 
+bool is_clean_mode(std::string_view mode) { return find_rule(mode) != nullptr; }
+
 std::span<const std::string_view> clean_mode_statuses(std::string_view mode) {
-  for (const CleanModeStatuses& entry : CLEAN_MODE_STATUSES)
-    if (entry.mode == mode) return entry.statuses;
-  return COMPLETE_AND_LIMITED;
+  return rule_of(mode).statuses;
 }
 
-std::string_view clean_mode_prefix(std::string_view mode) {
-  for (const CleanModePrefix& entry : CLEAN_MODE_PREFIXES)
-    if (entry.mode == mode) return entry.prefix;
-  return CLEAN_MODE_PREFIXES[1].prefix;
-}
+std::string_view clean_mode_prefix(std::string_view mode) { return rule_of(mode).prefix; }
 
 List clean_library_candidates(const List& records, std::string_view mode) {
   const std::span<const std::string_view> statuses = clean_mode_statuses(mode);
@@ -174,8 +181,10 @@ std::optional<std::string_view> exclusion_reason(const Record& record, std::stri
   const std::string_view quality = record.text_or(key::QUALITY_STATUS);
   if (is_error_record(record) || quality == status::DAMAGED) return exclusion::DAMAGED;
   if (is_exact_copy(record)) return exclusion::EXACT_DUPLICATE;
-  if (quality == status::LIMITED && mode == "complete") return exclusion::LIMITED_NOT_CHOSEN;
-  if (quality == status::COMPLETE && mode == "limited") return exclusion::COMPLETE_NOT_CHOSEN;
+  if (quality == status::LIMITED && mode == clean_mode::COMPLETE)
+    return exclusion::LIMITED_NOT_CHOSEN;
+  if (quality == status::COMPLETE && mode == clean_mode::LIMITED)
+    return exclusion::COMPLETE_NOT_CHOSEN;
   return std::nullopt;
 }
 
@@ -282,7 +291,8 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
         {key::DESTINATION, path_text(destination)},
         {key::SOURCE_UNCHANGED, true},
         {key::SELECTION_MODE, selection_mode},
-        {key::INCLUDE_LIMITED, selection_mode == "limited" || selection_mode == "complete_limited"},
+        {key::INCLUDE_LIMITED, selection_mode == clean_mode::LIMITED ||
+                                   selection_mode == clean_mode::COMPLETE_AND_LIMITED},
         {key::COPIED, copied},
         {key::COPY_FAILURES, Value(std::move(failures))},
         {key::COPIED_STYLES, Value(std::move(copied_styles))},

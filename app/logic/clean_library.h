@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/fixed_texts.h"
 #include "app/logic/time_stamps.h"
 #include "app/logic/worker_messages.h"
 #include "local_style_library/paths.h"
@@ -24,34 +25,30 @@ using local_style_library::Record;
 
 inline constexpr std::string_view MANIFEST_NAME = "Pelmora_Clean_Library_Manifest.json";
 
-struct CleanModeStatuses {
+// What a clean mode copies and where: the quality statuses of the records it
+// copies and the name prefix of its library folder.
+struct CleanModeRule {
   std::string_view mode;
   std::span<const std::string_view> statuses;
-};
-struct CleanModePrefix {
-  std::string_view mode;
   std::string_view prefix;
 };
 
-inline constexpr std::string_view COMPLETE_ONLY[] = {local_style_library::status::COMPLETE};
-inline constexpr std::string_view COMPLETE_AND_LIMITED[] = {local_style_library::status::COMPLETE,
-                                                            local_style_library::status::LIMITED};
-inline constexpr std::string_view LIMITED_ONLY[] = {local_style_library::status::LIMITED};
+inline constexpr std::string_view COMPLETE_ONLY[] = {status::COMPLETE};
+inline constexpr std::string_view COMPLETE_AND_LIMITED[] = {status::COMPLETE, status::LIMITED};
+inline constexpr std::string_view LIMITED_ONLY[] = {status::LIMITED};
 
-// The quality statuses that each clean mode copies.
-inline constexpr CleanModeStatuses CLEAN_MODE_STATUSES[] = {
-    {"complete", COMPLETE_ONLY},
-    {"complete_limited", COMPLETE_AND_LIMITED},
-    {"limited", LIMITED_ONLY},
-};
-// The name prefix of each clean mode's library folder.
-inline constexpr CleanModePrefix CLEAN_MODE_PREFIXES[] = {
-    {"complete", "Pelmora_Clean_Library_Complete"},
-    {"complete_limited", "Pelmora_Clean_Library_Complete_and_Limited"},
-    {"limited", "Pelmora_Limited_Styles_To_Check"},
+inline constexpr CleanModeRule CLEAN_MODE_RULES[] = {
+    {clean_mode::COMPLETE, COMPLETE_ONLY, "Pelmora_Clean_Library_Complete"},
+    {clean_mode::COMPLETE_AND_LIMITED, COMPLETE_AND_LIMITED,
+     "Pelmora_Clean_Library_Complete_and_Limited"},
+    {clean_mode::LIMITED, LIMITED_ONLY, "Pelmora_Limited_Styles_To_Check"},
 };
 
-// The statuses and prefix of `mode`; a mode not in the tables takes those of complete_limited.
+// Whether `mode` names one of CLEAN_MODE_RULES.
+bool is_clean_mode(std::string_view mode);
+
+// The statuses and prefix of `mode`; a mode not in the table takes those of
+// clean_mode::DEFAULT.
 std::span<const std::string_view> clean_mode_statuses(std::string_view mode);
 std::string_view clean_mode_prefix(std::string_view mode);
 

@@ -27,6 +27,17 @@ inline constexpr std::string_view LIMITED_NOT_CHOSEN = "beperkt - gebruiker koos
 inline constexpr std::string_view COMPLETE_NOT_CHOSEN = "volledig - gebruiker koos alleen beperkt";
 }  // namespace exclusion
 
+// The clean modes: a clean library's `selection_mode` (its manifest), the
+// values of pelmora-scan clean --mode and of the window's clean-mode selector.
+namespace clean_mode {
+inline constexpr std::string_view COMPLETE = "complete";
+inline constexpr std::string_view COMPLETE_AND_LIMITED = "complete_limited";
+inline constexpr std::string_view LIMITED = "limited";
+// The mode that the window and pelmora-scan clean start with, and whose rules
+// a mode of no other name follows.
+inline constexpr std::string_view DEFAULT = COMPLETE_AND_LIMITED;
+}  // namespace clean_mode
+
 // The `relation` of a style of the compared folder to the other collection
 // (compare_collections).
 namespace relation {

@@ -61,7 +61,7 @@ struct AppState {
   List records;                       // the last scan's style records, then its error records
   Record summary = Record::object();  // the last scan's summary
   bool scanning = false;              // a scan or copy worker runs: the busy state
-  std::string clean_mode = "complete_limited";
+  std::string clean_mode = std::string(scanner_app::clean_mode::DEFAULT);
   std::string current_filter_key = "all";  // the filter key found at the last refresh
 };
 
