@@ -3,16 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <thread>
 #include <vector>
 
 namespace scanner_app {
 namespace {
-
-// The filter keys that leave records out; any other key shows every record.
-constexpr std::string_view FILTERING_KEYS[] = {"complete",   "limited",  "bad",
-                                               "duplicates", "variants", "usable"};
 
 // `make(record)` of every record, in order. Large lists are split over the
 // cores: taking in 100,000 new results must not stall the window.
@@ -62,9 +57,8 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   const List& records = *records_;
   // What a filter or a search looks at is taken from every record the first
   // time it is needed, and kept until set_records names the records anew.
-  const bool filtered = std::find(std::begin(FILTERING_KEYS), std::end(FILTERING_KEYS),
-                                  filter_key) != std::end(FILTERING_KEYS);
-  if (filtered && facts_.size() != records.size()) {
+  const FilterTest shows = filter_test(filter_key);
+  if (shows != nullptr && facts_.size() != records.size()) {
     facts_ = for_every_record<RowFacts>(records, row_facts);
   }
   if (!search.empty() && search_texts_.size() != records.size()) {
@@ -76,7 +70,7 @@ void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   for (std::size_t k = 0; k < records.size(); ++k) {
     const std::size_t i = sorted ? order_[k] : k;
     if (!search.empty() && search_texts_[i].find(search) == std::string::npos) continue;
-    if (filtered && !facts_match_filter(facts_[i], filter_key)) continue;
+    if (shows != nullptr && !shows(facts_[i])) continue;
     rows_of_[i] = static_cast<std::uint32_t>(positions_.size());
     positions_.push_back(i);
   }

@@ -176,14 +176,34 @@ RowFacts row_facts(const Record& record) {
   return facts;
 }
 
+namespace {
+
+// A filter key that leaves records out, and its test.
+struct FilterRule {
+  std::string_view key;
+  FilterTest shows;
+};
+
+constexpr FilterRule FILTER_RULES[] = {
+    {"complete", [](const RowFacts& facts) { return facts.complete; }},
+    {"limited", [](const RowFacts& facts) { return facts.limited; }},
+    {"bad", [](const RowFacts& facts) { return facts.bad; }},
+    {"duplicates", [](const RowFacts& facts) { return facts.in_duplicate_group; }},
+    {"variants", [](const RowFacts& facts) { return facts.variant; }},
+    {"usable", [](const RowFacts& facts) { return !facts.bad && !facts.exact_copy; }},
+};
+
+}  // namespace
+
+FilterTest filter_test(std::string_view filter_key) {
+  for (const FilterRule& rule : FILTER_RULES)
+    if (rule.key == filter_key) return rule.shows;
+  return nullptr;
+}
+
 bool facts_match_filter(const RowFacts& facts, std::string_view filter_key) {
-  if (filter_key == "complete") return facts.complete;
-  if (filter_key == "limited") return facts.limited;
-  if (filter_key == "bad") return facts.bad;
-  if (filter_key == "duplicates") return facts.in_duplicate_group;
-  if (filter_key == "variants") return facts.variant;
-  if (filter_key == "usable") return !facts.bad && !facts.exact_copy;
-  return true;
+  const FilterTest shows = filter_test(filter_key);
+  return shows == nullptr || shows(facts);
 }
 
 std::string record_search_text(const Record& record) {

@@ -71,6 +71,13 @@ RowFacts row_facts(const Record& record);
 // filter key passes everything, like "all".
 bool facts_match_filter(const RowFacts& facts, std::string_view filter_key);
 
+// The test of a filter key that leaves records out: true for the facts of a
+// record that the filter shows. nullptr for every other key ("all" among them),
+// which shows every record. Looked up once, it spares a refresh over many
+// records a comparison of the key per record.
+using FilterTest = bool (*)(const RowFacts& facts);
+FilterTest filter_test(std::string_view filter_key);
+
 // The text that the search looks in: `filename`, one space and `path` (each
 // empty when absent), lower-cased with the full Unicode mapping.
 std::string record_search_text(const Record& record);
