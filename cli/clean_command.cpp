@@ -70,7 +70,7 @@ int run_clean(std::span<const std::string_view> args) {
   const fs::path parent = local_style_library::path_from_text(parsed.operands[1]);
 
   ScanResult scan = scan_with_progress(root, 0, language);
-  if (!scan.done) return fail(tr(language, "error") + ": " + scan.fatal);
+  if (!scan.done) return fail_with_error(language, scan.fatal);
   const local_style_library::List& records = scan.done->records;
   if (records.empty()) return fail(tr(language, "nothing"));
 

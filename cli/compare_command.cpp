@@ -206,10 +206,10 @@ int run_compare(std::span<const std::string_view> args) {
       if (!style.text_or(key::SHA256).empty()) other_styles.push_back(std::move(style));
   }
   WalkOrderScan scanned = scan_in_walk_order(root, jobs, language);
-  if (!scanned.records) return fail(tr(language, "error") + ": " + scanned.fatal);
+  if (!scanned.records) return fail_with_error(language, scanned.fatal);
   if (fs::is_directory(other_status)) {
     WalkOrderScan of_other = scan_in_walk_order(other, jobs, language);
-    if (!of_other.records) return fail(tr(language, "error") + ": " + of_other.fatal);
+    if (!of_other.records) return fail_with_error(language, of_other.fatal);
     for (lsl::Value& record : *of_other.records)
       if (!scanner_app::is_error_record(record)) other_styles.push_back(std::move(record));
   }

@@ -26,6 +26,10 @@ int fail(std::string_view text) {
   return EXIT_FAILED;
 }
 
+int fail_with_error(std::string_view language, std::string_view message) {
+  return fail(tr(language, "error") + ": " + std::string(message));
+}
+
 int usage_error_in(std::string_view command, std::string_view language, std::string_view message) {
   const std::string program = std::string(PROGRAM) + " " + std::string(command);
   const std::string text = program + ": " + std::string(message) + "\n" +

@@ -16,6 +16,10 @@ void warn(std::string_view text);
 // warn(text), for a failure that ends the command; returns EXIT_FAILED.
 int fail(std::string_view text);
 
+// fail of "ERROR: MESSAGE", ERROR being the `error` caption in `language`: for
+// a job that failed as a whole, such as a scan with its fatal message.
+int fail_with_error(std::string_view language, std::string_view message);
+
 // Writes "pelmora-scan COMMAND: MESSAGE" and the `usage_hint` line in
 // `language` on standard error; returns EXIT_USAGE.
 int usage_error_in(std::string_view command, std::string_view language, std::string_view message);

@@ -150,7 +150,7 @@ int run_scan(std::span<const std::string_view> args) {
   }
 
   ScanResult result = scan_with_progress(root, options.jobs, language);
-  if (!result.done) return fail(tr(language, "error") + ": " + result.fatal);
+  if (!result.done) return fail_with_error(language, result.fatal);
 
   // A report on standard output has it to itself.
   std::FILE* text =

@@ -175,7 +175,7 @@ int run_verify(std::span<const std::string_view> args) {
     }
   } catch (const std::exception& e) {
     line.finish();
-    return fail(tr(language, "error") + ": " + e.what());
+    return fail_with_error(language, e.what());
   }
   line.finish();
 
