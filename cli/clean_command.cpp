@@ -87,16 +87,13 @@ int run_clean(std::span<const std::string_view> args) {
 
   // The copy job on the progress line: its status text after the bar.
   ProgressLine line;
-  const auto draw = [&](std::int64_t done, std::int64_t total, bool urgent = false) {
-    line.draw(done, total, tr(language, "copying", {{"done", done}, {"total", total}}), urgent,
-              tr(language, "copying", {{"done", total}, {"total", total}}));
-  };
-  draw(0, static_cast<std::int64_t>(job.candidates.size()), true);
+  line.draw_count(0, static_cast<std::int64_t>(job.candidates.size()), language, "copying", true);
   std::optional<local_style_library::Record> result;
   std::string fatal;
   scanner_app::copy_clean_library_worker(job, [&](scanner_app::WorkerMessage message) {
     if (auto* progress = std::get_if<scanner_app::CopyProgressMessage>(&message)) {
-      draw(progress->done, progress->total, progress->done == progress->total);
+      line.draw_count(progress->done, progress->total, language, "copying",
+                      progress->done == progress->total);
     } else if (auto* done = std::get_if<scanner_app::CopyDoneMessage>(&message)) {
       result = std::move(done->result);
     } else if (auto* failure = std::get_if<scanner_app::CopyFatalMessage>(&message)) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/logic/catalogue.h"
 #include "platform/output.h"
 
 namespace pelmora_cli {
@@ -74,6 +75,15 @@ void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view 
   std::fflush(stderr);
   drawn_ = true;
   last_draw_ = now;
+}
+
+void ProgressLine::draw_count(std::int64_t done, std::int64_t total, std::string_view language,
+                              std::string_view text_key, bool urgent) {
+  // Two catalogue look-ups per count: not made for a line that draws nothing.
+  if (!live_) return;
+  using scanner_app::catalogue::tr;
+  draw(done, total, tr(language, text_key, {{"done", done}, {"total", total}}), urgent,
+       tr(language, text_key, {{"done", total}, {"total", total}}));
 }
 
 void ProgressLine::finish() {

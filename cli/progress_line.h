@@ -25,6 +25,10 @@ class ProgressLine {
   // total), so that the bar keeps its width while the count grows.
   void draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent = false,
             std::string_view widest = {});
+  // draw of a job's count: the catalogue text `text_key` in `language` with
+  // {done} and {total} filled, the same text at the total as `widest`.
+  void draw_count(std::int64_t done, std::int64_t total, std::string_view language,
+                  std::string_view text_key, bool urgent = false);
   // Wipes the line, when one was drawn, so that what follows starts clean.
   void finish();
 

@@ -29,8 +29,7 @@ class ScanLine {
   }
   void progress(std::int64_t done, std::int64_t total) {
     done_ = done;
-    line_.draw(done, total, tr(language_, "scanning", {{"done", done}, {"total", total}}),
-               done == total, tr(language_, "scanning", {{"done", total}, {"total", total}}));
+    line_.draw_count(done, total, language_, "scanning", done == total);
   }
   void phase(const std::string& key) { line_.draw(done_, total_, tr(language_, key), true); }
   void finish() { line_.finish(); }

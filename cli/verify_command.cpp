@@ -129,9 +129,7 @@ int run_verify(std::span<const std::string_view> args) {
   ProgressLine line;
   const auto total = static_cast<std::int64_t>(copied.size());
   std::int64_t done = 0;
-  const std::string widest = tr(language, "verify_checking", {{"done", total}, {"total", total}});
-  line.draw(0, total, tr(language, "verify_checking", {{"done", 0}, {"total", total}}), true,
-            widest);
+  line.draw_count(0, total, language, "verify_checking", true);
   for (const lsl::Value& entry : copied) {
     const std::string_view copied_to = entry.text_or(key::COPIED_TO);
     const std::optional<std::string> place = place_in_library(copied_to, destination);
@@ -159,8 +157,7 @@ int run_verify(std::span<const std::string_view> args) {
     if (!problem.empty())
       out += std::string(problem) + "\t" + (place ? *place : std::string(copied_to)) + "\n";
     ++done;
-    line.draw(done, total, tr(language, "verify_checking", {{"done", done}, {"total", total}}),
-              done == total, widest);
+    line.draw_count(done, total, language, "verify_checking", done == total);
   }
 
   const std::string library_text = lsl::path_text(library);
