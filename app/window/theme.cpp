@@ -203,6 +203,8 @@ ElidedLabel* make_elided_label(QWidget* parent, const char* name, Qt::TextElideM
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return label;
 }
 

@@ -61,7 +61,9 @@ class ElidedLabel : public QLabel {
 // A label named `name` that shows its text as plain text, never as markup (a
 // folder named "<b>Pop</b>" appears as written).
 QLabel* make_label(QWidget* parent, const char* name, const QString& text = {});
-// An ElidedLabel named `name`, plain text.
+// An ElidedLabel named `name`, plain text, left-aligned and vertically
+// centred; it takes the width that its row leaves it, whatever its text, so
+// that a long text is shortened rather than widening the window.
 ElidedLabel* make_elided_label(QWidget* parent, const char* name, Qt::TextElideMode mode,
                                const QString& text = {});
 // A frame named `name`; the style sheet gives it its look.

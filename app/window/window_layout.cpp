@@ -287,8 +287,6 @@ QWidget* StyleScannerApp::build_button_row_2(QWidget* parent) {
   // A long path keeps its start and its end.
   ui.folder_label =
       make_elided_label(row, "folder_label", Qt::ElideMiddle, QStringLiteral("\u2014"));
-  ui.folder_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  ui.folder_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui.open_button = button(
       row, "open_button", [this] { open_selected_folder(); }, 20);
   ui.website_button = button(
@@ -316,8 +314,6 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   // A status line that holds a path (a saved report, a clean library) keeps its
   // fixed text at the start.
   ui.status_label = make_elided_label(ui.activity_frame, "status_label", Qt::ElideRight);
-  ui.status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  ui.status_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui.progress = new ActivityBar(ui.activity_frame);
   ui.progress->setObjectName("progress");
   ui.progress->setTextVisible(false);
@@ -326,8 +322,6 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   ui.progress->setValue(0);
   // It names files: a long name is shortened in the middle, whole in the tooltip.
   ui.progress_label = make_elided_label(ui.activity_frame, "progress_label", Qt::ElideMiddle);
-  ui.progress_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  ui.progress_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* layout = new QVBoxLayout(ui.activity_frame);
   layout->setContentsMargins(10, 5, 10, 7);
