@@ -1,30 +1,22 @@
 // Shown positions of the results table.
 #include "app/logic/result_rows.h"
 
-#include <algorithm>
 #include <charconv>
-#include <thread>
 #include <vector>
+
+#include "app/logic/split_work.h"
 
 namespace scanner_app {
 namespace {
 
-// `make(record)` of every record, in order. Large lists are split over the
-// cores: taking in 100,000 new results must not stall the window.
+// `make(record)` of every record, in order; a large list split over the cores.
 template <class T, class Make>
 std::vector<T> for_every_record(const List& records, Make make) {
   std::vector<T> out(records.size());
   constexpr std::size_t PER_THREAD_MIN = 8192;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = std::min(cores, records.size() / PER_THREAD_MIN + 1);
-  const std::size_t chunk = (records.size() + threads - 1) / threads;
-  auto fill = [&](std::size_t begin) {
-    const std::size_t end = std::min(records.size(), begin + chunk);
+  split_over_cores(records.size(), PER_THREAD_MIN, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) out[i] = make(records[i]);
-  };
-  std::vector<std::jthread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(fill, t * chunk);
-  fill(0);
+  });
   return out;
 }
 

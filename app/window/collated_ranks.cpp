@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "app/logic/split_work.h"
 #include "app/window/qt_text.h"
 
 namespace scanner_app {
@@ -33,17 +33,10 @@ std::vector<std::optional<QCollatorSortKey>> sort_keys(const std::vector<std::st
                                                        std::string_view language) {
   std::vector<std::optional<QCollatorSortKey>> keys(texts.size());
   constexpr std::size_t PER_THREAD_MIN = 4096;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = std::min(cores, texts.size() / PER_THREAD_MIN + 1);
-  const std::size_t chunk = (texts.size() + threads - 1) / threads;
-  auto fill = [&](std::size_t begin) {
+  split_over_cores(texts.size(), PER_THREAD_MIN, [&](std::size_t begin, std::size_t end) {
     const QCollator collator = collator_for(language);
-    const std::size_t end = std::min(texts.size(), begin + chunk);
     for (std::size_t i = begin; i < end; ++i) keys[i].emplace(collator.sortKey(q(texts[i])));
-  };
-  std::vector<std::jthread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(fill, t * chunk);
-  fill(0);
+  });
   return keys;
 }
 
