@@ -36,6 +36,7 @@
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
+#include "local_style_library/errors.h"
 #include "local_style_library/vocabulary.h"
 
 namespace {
@@ -105,13 +106,14 @@ void show_rows(WindowProbe& app) {
   };
   Value copy = style("Samba Pop (1).sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
                      flags({1, 1, 1, 1}), flags({1, 1, 1}), true, status::COMPLETE);
-  copy.set(key::DUPLICATE_KIND, "exact");
-  Value broken = Value(Object{{key::RECORD_TYPE, Value("error")},
-                              {key::FILENAME, Value("Broken.sty")},
-                              {key::NAME, Value("Broken")},
-                              {key::PATH, Value("/media/usb/Styles/Pop/Broken.sty")},
-                              {key::ERROR_MESSAGE, Value("ongeldige MIDI-header")},
-                              {key::QUALITY_STATUS, Value(status::DAMAGED)}});
+  copy.set(key::DUPLICATE_KIND, local_style_library::duplicate_kind::EXACT);
+  Value broken =
+      Value(Object{{key::RECORD_TYPE, Value(local_style_library::record_type::ERROR_RECORD)},
+                   {key::FILENAME, Value("Broken.sty")},
+                   {key::NAME, Value("Broken")},
+                   {key::PATH, Value("/media/usb/Styles/Pop/Broken.sty")},
+                   {key::ERROR_MESSAGE, Value(local_style_library::msg::INVALID_HEADER)},
+                   {key::QUALITY_STATUS, Value(status::DAMAGED)}});
   app.set_records({
       style("Samba Pop.sty", "SFF2", 120.0, flags({1, 1, 1}), flags({1, 1, 1, 1}),
             flags({1, 1, 1, 1}), flags({1, 1, 1}), true, status::COMPLETE),
@@ -122,8 +124,8 @@ void show_rows(WindowProbe& app) {
   });
   app.refresh_table();
   const std::pair<std::string_view, int> values[] = {
-      {"found", 4}, {"readable", 3},         {"complete", 2},       {"limited", 1},
-      {"bad", 1},   {"duplicate_copies", 1}, {"variant_groups", 0}, {"usable", 2}};
+      {key::FOUND, 4}, {key::READABLE, 3},         {key::COMPLETE, 2},       {key::LIMITED, 1},
+      {key::BAD, 1},   {key::DUPLICATE_COPIES, 1}, {key::VARIANT_GROUPS, 0}, {key::USABLE, 2}};
   for (const auto& [key, value] : values) app.state().summary.set(key, value);
   app.update_summary();
   app.widget<QTableView>("tree")->selectRow(1);
