@@ -110,14 +110,17 @@ std::string value_text(const Value& value) {
 
 StatusAndAdvice status_and_advice(const Record& record, std::string_view language) {
   using catalogue::tr;
-  if (is_bad(record)) return {tr(language, "bad"), tr(language, "exclude"), "bad"};
+  if (is_bad(record)) {
+    return {tr(language, "bad"), tr(language, "exclude"), std::string(row_tag::BAD)};
+  }
   if (is_exact_copy(record)) {
-    return {tr(language, "exact_duplicate"), tr(language, "exclude"), "duplicate"};
+    return {tr(language, "exact_duplicate"), tr(language, "exclude"),
+            std::string(row_tag::DUPLICATE)};
   }
   if (record.text_or(key::QUALITY_STATUS) == status::COMPLETE) {
-    return {tr(language, "complete"), tr(language, "include"), "complete"};
+    return {tr(language, "complete"), tr(language, "include"), std::string(row_tag::COMPLETE)};
   }
-  return {tr(language, "limited"), tr(language, "choice"), "limited"};
+  return {tr(language, "limited"), tr(language, "choice"), std::string(row_tag::LIMITED)};
 }
 
 RowFacts row_facts(const Record& record) {

@@ -16,10 +16,18 @@ namespace scanner_app {
 
 using local_style_library::Record;
 
+// The row tags of the rating, which give a table row its text colour.
+namespace row_tag {
+inline constexpr std::string_view BAD = "bad";
+inline constexpr std::string_view DUPLICATE = "duplicate";
+inline constexpr std::string_view COMPLETE = "complete";
+inline constexpr std::string_view LIMITED = "limited";
+}  // namespace row_tag
+
 struct StatusAndAdvice {
   std::string status;  // in the UI language
   std::string advice;  // in the UI language
-  std::string tag;     // "bad", "duplicate", "complete" or "limited"
+  std::string tag;     // one of row_tag
 };
 
 // The plain text of a value, as cells and CSV fields show it: texts unchanged,

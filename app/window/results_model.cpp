@@ -27,9 +27,9 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 const char* ResultsModel::tag_colour(std::string_view tag) {
-  if (tag == "bad") return RED;
-  if (tag == "complete") return GREEN;
-  if (tag == "duplicate") return DUPLICATE;
+  if (tag == row_tag::BAD) return RED;
+  if (tag == row_tag::COMPLETE) return GREEN;
+  if (tag == row_tag::DUPLICATE) return DUPLICATE;
   return WHITE;
 }
 
