@@ -204,11 +204,6 @@ FilterTest filter_test(std::string_view filter_key) {
   return nullptr;
 }
 
-bool facts_match_filter(const RowFacts& facts, std::string_view filter_key) {
-  const FilterTest shows = filter_test(filter_key);
-  return shows == nullptr || shows(facts);
-}
-
 std::string record_search_text(const Record& record) {
   // Both keys stand near the front of a record: stop once they are found.
   std::string_view filename;
@@ -258,7 +253,8 @@ bool record_matches(const Record& record, std::string_view filter_key, std::stri
   if (!search.empty() && record_search_text(record).find(search) == std::string::npos) {
     return false;
   }
-  return facts_match_filter(row_facts(record), filter_key);
+  const FilterTest shows = filter_test(filter_key);
+  return shows == nullptr || shows(row_facts(record));
 }
 
 namespace {

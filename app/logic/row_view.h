@@ -75,10 +75,6 @@ struct RowFacts {
 };
 RowFacts row_facts(const Record& record);
 
-// Whether a record with these facts passes the filter; a key that is not a
-// filter key passes everything, like "all".
-bool facts_match_filter(const RowFacts& facts, std::string_view filter_key);
-
 // The test of a filter key that leaves records out: true for the facts of a
 // record that the filter shows. nullptr for every other key ("all" among them),
 // which shows every record. Looked up once, it spares a refresh over many
