@@ -102,14 +102,10 @@ fs::path free_temporary(const fs::path& folder) {
 // input/output error, a failure names the platform's reason and the file.
 // A requested stop ends it between two pieces (CopyStopped).
 void copy_content(const fs::path& source, const fs::path& target, const StopFlag* stop) {
-  const auto fail = [](const fs::path& path) {
-    const int code = errno != 0 ? errno : EIO;
-    throw std::system_error(code, std::generic_category(), path_text(path));
-  };
   local_style_library::RegularFile in(source);
   errno = 0;
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) fail(target);
+  if (!out) throw_file_error(target);
   std::vector<std::uint8_t> buffer(1 << 20);
   for (;;) {
     if (stop_requested(stop)) throw CopyStopped();
@@ -117,11 +113,11 @@ void copy_content(const fs::path& source, const fs::path& target, const StopFlag
     if (got == 0) break;
     errno = 0;
     if (!out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got)))
-      fail(target);
+      throw_file_error(target);
   }
   errno = 0;
   out.close();
-  if (!out) fail(target);
+  if (!out) throw_file_error(target);
 }
 
 // Content, then access and modification times, then permission bits without

@@ -9,23 +9,25 @@
 
 namespace scanner_app {
 
+void throw_file_error(const std::filesystem::path& path) {
+  throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
+                          local_style_library::path_text(path));
+}
+
 void write_file_stream(const std::filesystem::path& path,
                        const std::function<void(const FileWriter& write)>& produce) {
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const auto fail = [&path]() {
-    throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
-                            local_style_library::path_text(path));
-  };
-  if (!out) fail();
+  if (!out) throw_file_error(path);
   try {
     produce([&](std::string_view piece) {
       errno = 0;
-      if (!out.write(piece.data(), static_cast<std::streamsize>(piece.size()))) fail();
+      if (!out.write(piece.data(), static_cast<std::streamsize>(piece.size())))
+        throw_file_error(path);
     });
     errno = 0;
     out.close();
-    if (!out) fail();
+    if (!out) throw_file_error(path);
   } catch (...) {
     // A file cut short (a full disk) must not stay behind looking like a
     // whole one; a device or FIFO that was named as the file stays.

@@ -18,6 +18,11 @@ using FileWriter = std::function<void(std::string_view piece)>;
 void write_file_stream(const std::filesystem::path& path,
                        const std::function<void(const FileWriter& write)>& produce);
 
+// Throws the failure of a file operation on `path` that has just set errno:
+// std::system_error of errno (EIO when errno is 0, as a stream may fail without
+// setting it) whose message names the path.
+[[noreturn]] void throw_file_error(const std::filesystem::path& path);
+
 // write_file_stream of `bytes` in one piece.
 void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
 
