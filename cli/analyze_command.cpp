@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
 
@@ -72,10 +73,6 @@ std::optional<std::string> parse_options(std::span<const std::string_view> args,
   return std::nullopt;
 }
 
-std::filesystem::path argument_path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 }  // namespace
 
 int run_analyze(std::span<const std::string_view> args) {
@@ -89,14 +86,14 @@ int run_analyze(std::span<const std::string_view> args) {
   }
 
   std::optional<std::filesystem::path> scan_root;
-  if (options.scan_root) scan_root = argument_path(*options.scan_root);
+  if (options.scan_root) scan_root = lsl::path_from_text(*options.scan_root);
 
   lsl::List results;
   results.reserve(options.files.size());
   bool any_failed = false;
   for (const std::string_view file : options.files) {
     try {
-      results.push_back(lsl::analyze_style_file(argument_path(file), scan_root));
+      results.push_back(lsl::analyze_style_file(lsl::path_from_text(file), scan_root));
     } catch (const std::exception& failure) {
       // Every failure of one file, rejection or file-system error, becomes
       // that file's element; the other files are still analysed.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixtures/demo_collection.h"
+#include "local_style_library/paths.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
@@ -14,8 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string text = argv[1];
-    fixtures::write_demo_collection(std::filesystem::path(std::u8string(text.begin(), text.end())));
+    fixtures::write_demo_collection(local_style_library::path_from_text(argv[1]));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "make-demo-collection: %s\n", failure.what());
     return 1;

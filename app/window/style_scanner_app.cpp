@@ -34,6 +34,7 @@
 #include "app/window/results_model.h"
 #include "app/window/theme.h"
 #include "app/window/window_widgets.h"
+#include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
 
 namespace scanner_app {
@@ -50,7 +51,7 @@ fs::path app_dir() {
 
 fs::path asset_path(std::string_view name) {
   const fs::path dir = app_dir();
-  const fs::path file(std::u8string(name.begin(), name.end()));
+  const fs::path file = local_style_library::path_from_text(name);
   // The program's code lies beside the executable, so the third place is the
   // application folder once more.
   const fs::path candidates[] = {dir / "app" / file, dir / file, dir / file};
