@@ -119,4 +119,9 @@ std::string reasons_line(const Record& record, std::string_view language) {
   return line;
 }
 
+std::string why_line(const Record& record, std::string_view language) {
+  const std::string line = reasons_line(record, language);
+  return line.empty() ? line : catalogue::tr(language, "why") + ": " + line;
+}
+
 }  // namespace scanner_app

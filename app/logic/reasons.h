@@ -49,4 +49,9 @@ std::vector<std::string> reason_texts(const Record& record, std::string_view lan
 // The reason texts joined by "; "; empty for a complete style.
 std::string reasons_line(const Record& record, std::string_view language);
 
+// reasons_line behind the `why` caption ("Why: intros missing: 1 of 3"), as the
+// window shows it under the details and in the assessment cell's tooltip;
+// empty for a complete style.
+std::string why_line(const Record& record, std::string_view language);
+
 }  // namespace scanner_app

@@ -5,7 +5,6 @@
 #include <QColor>
 
 #include "app/logic/app_constants.h"
-#include "app/logic/catalogue.h"
 #include "app/logic/reasons.h"
 #include "app/logic/row_view.h"
 
@@ -46,8 +45,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
       std::string tip = row_cell(*record, std::size_t(index.column()), language_);
       // The assessment says why a style is not complete.
       if (index.column() == 0) {
-        const std::string why = reasons_line(*record, language_);
-        if (!why.empty()) tip += "\n" + catalogue::tr(language_, "why") + ": " + why;
+        const std::string why = why_line(*record, language_);
+        if (!why.empty()) tip += "\n" + why;
       }
       return QString::fromUtf8(tip.data(), qsizetype(tip.size()));
     }

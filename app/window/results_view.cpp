@@ -117,8 +117,8 @@ void StyleScannerApp::show_details() {
   static const Record none = Record::object();
   const Record& shown = record != nullptr ? *record : none;
   ui_->detail_label->setText(q(detail_text(shown, state_.language)));
-  const std::string why = reasons_line(shown, state_.language);
-  ui_->reason_label->setText(why.empty() ? QString() : q(tr("why") + ": " + why));
+  const std::string why = why_line(shown, state_.language);
+  ui_->reason_label->setText(q(why));
   ui_->reason_label->setVisible(!why.empty());
 }
 

@@ -243,6 +243,8 @@ TEST(Reasons, AreJoinedInTheChosenLanguage) {
             "ontbrekende intro's: 1 van 3; ontbrekende endings: 2 van 3");
   EXPECT_EQ(reasons_line(record, "de"), "fehlende Intros: 1 von 3; fehlende Endings: 2 von 3");
   EXPECT_EQ(reasons_line(analysed({}), "nl"), "");
+  EXPECT_EQ(why_line(record, "en"), "Why: intros missing: 1 of 3; endings missing: 2 of 3");
+  EXPECT_EQ(why_line(analysed({}), "en"), "");
 }
 
 TEST(Reasons, EveryReasonIsTranslatedInEveryLanguage) {
