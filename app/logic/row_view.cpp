@@ -29,11 +29,15 @@ std::string present_or_absent(const Record& record, std::string_view key) {
   return value == nullptr ? std::string(ABSENT) : value_text(*value);
 }
 
+std::string text_of(const Record& record, std::string_view key) {
+  const Value* value = record.find(key);
+  return value == nullptr ? std::string() : value_text(*value);
+}
+
 std::string name_cell(const Record& record) {
   const Value* filename = record.find(key::FILENAME);
   if (filename != nullptr && filename->is_set()) return value_text(*filename);
-  const Value* name = record.find(key::NAME);
-  return name == nullptr ? std::string() : value_text(*name);
+  return text_of(record, key::NAME);
 }
 
 std::string tempo_cell(const Record& record) {
@@ -41,11 +45,6 @@ std::string tempo_cell(const Record& record) {
   if (tempo == nullptr) return std::string(ABSENT);
   if (tempo->is_number()) return local_style_library::float_text(tempo->as_float());
   return value_text(*tempo);
-}
-
-std::string text_of(const Record& record, std::string_view key) {
-  const Value* value = record.find(key);
-  return value == nullptr ? std::string() : value_text(*value);
 }
 
 // A UTF-8 white-space character at `pos` (as Python's str.strip sees white
