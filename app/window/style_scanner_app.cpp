@@ -52,9 +52,9 @@ fs::path app_dir() {
 fs::path asset_path(std::string_view name) {
   const fs::path dir = app_dir();
   const fs::path file = local_style_library::path_from_text(name);
-  // The program's code lies beside the executable, so the third place is the
-  // application folder once more.
-  const fs::path candidates[] = {dir / "app" / file, dir / file, dir / file};
+  // The third place, beside the program's code, is the application folder
+  // itself, as the code lies beside the executable: it is not looked at twice.
+  const fs::path candidates[] = {dir / "app" / file, dir / file};
   for (const fs::path& candidate : candidates) {
     std::error_code error;
     if (fs::is_regular_file(candidate, error)) return candidate;
