@@ -217,7 +217,7 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 }
 
 void copy_clean_library_worker(const fs::path& source_root, const fs::path& destination,
-                               const List& eligible, const List& records,
+                               const List& candidates, const List& records,
                                std::string_view selection_mode, const PostMessage& post,
                                const Clock& clock, PathRule rule, const StopFlag* stop) {
   try {
@@ -226,13 +226,13 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
       throw fs::filesystem_error("cannot create the clean library folder", destination,
                                  std::make_error_code(std::errc::file_exists));
 
-    const auto total = static_cast<std::int64_t>(eligible.size());
+    const auto total = static_cast<std::int64_t>(candidates.size());
     std::int64_t copied = 0;
     List failures;
     List copied_styles;
     std::int64_t number = 0;  // candidates handled
     bool stopped = false;
-    for (const Record& record : eligible) {
+    for (const Record& record : candidates) {
       if (stop_requested(stop)) {
         stopped = true;
         break;

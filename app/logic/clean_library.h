@@ -116,7 +116,7 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
                                       PathRule rule = local_style_library::platform_path_rule());
 
 // The copy worker's body: creates `destination` (failing when it exists),
-// copies every record of `eligible` to its path relative to `source_root`
+// copies every record of `candidates` to its path relative to `source_root`
 // (a style outside the source root goes directly into the folder under its
 // file name), never over a file already there (a free name "Name (2).sty"
 // beside it is taken instead) and never leaving a partial file under a
@@ -135,7 +135,7 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 // "stopped": true as its last member (present only then); and copy_stopped
 // takes the place of copy_done. A stop after the last candidate changes nothing.
 void copy_clean_library_worker(const std::filesystem::path& source_root,
-                               const std::filesystem::path& destination, const List& eligible,
+                               const std::filesystem::path& destination, const List& candidates,
                                const List& records, std::string_view selection_mode,
                                const PostMessage& post, const Clock& clock = system_now,
                                PathRule rule = local_style_library::platform_path_rule(),
