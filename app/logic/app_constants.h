@@ -33,6 +33,8 @@ inline constexpr const char* BUTTON_ACTIVE_TEXT =
 inline constexpr const char* ACTIVITY_BG = "#151515";  // background of the activity strip
 inline constexpr const char* DUPLICATE = "#ffd166";    // rows tagged `duplicate`
 inline constexpr const char* BUSY = "#20e3e3";         // activity colour of the busy state
+inline constexpr const char* DISABLED = "#6e6e6e";     // text of a disabled button or selector
+inline constexpr const char* DISABLED_BORDER = "#4d3d12";  // border of a disabled button
 
 // Colours that make the table easier to read.
 inline constexpr const char* ALTERNATE_ROW = "#2e2e2e";  // every second table row, a shade lighter

@@ -119,8 +119,8 @@ QString theme_style_sheet(const QString& font_family) {
       {"@BUSY@", BUSY},
       // The focus ring: the text colour, bright on every face of the theme.
       {"@FOCUS@", WHITE},
-      {"@DISABLED_BORDER@", "#4d3d12"},
-      {"@DISABLED@", "#6e6e6e"},
+      {"@DISABLED_BORDER@", DISABLED_BORDER},
+      {"@DISABLED@", DISABLED},
   };
   for (const auto& [token, colour] : colours) sheet.replace(token, colour);
   sheet.replace("@FONT@", font_family.isEmpty()
