@@ -64,7 +64,7 @@ MarkFacts read_facts(const Value& record, bool with_sha = true) {
   if (!record.is_object()) return d;
   bool path_seen = false;
   std::uint32_t at = 0;
-  for (const Object::Member& member : record.as_object()) {
+  for (const Object::ConstMember member : record.as_object()) {
     const Key& name = member.key;
     if (name == keys.path && !path_seen) {
       path_seen = true;
@@ -230,7 +230,7 @@ void reset_marks(Value& record) {
   bool copy_keys = false;
   Value* held_duplicates = nullptr;
   Value* held_variants = nullptr;
-  for (Object::Member& member : members) {
+  for (const Object::Member member : members) {
     const Key& name = member.key;
     if (name == duplicate_of_key || name == duplicate_kind_key || name == primary_path_key) {
       copy_keys = true;
@@ -248,9 +248,10 @@ void reset_marks(Value& record) {
   }
   if (held_duplicates != nullptr) *held_duplicates = 0;
   if (held_variants != nullptr) *held_variants = 0;
-  // Room for every mark at once (two counts, three copy keys, variant_kind,
-  // variant_paths) instead of doubling: a record grows once and by little.
-  if (held_duplicates == nullptr || held_variants == nullptr) members.reserve(members.size() + 7);
+  // Room for the two counts at once, and for no more: most records get no
+  // other mark, and those that do make room for theirs then.
+  members.reserve(members.size() + (held_duplicates == nullptr ? 1 : 0) +
+                  (held_variants == nullptr ? 1 : 0) + 2);
   if (held_duplicates == nullptr) members.append(key::DUPLICATE_COUNT, 0);
   if (held_variants == nullptr) members.append(key::VARIANT_COUNT, 0);
 }
@@ -554,7 +555,7 @@ void set_variant_paths(List& styles, std::vector<Value>& results, std::span<cons
         (members.begin() + at)->key == variant_paths_key) {
       held = &(members.begin() + at)->value;
     } else if (at != MarkFacts::NOT_HELD) {
-      for (Object::Member& member : members) {
+      for (const Object::Member member : members) {
         if (member.key == variant_paths_key) {
           held = &member.value;
           break;
@@ -566,6 +567,7 @@ void set_variant_paths(List& styles, std::vector<Value>& results, std::span<cons
     } else {
       members.append(variant_paths_key, std::move(results[i]));
     }
+    members.share_keys();
   }
 }
 
@@ -588,6 +590,7 @@ void set_prepared_variant_paths(Value& record, Value list, const MarkFacts& f, b
   } else {
     members.set(key::VARIANT_PATHS, std::move(list));
   }
+  members.share_keys();  // after the marks' changes, if any
 }
 
 bool in_a_group(const Grouping& groups, std::size_t i) {
@@ -613,7 +616,11 @@ Record mark_duplicates(List& styles) {
   const std::vector<Digests> digests = read_digests(styles);
   const Grouping groups = group_all(digests);
   const MarkPlan plan = plan_marks(styles, digests, groups, 1);
-  for (std::size_t i = 0; i < styles.size(); ++i) mark_record(styles[i], i, groups, plan);
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    mark_record(styles[i], i, groups, plan);
+    // Style records have their names alike: they share one list of them.
+    if (styles[i].is_object()) styles[i].as_object().share_keys();
+  }
   return statistics(plan);
 }
 
@@ -641,6 +648,9 @@ MarkFacts prepare_marks(Record& record) {
     facts.variant_paths_added = true;
     members.append(variant_paths_key, Value::list());
   }
+  // Style records have their names alike: they share one list of them (the
+  // views in `facts` stay valid: the values do not move).
+  if (record.is_object()) record.as_object().share_keys();
   return facts;
 }
 
@@ -673,17 +683,20 @@ MarkResult PreparedMarking::mark(List& styles, unsigned threads) {
   groups.behaviour = state_->behaviour.finish();
   groups.musical = state_->musical.finish();
   const MarkPlan plan = plan_marks(styles, facts, groups, threads);
-  // The lists hold views into the records: all are made before any mark
-  // changes a record. The marks change neither paths nor digests, so the
-  // lists are those that mark_variant_paths makes after mark_duplicates.
+  // The lists are made from the facts' views into the records before any
+  // mark changes a record, and each record's list is taken before its own
+  // marks. The marks change neither paths nor digests, so the lists are
+  // those that mark_variant_paths makes after mark_duplicates.
   const PeerLists peers(styles, facts, groups.behaviour, groups.musical, threads);
   for_each_block(styles.size(), threads, [&](std::size_t first, std::size_t last) {
     for (std::size_t i = first; i < last; ++i) {
       const bool grouped = in_a_group(groups, i);
+      // The list is taken before the marks change the record: they may move
+      // its values, and with them a path that the facts view inside it.
+      const bool listed = peers.has_value(i) && (grouped || !facts[i].variant_paths_added);
+      Value list = listed ? peers.value(i) : Value();
       if (grouped) mark_record(styles[i], i, groups, plan);
-      if (peers.has_value(i) && (grouped || !facts[i].variant_paths_added)) {
-        set_prepared_variant_paths(styles[i], peers.value(i), facts[i], grouped);
-      }
+      if (listed) set_prepared_variant_paths(styles[i], std::move(list), facts[i], grouped);
     }
   });
   MarkResult result;

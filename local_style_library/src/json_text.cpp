@@ -186,7 +186,7 @@ class Writer {
         }
         out += '{';
         bool first = true;
-        for (const Object::Member& member : object) {
+        for (const Object::ConstMember member : object) {
           if (!first) out += ',';
           first = false;
           line(depth + 1);
@@ -227,12 +227,17 @@ constexpr std::size_t MAX_DEPTH = 512;
 // held name in constant time, so a record of any width reads in linear time.
 class MemberBuffer {
  public:
+  struct Member {
+    Key key;
+    Value value;
+  };
+
   void add(Key key, Value value) {
-    if (Object::Member* held = find(key.text())) {
+    if (Member* held = find(key.text())) {
       held->value = std::move(value);
       return;
     }
-    members_.push_back(Object::Member{std::move(key), std::move(value)});
+    members_.push_back(Member{std::move(key), std::move(value)});
     if (!slots_.empty()) {
       if (2 * members_.size() > slots_.size()) {
         rebuild_index(2 * slots_.size());
@@ -250,7 +255,7 @@ class MemberBuffer {
     Value value = Value::object();
     Object& object = value.as_object();
     object.reserve(members_.size());
-    for (Object::Member& member : members_) {
+    for (Member& member : members_) {
       object.append(std::move(member.key), std::move(member.value));
     }
     members_.clear();
@@ -262,9 +267,9 @@ class MemberBuffer {
   static constexpr std::size_t INDEX_FROM = 16;
   static constexpr std::size_t FREE = 0;  // slots hold member position + 1
 
-  Object::Member* find(std::string_view name) {
+  Member* find(std::string_view name) {
     if (slots_.empty()) {
-      for (Object::Member& member : members_) {
+      for (Member& member : members_) {
         if (member.key.text() == name) return &member;
       }
       return nullptr;
@@ -272,7 +277,7 @@ class MemberBuffer {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::hash<std::string_view>{}(name)&mask; slots_[i] != FREE;
          i = (i + 1) & mask) {
-      Object::Member& member = members_[slots_[i] - 1];
+      Member& member = members_[slots_[i] - 1];
       if (member.key.text() == name) return &member;
     }
     return nullptr;
@@ -291,7 +296,7 @@ class MemberBuffer {
     slots_[i] = position + 1;
   }
 
-  std::vector<Object::Member> members_;
+  std::vector<Member> members_;
   std::vector<std::size_t> slots_;  // empty below INDEX_FROM members
 };
 

@@ -649,6 +649,7 @@ Record parse_result(const MidiHeader& header, WalkState& s, std::string_view for
   r.append(key::STRUCTURE_SCORE, structure_score);
   r.append(key::MUSICAL_SHA256, hex_text(fingerprints.musical));
   r.append(key::BEHAVIOR_SHA256, hex_text(fingerprints.behaviour));
+  profile.as_object().share_keys();
   r.append(key::AI_PROFILE, std::move(profile));
   return result;
 }

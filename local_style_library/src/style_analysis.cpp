@@ -105,8 +105,8 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   members.append(key::SOURCE, shared_text(local_source::SOURCE));
   members.append(key::SOURCE_LABEL, shared_text(local_source::SOURCE_LABEL));
   members.append(key::SCAN_ROOT, shared_text(path_text(root)));
-  for (Object::Member& member : parsed.as_object()) {
-    members.append(member.key.text(), std::move(member.value));
+  for (const Object::Member member : parsed.as_object()) {
+    members.append(member.key, std::move(member.value));
   }
   return record;
 }

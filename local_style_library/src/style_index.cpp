@@ -200,7 +200,7 @@ class ReusableRecords {
     const Object& members = record.as_object();
     if (members.size() < std::size(STYLE_RECORD_KEYS)) return;
     std::size_t n = 0;
-    for (const Object::Member& member : members) {
+    for (const Object::ConstMember member : members) {
       const std::string_view name = member.key.text();
       if (n < std::size(STYLE_RECORD_KEYS) ? name != STYLE_RECORD_KEYS[n] : !is_mark_key(name))
         return;

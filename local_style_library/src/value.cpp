@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -190,8 +191,8 @@ Value::Value(List list) {
 
 Value::Value(Object object) {
   raw_[0] = static_cast<char>(Kind::object);
-  raw_[1] = 0;  // a plain record, not SHARED
-  set_payload<Object*>(new Object(std::move(object)));
+  raw_[1] = 0;  // a plain record, not SHARED: the Object lives in raw_[8..15]
+  new (raw_ + 8) Object(std::move(object));
 }
 
 // A record held once by the values that share it (Value::shared).
@@ -236,7 +237,7 @@ Value Value::shared(Value value) {
   }
   if (value.is_object()) {
     auto* block = new SharedObjectBlock;
-    block->members = std::move(*value.payload<Object*>());
+    block->members = std::move(value.as_object());
     Value result;
     result.raw_[0] = static_cast<char>(Kind::object);
     result.raw_[1] = static_cast<char>(SHARED);
@@ -309,7 +310,7 @@ void Value::destroy() noexcept {
         SharedObjectBlock* block = payload<SharedObjectBlock*>();
         if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
       } else {
-        delete payload<Object*>();
+        std::launder(reinterpret_cast<Object*>(raw_ + 8))->~Object();
       }
       break;
     default:
@@ -345,7 +346,7 @@ void Value::copy_from(const Value& other) {
       }
       raw_[0] = static_cast<char>(Kind::object);
       raw_[1] = 0;
-      set_payload<Object*>(new Object(*other.payload<Object*>()));
+      new (raw_ + 8) Object(other.as_object());
       return;
     default:
       break;
@@ -437,7 +438,7 @@ List& Value::as_list() {
 const Object& Value::as_object() const {
   if (!is_object()) wrong_kind("a record");
   if (static_cast<unsigned char>(raw_[1]) == SHARED) return payload<SharedObjectBlock*>()->members;
-  return *payload<Object*>();
+  return *std::launder(reinterpret_cast<const Object*>(raw_ + 8));
 }
 
 Object& Value::as_object() {
@@ -446,7 +447,7 @@ Object& Value::as_object() {
     Value plain(Object(payload<SharedObjectBlock*>()->members));
     *this = std::move(plain);
   }
-  return *payload<Object*>();
+  return *std::launder(reinterpret_cast<Object*>(raw_ + 8));
 }
 
 bool Value::is_set() const {
@@ -527,23 +528,186 @@ bool operator==(const Value& a, const Value& b) {
 
 // ---- Object ----
 
+// One record's members: the count, the room, then the values; the names are
+// in `keys`: a list of the record's own (Key[capacity], freed with the
+// block) or, with the low bit set, an interned list.
+struct Object::Block {
+  std::uint32_t size;
+  std::uint32_t capacity;
+  std::uintptr_t keys;
+};
+
+namespace {
+
+constexpr std::uintptr_t INTERNED = 1;
+
+// A list of names held once for every record that has them; never freed.
+struct InternedKeys {
+  alignas(Key) std::uint32_t size;
+  Key* keys() { return reinterpret_cast<Key*>(this + 1); }
+};
+static_assert(sizeof(InternedKeys) % alignof(Key) == 0);
+
+// The interned lists by the bytes of their names' blocks. The most lists
+// held: beyond them a record keeps a list of its own (records read from a
+// file may have their names in any order).
+struct KeyTable {
+  static constexpr std::size_t MAX_LISTS = 4096;
+  std::mutex mutex;
+  std::unordered_map<std::string_view, InternedKeys*> lists;
+};
+
+KeyTable& key_table() {
+  static KeyTable* const table = new KeyTable();
+  return *table;
+}
+
+void* allocate(std::size_t bytes) {
+  void* memory = std::malloc(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+}  // namespace
+
+const Key* Object::key_data() const {
+  if (block_->keys & INTERNED) {
+    return reinterpret_cast<InternedKeys*>(block_->keys & ~INTERNED)->keys();
+  }
+  return reinterpret_cast<const Key*>(block_->keys);
+}
+
+Value* Object::value_data() const { return reinterpret_cast<Value*>(block_ + 1); }
+
+std::size_t Object::size() const { return block_ == nullptr ? 0 : block_->size; }
+
+void Object::make_room(std::size_t n) {
+  static_assert(sizeof(Block) % alignof(Value) == 0);
+  const std::size_t held = size();
+  if (n > 0xFFFFFFFFu) throw std::length_error("record too large");
+  auto* block = static_cast<Block*>(allocate(sizeof(Block) + n * sizeof(Value)));
+  const bool interned = block_ != nullptr && (block_->keys & INTERNED);
+  if (interned) {
+    block->keys = block_->keys;  // the names stay where they are
+  } else {
+    try {
+      block->keys =
+          reinterpret_cast<std::uintptr_t>(allocate(std::max<std::size_t>(n, 1) * sizeof(Key)));
+    } catch (...) {
+      std::free(block);
+      throw;
+    }
+  }
+  block->size = static_cast<std::uint32_t>(held);
+  block->capacity = static_cast<std::uint32_t>(n);
+  if (block_ != nullptr) {
+    // Values and keys move by their bytes: neither refers to its own place.
+    std::memcpy(static_cast<void*>(block + 1), static_cast<const void*>(value_data()),
+                held * sizeof(Value));
+    if (!interned) {
+      std::memcpy(reinterpret_cast<void*>(block->keys), reinterpret_cast<const void*>(block_->keys),
+                  held * sizeof(Key));
+      std::free(reinterpret_cast<void*>(block_->keys));
+    }
+    std::free(block_);
+  }
+  block_ = block;
+}
+
+void Object::own_keys() {
+  if (block_ == nullptr || !(block_->keys & INTERNED)) return;
+  const std::size_t n = block_->capacity;
+  auto* keys = static_cast<Key*>(allocate(std::max<std::size_t>(n, 1) * sizeof(Key)));
+  const Key* names = key_data();
+  for (std::size_t i = 0; i < block_->size; ++i) new (keys + i) Key(names[i]);
+  block_->keys = reinterpret_cast<std::uintptr_t>(keys);
+}
+
 Object::Object(std::initializer_list<std::pair<std::string_view, Value>> members) {
-  members_.reserve(members.size());
+  reserve(members.size());
   for (const auto& [key, value] : members) set(key, value);
 }
 
+Object::Object(const Object& other) {
+  const std::size_t n = other.size();
+  if (n == 0) return;
+  auto* block = static_cast<Block*>(allocate(sizeof(Block) + n * sizeof(Value)));
+  block->size = 0;
+  block->capacity = static_cast<std::uint32_t>(n);
+  block->keys = other.block_->keys;  // an interned list is shared as it is
+  Key* keys = nullptr;
+  try {
+    if (!(other.block_->keys & INTERNED)) {
+      keys = static_cast<Key*>(allocate(n * sizeof(Key)));
+      block->keys = reinterpret_cast<std::uintptr_t>(keys);
+    }
+    Value* values = reinterpret_cast<Value*>(block + 1);
+    const Key* names = other.key_data();
+    const Value* from = other.value_data();
+    for (std::size_t i = 0; i < n; ++i) {
+      new (values + i) Value(from[i]);
+      if (keys != nullptr) {
+        try {
+          new (keys + i) Key(names[i]);
+        } catch (...) {
+          values[i].~Value();
+          throw;
+        }
+      }
+      ++block->size;
+    }
+  } catch (...) {
+    Value* values = reinterpret_cast<Value*>(block + 1);
+    for (std::size_t i = 0; i < block->size; ++i) {
+      values[i].~Value();
+      if (keys != nullptr) keys[i].~Key();
+    }
+    std::free(keys);
+    std::free(block);
+    throw;
+  }
+  block_ = block;
+}
+
+Object::~Object() {
+  if (block_ == nullptr) return;
+  Value* values = value_data();
+  const bool own = !(block_->keys & INTERNED);
+  Key* keys = own ? reinterpret_cast<Key*>(block_->keys) : nullptr;
+  for (std::size_t i = 0; i < block_->size; ++i) {
+    values[i].~Value();
+    if (own) keys[i].~Key();
+  }
+  if (own) std::free(keys);
+  std::free(block_);
+}
+
+void Object::reserve(std::size_t n) {
+  if (n > (block_ == nullptr ? 0 : block_->capacity)) make_room(n);
+}
+
+void Object::shrink_to_fit() {
+  if (block_ == nullptr || block_->capacity == block_->size) return;
+  if (block_->size == 0) {
+    Object empty;
+    std::swap(block_, empty.block_);
+    return;
+  }
+  make_room(block_->size);
+}
+
 const Value* Object::find(std::string_view key) const {
-  for (const Member& member : members_) {
-    if (member.key == key) return &member.value;
+  const std::size_t n = size();
+  if (n == 0) return nullptr;
+  const Key* keys = key_data();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (keys[i] == key) return value_data() + i;
   }
   return nullptr;
 }
 
 Value* Object::find(std::string_view key) {
-  for (Member& member : members_) {
-    if (member.key == key) return &member.value;
-  }
-  return nullptr;
+  return const_cast<Value*>(static_cast<const Object*>(this)->find(key));
 }
 
 Value& Object::operator[](std::string_view key) {
@@ -560,35 +724,119 @@ Value& Object::set(std::string_view key, Value value) {
 }
 
 bool Object::erase(std::string_view key) {
-  auto it = std::find_if(members_.begin(), members_.end(),
-                         [&](const Member& member) { return member.key == key; });
-  if (it == members_.end()) return false;
-  members_.erase(it);
+  const std::size_t n = size();
+  const Value* held = find(key);
+  if (held == nullptr) return false;
+  own_keys();
+  const std::size_t at = static_cast<std::size_t>(held - value_data());
+  Value* values = value_data();
+  Key* keys = reinterpret_cast<Key*>(block_->keys);
+  values[at].~Value();
+  keys[at].~Key();
+  std::memmove(static_cast<void*>(values + at), static_cast<const void*>(values + at + 1),
+               (n - at - 1) * sizeof(Value));
+  std::memmove(static_cast<void*>(keys + at), static_cast<const void*>(keys + at + 1),
+               (n - at - 1) * sizeof(Key));
+  --block_->size;
   return true;
 }
 
 Value& Object::append(std::string_view key, Value value) {
-  members_.push_back(Member{Key(key), std::move(value)});
-  return members_.back().value;
+  return append(Key(key), std::move(value));
 }
 
 Value& Object::append(Key key, Value value) {
-  members_.push_back(Member{std::move(key), std::move(value)});
-  return members_.back().value;
+  const std::size_t n = size();
+  if (block_ == nullptr || n == block_->capacity) make_room(std::max<std::size_t>(4, 2 * n));
+  own_keys();
+  Value* slot = value_data() + n;
+  new (slot) Value(std::move(value));
+  new (reinterpret_cast<Key*>(block_->keys) + n) Key(std::move(key));
+  ++block_->size;
+  return *slot;
+}
+
+void Object::share_keys() noexcept {
+  if (block_ == nullptr || (block_->keys & INTERNED)) return;
+  const std::size_t n = block_->size;
+  const Key* keys = key_data();
+  // Only the system's own names: they are never freed.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!keys[i].is_system_key()) return;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(keys), n * sizeof(Key));
+  // The lists this thread interned last, looked at without the lock: records
+  // made one after another mostly have the same names.
+  thread_local InternedKeys* recent[4] = {};
+  thread_local std::size_t next_recent = 0;
+  InternedKeys* shared = nullptr;
+  for (InternedKeys* list : recent) {
+    if (list != nullptr && list->size == n &&
+        std::memcmp(static_cast<const void*>(list->keys()), bytes.data(), bytes.size()) == 0) {
+      shared = list;
+      break;
+    }
+  }
+  KeyTable& table = key_table();
+  if (shared == nullptr) {
+    std::lock_guard lock(table.mutex);
+    if (auto it = table.lists.find(bytes); it != table.lists.end()) {
+      shared = it->second;
+    } else {
+      if (table.lists.size() >= KeyTable::MAX_LISTS) return;
+      // Without the memory for a new list the record keeps its own.
+      const std::size_t list_bytes = sizeof(InternedKeys) + n * sizeof(Key);
+      auto* list = static_cast<InternedKeys*>(std::malloc(list_bytes));
+      if (list == nullptr) return;
+      list->size = static_cast<std::uint32_t>(n);
+      // The names are system keys: copying them copies their pointers.
+      std::memcpy(static_cast<void*>(list->keys()), bytes.data(), bytes.size());
+      try {
+        table.lists.emplace(
+            std::string_view(reinterpret_cast<const char*>(list->keys()), bytes.size()), list);
+      } catch (...) {
+        std::free(list);
+        return;
+      }
+      shared = list;
+    }
+    recent[next_recent++ % std::size(recent)] = shared;
+  }
+  Key* own = reinterpret_cast<Key*>(block_->keys);
+  for (std::size_t i = 0; i < n; ++i) own[i].~Key();
+  std::free(own);
+  block_->keys = reinterpret_cast<std::uintptr_t>(shared) | INTERNED;
 }
 
 std::vector<std::string_view> Object::keys() const {
   std::vector<std::string_view> names;
-  names.reserve(members_.size());
-  for (const Member& member : members_) names.push_back(member.key.text());
+  names.reserve(size());
+  for (const ConstMember member : *this) names.push_back(member.key.text());
   return names;
 }
 
+Object::iterator Object::begin() {
+  if (block_ == nullptr) return iterator();
+  return iterator(key_data(), value_data(), 0);
+}
+
+Object::iterator Object::end() {
+  if (block_ == nullptr) return iterator();
+  return iterator(key_data(), value_data(), block_->size);
+}
+
+Object::const_iterator Object::begin() const { return const_cast<Object*>(this)->begin(); }
+Object::const_iterator Object::end() const { return const_cast<Object*>(this)->end(); }
+
 bool operator==(const Object& a, const Object& b) {
-  if (a.members_.size() != b.members_.size()) return false;
-  for (std::size_t i = 0; i < a.members_.size(); ++i) {
-    if (a.members_[i].key.text() != b.members_[i].key.text()) return false;
-    if (!(a.members_[i].value == b.members_[i].value)) return false;
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  const Key* x = a.key_data();
+  const Key* y = b.key_data();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i].text() != y[i].text()) return false;
+    if (!(a.value_data()[i] == b.value_data()[i])) return false;
   }
   return true;
 }
@@ -610,8 +858,12 @@ std::size_t heap_bytes(const Value& value) {
     case Kind::object: {
       if (value.is_shared()) return 0;  // held once, by its block
       const Object& object = value.as_object();
-      std::size_t bytes = sizeof(Object) + object.size() * sizeof(Object::Member);
-      for (const Object::Member& member : object) {
+      std::size_t bytes = 0;
+      if (object.block_ != nullptr) {
+        bytes += sizeof(Object::Block) + object.block_->capacity * sizeof(Value);
+        if (!(object.block_->keys & INTERNED)) bytes += object.block_->capacity * sizeof(Key);
+      }
+      for (const Object::ConstMember member : object) {
         bytes += heap_bytes(member.value);
         if (!known_key_blocks().contains(member.key.text())) {
           bytes += sizeof(std::uint32_t) + member.key.text().size() + 1;

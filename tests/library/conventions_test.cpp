@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
 
 namespace local_style_library {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 TEST(Conventions, TextsOfTheNumberAndJsonRules) {
   struct Case {
@@ -220,6 +226,78 @@ TEST(Conventions, SharedValuesReadAndChangeLikePlainOnes) {
   // Short texts and other kinds stay as they are.
   EXPECT_FALSE(Value::shared(Value("short")).is_shared());
   EXPECT_FALSE(Value::shared(Value(7)).is_shared());
+}
+
+// Records whose names share one list (share_keys) read, copy, compare and
+// change like any other: a change to one, of any kind, leaves the others
+// that share its names as they were, and keeps the order of the names.
+TEST(Conventions, RecordsThatShareTheirNamesChangeEachOnTheirOwn) {
+  const auto make = [](int n) {
+    Value record = Value::object();
+    Object& members = record.as_object();
+    members.append(key::PATH, "/styles/a style with a long name " + std::to_string(n) + ".sty");
+    members.append(key::SIZE, n);
+    members.append(key::STRUCTURE, Object{{key::BREAK, n}});
+    members.append(key::CHANNELS, List{n, n + 1});
+    return record;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> change;
+    std::vector<std::string_view> keys;
+  };
+  const Case cases[] = {
+      {"a held key set",
+       [](Value& r) { r.set(key::SIZE, 99); },
+       {key::PATH, key::SIZE, key::STRUCTURE, key::CHANNELS}},
+      {"a system key appended",
+       [](Value& r) { r.set(key::NAME, "x"); },
+       {key::PATH, key::SIZE, key::STRUCTURE, key::CHANNELS, key::NAME}},
+      {"a key of its own appended",
+       [](Value& r) { r["an unknown key"] = 1; },
+       {key::PATH, key::SIZE, key::STRUCTURE, key::CHANNELS, "an unknown key"}},
+      {"the first key erased",
+       [](Value& r) { r.erase(key::PATH); },
+       {key::SIZE, key::STRUCTURE, key::CHANNELS}},
+      {"erased and set again",
+       [](Value& r) { r.erase(key::SIZE), r.set(key::SIZE, 1); },
+       {key::PATH, key::STRUCTURE, key::CHANNELS, key::SIZE}},
+      {"room made and given back",
+       [](Value& r) { r.as_object().reserve(40), r.as_object().shrink_to_fit(); },
+       {key::PATH, key::SIZE, key::STRUCTURE, key::CHANNELS}},
+      {"a member changed in place",
+       [](Value& r) { r.find(key::STRUCTURE)->set(key::BREAK, 0); },
+       {key::PATH, key::SIZE, key::STRUCTURE, key::CHANNELS}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value first = make(1), second = make(2);
+    const std::string first_text = to_json_text(first), second_text = to_json_text(second);
+    const std::size_t own_names = heap_bytes(first);
+    first.as_object().share_keys();
+    second.as_object().share_keys();
+    EXPECT_LT(heap_bytes(first), own_names);  // the names are held once, elsewhere
+    EXPECT_EQ(to_json_text(first), first_text);
+    Value copy = first;
+    EXPECT_TRUE(copy == first);
+    EXPECT_TRUE(copy == make(1));
+
+    c.change(copy);
+    EXPECT_THAT(copy.as_object().keys(), ElementsAreArray(c.keys));
+    EXPECT_EQ(to_json_text(first), first_text);
+    EXPECT_EQ(to_json_text(second), second_text);
+    copy.as_object().share_keys();  // shared again, or kept with a name of its own
+    EXPECT_THAT(copy.as_object().keys(), ElementsAreArray(c.keys));
+  }
+  // A record with a name of its own keeps its names.
+  Value unknown = Value(Object{{"an unknown key", 1}, {key::SIZE, 2}});
+  const std::size_t bytes = heap_bytes(unknown);
+  unknown.as_object().share_keys();
+  EXPECT_EQ(heap_bytes(unknown), bytes);
+  EXPECT_THAT(unknown.as_object().keys(), ElementsAre("an unknown key", key::SIZE));
+  Value empty = Value::object();
+  empty.as_object().share_keys();
+  EXPECT_EQ(to_json_text(empty), "{}");
 }
 
 // A slice of a shared text shows its bytes and keeps the text alive after

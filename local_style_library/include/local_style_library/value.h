@@ -17,12 +17,14 @@
 // other.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,9 @@ class Key {
   ~Key();
 
   std::string_view text() const;
+  // True for one of the system's own key names (SYSTEM_KEYS), which live as
+  // long as the process.
+  bool is_system_key() const { return bits_ != 0 && (bits_ & OWNED) == 0; }
   bool operator==(std::string_view other) const { return text() == other; }
   // The same name; for two of the system's own key names one comparison of
   // pointers, so a walk over many members may compare with a Key made once.
@@ -190,23 +195,42 @@ class Value {
   alignas(8) char raw_[16];
 };
 
-// The members of a record, in insertion order.
+// The members of a record, in insertion order: their values in one block,
+// and their names either in a list of the record's own or, once
+// share_keys() has found the same names in the same order before, in a list
+// held once for every record that has them (interned lists live as long as
+// the process, and there are a bounded number of them). An empty record
+// holds no memory. Iterating gives Member views: the name and the value in
+// place.
 class Object {
  public:
+  template <bool Const>
+  class Iterator;
   struct Member {
-    Key key;
-    Value value;
+    const Key& key;
+    Value& value;
   };
-  using iterator = std::vector<Member>::iterator;
-  using const_iterator = std::vector<Member>::const_iterator;
+  struct ConstMember {
+    const Key& key;
+    const Value& value;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
 
   Object() = default;
   Object(std::initializer_list<std::pair<std::string_view, Value>> members);
+  Object(const Object& other);
+  Object(Object&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  Object& operator=(Object other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~Object();
 
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
-  void reserve(std::size_t n) { members_.reserve(n); }
-  void shrink_to_fit() { members_.shrink_to_fit(); }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  void reserve(std::size_t n);
+  void shrink_to_fit();
 
   const Value* find(std::string_view key) const;
   Value* find(std::string_view key);
@@ -218,17 +242,96 @@ class Object {
   Value& append(std::string_view key, Value value);
   Value& append(Key key, Value value);
 
+  // Holds the names in the one list that records with the same names in the
+  // same order share, when they are all system keys: for a record that many
+  // others have the names of (a style record, its profile). Never moves the
+  // values, and never fails: without the memory for it, the names stay
+  // where they are.
+  void share_keys() noexcept;
+
   std::vector<std::string_view> keys() const;
 
-  iterator begin() { return members_.begin(); }
-  iterator end() { return members_.end(); }
-  const_iterator begin() const { return members_.begin(); }
-  const_iterator end() const { return members_.end(); }
+  iterator begin();
+  iterator end();
+  const_iterator begin() const;
+  const_iterator end() const;
 
   friend bool operator==(const Object& a, const Object& b);
 
  private:
-  std::vector<Member> members_;
+  struct Block;
+  friend std::size_t heap_bytes(const Value& value);
+  const Key* key_data() const;
+  Value* value_data() const;
+  // Room for `n` members, the names a list of the record's own.
+  void make_room(std::size_t n);
+  void own_keys();
+
+  Block* block_ = nullptr;
+};
+
+template <bool Const>
+class Object::Iterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = std::conditional_t<Const, ConstMember, Member>;
+  using difference_type = std::ptrdiff_t;
+  using reference = value_type;
+  // What operator-> gives: the view, held for the expression.
+  struct pointer {
+    value_type view;
+    const value_type* operator->() const { return &view; }
+  };
+
+  Iterator() = default;
+  Iterator(const Key* keys, Value* values, std::size_t at)
+      : keys_(keys), values_(values), at_(at) {}
+  // A const iterator from a mutable one.
+  template <bool C = Const, class = std::enable_if_t<C>>
+  Iterator(const Iterator<false>& other)
+      : keys_(other.keys_), values_(other.values_), at_(other.at_) {}
+
+  reference operator*() const { return reference{keys_[at_], values_[at_]}; }
+  pointer operator->() const { return pointer{**this}; }
+  reference operator[](difference_type n) const { return *(*this + n); }
+  Iterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  Iterator operator++(int) {
+    Iterator before = *this;
+    ++at_;
+    return before;
+  }
+  Iterator& operator--() {
+    --at_;
+    return *this;
+  }
+  Iterator operator--(int) {
+    Iterator before = *this;
+    --at_;
+    return before;
+  }
+  Iterator& operator+=(difference_type n) {
+    at_ = static_cast<std::size_t>(static_cast<difference_type>(at_) + n);
+    return *this;
+  }
+  Iterator& operator-=(difference_type n) { return *this += -n; }
+  friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+  friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+  friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+  friend difference_type operator-(const Iterator& a, const Iterator& b) {
+    return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
+  }
+  friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+  friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+
+ private:
+  template <bool>
+  friend class Iterator;
+  const Key* keys_ = nullptr;
+  Value* values_ = nullptr;
+  std::size_t at_ = 0;
 };
 
 using Record = Value;
