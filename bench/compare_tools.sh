@@ -39,7 +39,8 @@
 #     and the window (build/tools/qt/window-screenshot, offscreen) holding the
 #     results of the same scan.
 #
-# Targets (the verdict lines at the end):
+# Targets (the verdict lines at the end, each with its gap: the room to spare
+# when positive, what is missing when negative):
 #  - serial tail at most 5 % of the all-core scan (median of step 3);
 #  - all cores at least 0.7 x min(cores, 16) times as fast as --jobs 1 (step 2);
 #  - --jobs 1 at most 3 x openssl dgst -sha256 over the same files (step 1);
@@ -111,6 +112,13 @@ trap cleanup EXIT
 # A verdict line: met, MISSED, n/a (not measured here) or ref (a reference).
 verdict() { printf '%-7s%s\n' "$1" "$2" | tee -a "$verdicts"; }
 met_or_missed() { if [ "$1" = 1 ]; then echo met; else echo MISSED; fi; }
+# The gap to a target: "at_most MEASURED LIMIT" or "at_least MEASURED LIMIT";
+# positive is room to spare, negative what is missing, also as a share of the limit.
+gap() {
+  awk -v kind="$1" -v m="$2" -v t="$3" 'BEGIN {
+    g = kind == "at_most" ? t - m : m - t
+    printf "gap %+.4g (%+.1f %% of the target)", g, t != 0 ? 100 * g / t : 0 }'
+}
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 now_ns() { date +%s%N; }
 # Seconds that "$@" takes, its output discarded.
@@ -198,16 +206,19 @@ median = {r["command"]: r["median"] for r in results}
 names = list(median)
 scan_all, scan_one, sha256sum, openssl, jdupes, mido = (median[n] for n in names)
 mido_scaled = mido * count / mido_count
+def gap(measured, target, at_most):
+    g = target - measured if at_most else measured - target
+    return f"gap {g:+.4g} ({100 * g / target:+.1f} % of the target)"
 print(f"{'command':<38}{'median s':>12}{'/ openssl':>12}")
 for name in names:
     value = median[name]
     print(f"{name:<38}{value:>12.3f}{value / openssl:>12.2f}")
 print(f"{'mido, scaled to all ' + str(count) + ' files':<38}{mido_scaled:>12.1f}{mido_scaled / openssl:>12.1f}")
-print(f"VERDICT {int(scan_one <= 3 * openssl)} --jobs 1 at most 3 x openssl dgst -sha256 over the same files: {scan_one / openssl:.2f} x ({scan_one:.3f} s vs {openssl:.3f} s)")
-print(f"VERDICT {int(scan_one < sha256sum)} --jobs 1 faster than sha256sum: {scan_one:.3f} s vs {sha256sum:.3f} s")
+print(f"VERDICT {int(scan_one <= 3 * openssl)} --jobs 1 at most 3 x openssl dgst -sha256 over the same files: {scan_one / openssl:.2f} x ({scan_one:.3f} s vs {openssl:.3f} s); {gap(scan_one / openssl, 3, True)}")
+print(f"VERDICT {int(scan_one < sha256sum)} --jobs 1 faster than sha256sum: {scan_one:.3f} s vs {sha256sum:.3f} s; {gap(scan_one, sha256sum, True)}")
 # jdupes reads only the files that share a size with another: a reference, not a target.
 print(f"VERDICT ref all cores beside jdupes -r: {scan_all:.3f} s vs {jdupes:.3f} s ({scan_all / jdupes:.2f} x)")
-print(f"VERDICT {int(mido_scaled >= 300 * scan_all)} at least 300 x faster than mido (scaled from 1/{share} of the files): {mido_scaled / scan_all:.0f} x")
+print(f"VERDICT {int(mido_scaled >= 300 * scan_all)} at least 300 x faster than mido (scaled from 1/{share} of the files): {mido_scaled / scan_all:.0f} x; {gap(mido_scaled / scan_all, 300, False)}")
 EOF
 grep -v '^VERDICT' "$work/hot"
 hot_verdicts() {
@@ -268,6 +279,9 @@ import json, sys
 rows = json.load(open(sys.argv[1]))["benchmarks"]
 before = float(sys.argv[2])
 fastest = {r["run_name"]: r["real_time"] for r in rows if r.get("aggregate_name") == "min"}
+def gap(measured, target, at_most):
+    g = target - measured if at_most else measured - target
+    return f"gap {g:+.4g} ({100 * g / target:+.1f} % of the target)"
 def ratio(name, size):
     return fastest[f"BM_OpenSslSha256/{size}"] / fastest[f"{name}/{size}"]
 print(f"{'benchmark':<28}{'40 KB us':>12}{'/ openssl':>12}{'30 MB ms':>12}{'/ openssl':>12}")
@@ -276,9 +290,9 @@ for name in ("BM_OpenSslSha256", "BM_Analysis", "BM_AnalyzeStyleFile"):
           f"{fastest[name + '/1'] / 1000:>12.2f}{ratio(name, 1):>12.2f}")
 print("(speed as a share of OpenSSL's over the bytes the analysis hashes)")
 a0, f0, a1 = ratio("BM_Analysis", 0), ratio("BM_AnalyzeStyleFile", 0), ratio("BM_Analysis", 1)
-print(f"VERDICT {int(a0 >= 0.8)} 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed: {a0:.2f}")
-print(f"VERDICT {int(f0 >= 0.7)} 40 KB style: analyze_style_file at least 0.7 of OpenSSL's speed: {f0:.2f}")
-print(f"VERDICT {int(a1 >= before)} 30 MB file: analysis no slower than before ({before:.2f} of OpenSSL's speed): {a1:.2f}")
+print(f"VERDICT {int(a0 >= 0.8)} 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed: {a0:.2f}; {gap(a0, 0.8, False)}")
+print(f"VERDICT {int(f0 >= 0.7)} 40 KB style: analyze_style_file at least 0.7 of OpenSSL's speed: {f0:.2f}; {gap(f0, 0.7, False)}")
+print(f"VERDICT {int(a1 >= before)} 30 MB file: analysis no slower than before ({before:.2f} of OpenSSL's speed): {a1:.2f}; {gap(a1, before, False)}")
 EOF
 grep -v '^VERDICT' "$work/parse"
 
@@ -411,17 +425,17 @@ fi
 echo
 echo "== targets ($(uptime))"
 awk -v s="$tail_share" 'BEGIN {exit !(s <= 5)}' && ok=1 || ok=0
-verdict "$(met_or_missed $ok)" "serial tail at most 5 % of the all-core scan: $tail_share % ($tail_seconds s of $total_seconds s, median of $pairs)"
+verdict "$(met_or_missed $ok)" "serial tail at most 5 % of the all-core scan: $tail_share % ($tail_seconds s of $total_seconds s, median of $pairs); $(gap at_most "$tail_share" 5)"
 awk -v r="$ratio_median" -v n="$need" 'BEGIN {exit !(r >= n)}' && ok=1 || ok=0
-verdict "$(met_or_missed $ok)" "all cores at least $need x as fast as --jobs 1 ($cores cores): $ratio_median x (median of $pairs paired runs; $all_median s vs $one_median s)"
+verdict "$(met_or_missed $ok)" "all cores at least $need x as fast as --jobs 1 ($cores cores): $ratio_median x (median of $pairs paired runs; $all_median s vs $one_median s); $(gap at_least "$ratio_median" "$need")"
 hot_verdicts
 grep '^VERDICT' "$work/parse" | while read -r _ ok text; do verdict "$(met_or_missed "$ok")" "$text"; done
 awk -v h="$heap_per_record" 'BEGIN {exit !(h <= 2048)}' && ok=1 || ok=0
-verdict "$(met_or_missed $ok)" "heap at most 2 KB per record: $heap_per_record bytes (median of $pairs scans of $count files)"
+verdict "$(met_or_missed $ok)" "heap at most 2 KB per record: $heap_per_record bytes (median of $pairs scans of $count files); $(gap at_most "$heap_per_record" 2048)"
 if [ "$memory_files" -gt 0 ]; then
   if [ -n "${scan_peak:-}" ]; then
     [ "$scan_peak" -lt 400 ] && ok=1 || ok=0
-    verdict "$(met_or_missed $ok)" "peak memory of pelmora-scan scan on $memory_files files under 400 MB: $scan_peak MB"
+    verdict "$(met_or_missed $ok)" "peak memory of pelmora-scan scan on $memory_files files under 400 MB: $scan_peak MB; $(gap at_most "$scan_peak" 400)"
   else
     verdict MISSED "peak memory of pelmora-scan scan: /usr/bin/time gave no figure"
   fi
@@ -429,7 +443,7 @@ if [ "$memory_files" -gt 0 ]; then
     verdict n/a "peak memory of the window: $window is not built"
   elif [ -n "${window_peak:-}" ]; then
     [ "$window_peak" -lt 400 ] && ok=1 || ok=0
-    verdict "$(met_or_missed $ok)" "peak memory of the window holding $memory_files results under 400 MB: $window_peak MB"
+    verdict "$(met_or_missed $ok)" "peak memory of the window holding $memory_files results under 400 MB: $window_peak MB; $(gap at_most "$window_peak" 400)"
   else
     verdict MISSED "peak memory of the window: /usr/bin/time gave no figure"
   fi
@@ -440,11 +454,11 @@ if [ "$cold" = 0 ]; then
   verdict n/a "cold cache: COLD=0"
 else
   awk -v s="$cold_scan" -v c="$cold_cat" 'BEGIN {exit !(s <= c)}' && ok=1 || ok=0
-  verdict "$(met_or_missed $ok)" "cold cache ($cold): scan no slower than cat: $cold_scan s vs $cold_cat s (jdupes -r $cold_jdupes s)"
+  verdict "$(met_or_missed $ok)" "cold cache ($cold): scan no slower than cat: $cold_scan s vs $cold_cat s (jdupes -r $cold_jdupes s); $(gap at_most "$cold_scan" "$cold_cat")"
 fi
 if [ -n "$throttle_reason" ]; then
   verdict n/a "throttled device: $throttle_reason"
 else
   awk -v s="$t_scan" -v c="$t_cat" 'BEGIN {exit !(s <= 1.1 * c)}' && ok=1 || ok=0
-  verdict "$(met_or_missed $ok)" "throttled to $throttle_mbps MB/s: scan within 10 % of cat: $t_scan s vs $t_cat s (jdupes -r $t_jdupes s)"
+  verdict "$(met_or_missed $ok)" "throttled to $throttle_mbps MB/s: scan within 10 % of cat: $t_scan s vs $t_cat s (jdupes -r $t_jdupes s); $(gap at_most "$t_scan" "$(awk -v c="$t_cat" 'BEGIN {print 1.1 * c}')")"
 fi
