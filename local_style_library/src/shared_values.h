@@ -4,9 +4,8 @@
 // records made after (Value::shared): 100,000 records hold a few hundred of
 // each instead of 100,000. The caches of values that differ from style to
 // style are the process's, shared by every thread under a lock, so that each
-// such value is held once however many threads analyse; those of the few
-// fixed texts are each thread's own (thread_local). A value lives on in its
-// records when its cache forgets it.
+// such value is held once however many threads analyse. A value lives on in
+// its records when its cache forgets it.
 #pragma once
 
 #include <cstddef>
@@ -44,22 +43,17 @@ class SharedValueCache {
   std::unordered_map<K, Value, Hash> values_;
 };
 
-// `text` as a value shared with the values made of the same text before on
-// this thread: for the fixed texts of a record (its source, statuses, the
-// profile's words) and those that all records of a scan hold alike (the scan root).
+// `text` as a value shared with the values made of the same text before, on
+// any thread: for the fixed texts of a record (its source, statuses, the
+// profile's words), those that all records of a scan hold alike (the scan
+// root) and those that many styles have alike (the arrangement focus of a set
+// of instruments). The cache is one for the process and never destroyed:
+// per-thread caches would be destroyed at each thread's end, which the
+// Windows runtime does after it has freed their storage.
 inline Value shared_text(std::string_view text) {
-  thread_local SharedValueCache<std::string> texts;
+  static auto* const texts = new SharedValueCache<std::string>;
   if (text.size() <= 14) return Value(text);  // lives inside the value
-  return texts.get(std::string(text), [&] { return Value(text); });
-}
-
-// `text` as a value shared with the values made of the same text before on
-// any thread: for the texts that differ from style to style but that many
-// styles have alike (the arrangement focus of a set of instruments).
-inline Value commonly_shared_text(std::string_view text) {
-  static SharedValueCache<std::string> texts;
-  if (text.size() <= 14) return Value(text);  // lives inside the value
-  return texts.get(std::string(text), [&] { return Value(text); });
+  return texts->get(std::string(text), [&] { return Value(text); });
 }
 
 // One shared empty list for every record (the profile's best_for_songs and

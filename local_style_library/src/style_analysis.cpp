@@ -19,31 +19,6 @@ namespace local_style_library {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// `folder` resolved, weakly (a scan root) or wholly (a file's own folder).
-// The last one is kept per thread: the files of a scan name one root, and
-// files of one folder come one after another, so each thread resolves a
-// folder once instead of once per file.
-fs::path resolved_folder(const fs::path& folder, bool weakly) {
-  thread_local fs::path last_folder;
-  thread_local fs::path last_resolved;
-  thread_local bool last_weakly = false;
-  thread_local bool known = false;
-  if (known && weakly == last_weakly && folder.native() == last_folder.native()) {
-    return last_resolved;
-  }
-  fs::path resolved = weakly ? fs::weakly_canonical(folder) : fs::canonical(folder);
-  known = false;
-  last_folder = folder;
-  last_resolved = resolved;
-  last_weakly = weakly;
-  known = true;
-  return resolved;
-}
-
-}  // namespace
-
 Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
   // The status, following links, decides the limits before the file is
   // opened; a missing or unreadable entry gives the file system's own error.
@@ -69,8 +44,10 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
 
   // The file's own folder is the one the caller named it in, resolved.
   const bool given = scan_root && !scan_root->empty();
-  const fs::path root =
-      resolved_folder(given ? fs::absolute(*scan_root) : fs::absolute(path).parent_path(), given);
+  // Resolved anew for each file: the library keeps nothing between calls, and
+  // a link in the folder's path may point elsewhere by the next call.
+  const fs::path root = given ? fs::weakly_canonical(fs::absolute(*scan_root))
+                              : fs::canonical(fs::absolute(path).parent_path());
   const fs::path resolved = fs::canonical(path);
   const std::int64_t mtime_ns = modification_time_ns(path);
 

@@ -99,6 +99,28 @@ TEST(AnalyzeStyleFile, ResolvesPathAndScanRoot) {
   }
 }
 
+// A host that scans again after a link in the root's path was pointed at
+// another folder gets the new folder: nothing of the last call is kept.
+TEST(AnalyzeStyleFile, ResolvesTheRootAnewAfterItsLinkMoved) {
+  const fixtures::TempFolder folder("analysis_moved_link");
+  const fs::path base = fs::canonical(folder.path());
+  fixtures::write_file(base / "one/x.sty", SMALLEST);
+  fixtures::write_file(base / "two/x.sty", SMALLEST);
+  fs::create_symlink(base / "one", base / "Styles");
+  for (const std::optional<fs::path>& scan_root :
+       {std::optional<fs::path>(base / "Styles"), std::optional<fs::path>()}) {
+    SCOPED_TRACE(scan_root ? "scan root given" : "no scan root");
+    fs::remove(base / "Styles");
+    fs::create_symlink(base / "one", base / "Styles");
+    EXPECT_EQ(analyze_style_file(base / "Styles/x.sty", scan_root).text_or(key::SCAN_ROOT),
+              text(base / "one"));
+    fs::remove(base / "Styles");
+    fs::create_symlink(base / "two", base / "Styles");
+    const Record record = analyze_style_file(base / "Styles/x.sty", scan_root);
+    EXPECT_EQ(record.text_or(key::SCAN_ROOT), text(base / "two"));
+    EXPECT_EQ(record.text_or(key::PATH), text(base / "two/x.sty"));
+  }
+}
 TEST(AnalyzeStyleFile, AnythingButARegularFileIsRefusedWithoutWaiting) {
   const fixtures::TempFolder folder("analysis_special");
   ASSERT_EQ(::mkfifo((folder / "Pipe.sty").c_str(), 0644), 0);
