@@ -323,6 +323,11 @@ TEST(ScanJob, AnalysisStartsWhileTheWalkGoesOn) {
   constexpr int FILES = 300;
   std::atomic<bool> walking{false};
   std::atomic<int> during_walk{0};
+  // On several threads the walk waits after its tenth file until an analysis
+  // has begun, so that a loaded machine that is slow to start the threads
+  // cannot make the walk end first; a scan that never overlaps the walk
+  // fails after the wait.
+  bool wait_for_analysis = false;
   ScanSteps steps;
   steps.walk = [&](const fs::path&, const WalkFound& found) {
     walking = true;
@@ -331,6 +336,11 @@ TEST(ScanJob, AnalysisStartsWhileTheWalkGoesOn) {
       files.push_back("/r/" + std::to_string(1000 + i) + ".sty");
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (!found(files.back(), files.size())) break;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (wait_for_analysis && i == 9 && during_walk == 0 &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     walking = false;
     return files;
@@ -348,6 +358,7 @@ TEST(ScanJob, AnalysisStartsWhileTheWalkGoesOn) {
   run_scan("/r", sequential.post(), 1, steps);
   EXPECT_EQ(during_walk, 0);
   Recorder parallel;
+  wait_for_analysis = true;
   run_scan("/r", parallel.post(), 4, steps);
   EXPECT_GT(during_walk, 0);
   EXPECT_EQ(parallel.lines(), sequential.lines());
