@@ -1,13 +1,15 @@
 // Writers of one style index at the same time, and what a writer must never
 // do to the files around the index: processes scanning different roots into
 // one index all end up in it, a link planted where the temporary file goes is
-// never followed, and a rewritten index keeps its permission bits and owner.
+// never followed, a rewritten index keeps its permission bits and owner, and
+// another user who may write the index may take its lock.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -137,6 +139,41 @@ TEST(IndexWriters, ARewrittenIndexKeepsItsPermissionBitsAndOwner) {
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   EXPECT_EQ(load_index(index).find(key::STYLES)->as_list().size(), 1u);
+}
+
+// The lock file stays beside the index, made by the first writer: another
+// user who may write the index and its folder must still be able to take the
+// lock, though the lock file is not theirs to write.
+TEST(IndexWriters, AnotherUserWhoMayWriteTheIndexMayTakeItsLock) {
+  if (!fixtures::unprivileged_user_refusal().empty())
+    GTEST_SKIP() << fixtures::unprivileged_user_refusal();
+  TempFolder folder;
+  fixtures::write_file(folder / "first" / "a.sty", style_of(1));
+  fixtures::write_file(folder / "second" / "b.sty", style_of(2));
+  fixtures::make_readable_to_all(folder.path());
+  const fs::path index = folder / "styles.json";
+  scan_folder(folder / "first", index);
+  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read |
+                           fs::perms::others_write;
+  fs::permissions(folder.path(), fs::perms::all, fs::perm_options::replace);
+  fs::permissions(index, shared, fs::perm_options::replace);
+  fs::permissions(folder / "styles.json.lock",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read,
+                  fs::perm_options::replace);
+
+  const std::string outcome = fixtures::run_unprivileged([&]() -> std::string {
+    try {
+      scan_folder(folder / "second", index);
+      return "scanned";
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+  });
+
+  EXPECT_EQ(outcome, "scanned");
+  EXPECT_EQ(load_index(index).find(key::STYLES)->as_list().size(), 2u);
 }
 
 }  // namespace

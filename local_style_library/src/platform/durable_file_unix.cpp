@@ -107,12 +107,27 @@ void replace_file_durably(const std::filesystem::path& target,
   }
 }
 
-FileLock::FileLock(const std::filesystem::path& lock_path) {
-  // O_NONBLOCK: a FIFO planted under the lock's name must not hold up the open.
+namespace {
+
+// O_NONBLOCK: a FIFO planted under the lock's name must not hold up the open.
+int open_lock_file(const std::filesystem::path& lock_path, int access) {
   int fd = -1;
   do {
-    fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd = ::open(lock_path.c_str(), access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::filesystem::path& lock_path) {
+  // Open for writing where the process may, since some network file systems
+  // lock only files open for writing. The lock file stays in place, made by
+  // whoever wrote first and with that writer's umask, so another user who may
+  // write the index often may only read the lock file: flock takes an
+  // exclusive lock through a descriptor open for reading just as well.
+  int fd = open_lock_file(lock_path, O_RDWR);
+  if (fd < 0 && errno == EACCES) fd = open_lock_file(lock_path, O_RDONLY);
   if (fd < 0) fail("cannot open lock file", lock_path, errno);
   struct stat status {};
   const int error = ::fstat(fd, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
