@@ -1,7 +1,8 @@
-// The live progress line of pelmora-scan on a pseudo-terminal: it fits the
-// terminal's width (asked of the terminal, COLUMNS when the terminal tells
-// none, 80 when neither does), shows the count once, is redrawn at most about
-// ten times a second and is wiped before anything else is printed.
+// The live progress line of pelmora-scan on a pseudo-terminal (scan, verify and
+// compare): it fits the terminal's width (asked of the terminal, COLUMNS when
+// the terminal tells none, 80 when neither does), shows the count once, is
+// redrawn at most about ten times a second and is wiped before anything else
+// is printed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,55 @@ TEST(ProgressLine, FitsTheTerminalAndShowsTheCountOnce) {
     // The line is wiped before the counts are printed on standard output.
     EXPECT_THAT(terminal.out, HasSubstr(std::string(CLEAR) + "Gevonden: 25\r\n"));
     EXPECT_EQ(lines.back(), "Gevonden: 25");
+  }
+}
+
+// verify and compare draw the same line: it fits, shows the count once and is
+// wiped before their results are printed.
+TEST(ProgressLine, VerifyAndCompareFitTheTerminalAndWipeTheLineFirst) {
+  const fixtures::TempFolder tree("cli_progress");
+  const fs::path styles = tree / "styles";
+  write_styles(styles, 25);
+  const fs::path libraries = tree / "libraries";
+  fs::create_directory(libraries);
+  ASSERT_EQ(
+      fixtures::run_process(PELMORA_SCAN_BINARY, {"clean", styles.string(), libraries.string()})
+          .status,
+      0);
+  const fs::path library = fs::directory_iterator(libraries)->path();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string progress;  // the text of the line once every file is done
+    std::string results;   // the start of what follows the wiped line
+  };
+  const Case cases[] = {
+      {"verify",
+       {"verify", library.string()},
+       "Bibliotheek controleren: 25/25",
+       "25 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\r\n"},
+      {"compare",
+       {"compare", styles.string(), "--with", library.string()},
+       "Bezig met controleren: 25/25",
+       "Relatie "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult terminal =
+        fixtures::run_on_terminal(PELMORA_SCAN_BINARY, c.args, 60, {"COLUMNS"});
+    EXPECT_EQ(terminal.status, 0) << terminal.out;
+    const std::vector<std::string> lines = drawn_lines(terminal.out);
+    ASSERT_GE(lines.size(), 2u) << terminal.out;
+    // The last text after a wipe is the first line of the results.
+    for (auto line = lines.begin(); line + 1 != lines.end(); ++line) {
+      EXPECT_LT(width_of(*line), 60u) << *line;
+      EXPECT_LE(occurrences(*line, "/25"), 1u) << *line;
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with("[") && line.ends_with(c.progress);
+    })) << terminal.out;
+    EXPECT_THAT(terminal.out, HasSubstr(std::string(CLEAR) + c.results));
+    EXPECT_THAT(lines.back(), ::testing::StartsWith(c.results.substr(0, 8)));
   }
 }
 
