@@ -87,7 +87,7 @@ constexpr Entry NL[] = {
     {"report_inside_source",
      "Kies voor het rapport een plaats buiten de gescande map, en niet op een stylebestand."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Waarom"},
+    {"why", "Waarom: {reasons}"},
     {"reason_no_notes", "geen noten: de style bevat geen muziek om te spelen"},
     {"reason_no_casm",
      "geen CASM-blok: het keyboard kan met deze style je akkoorden niet volgen (misschien is het "
@@ -293,7 +293,7 @@ constexpr Entry EN[] = {
     {"report_inside_source",
      "Choose a place for the report outside the scanned folder, and not over a style file."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Why"},
+    {"why", "Why: {reasons}"},
     {"reason_no_notes", "no notes: the style holds no music to play"},
     {"reason_no_casm",
      "no CASM chunk: the keyboard cannot follow your chords with this style (it may be a plain "
@@ -496,7 +496,7 @@ constexpr Entry DE[] = {
      "Wählen Sie für den Bericht einen Ort außerhalb des gescannten Ordners und nicht über einer "
      "Style-Datei."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Warum"},
+    {"why", "Warum: {reasons}"},
     {"reason_no_notes", "keine Noten: der Style enthält keine Musik zum Spielen"},
     {"reason_no_casm",
      "kein CASM-Block: das Keyboard kann Ihren Akkorden mit diesem Style nicht folgen (vielleicht "
@@ -709,7 +709,7 @@ constexpr Entry FR[] = {
      "Choisissez pour le rapport un emplacement en dehors du dossier analysé, et pas à la place "
      "d'un fichier de style."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Pourquoi"},
+    {"why", "Pourquoi : {reasons}"},
     {"reason_no_notes", "aucune note : le style ne contient aucune musique à jouer"},
     {"reason_no_casm",
      "pas de bloc CASM : le clavier ne peut pas suivre vos accords avec ce style (c'est peut-être "
@@ -922,7 +922,7 @@ constexpr Entry ES[] = {
      "Elige para el informe una ubicación fuera de la carpeta escaneada y que no sustituya un "
      "archivo de estilo."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Por qué"},
+    {"why", "Por qué: {reasons}"},
     {"reason_no_notes", "sin notas: el estilo no contiene música que tocar"},
     {"reason_no_casm",
      "sin bloque CASM: el teclado no puede seguir tus acordes con este estilo (puede ser un simple "
@@ -1134,7 +1134,7 @@ constexpr Entry IT[] = {
      "Scegli per il rapporto una posizione fuori dalla cartella analizzata, e non al posto di un "
      "file di stile."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Perché"},
+    {"why", "Perché: {reasons}"},
     {"reason_no_notes", "nessuna nota: lo style non contiene musica da suonare"},
     {"reason_no_casm",
      "nessun blocco CASM: la tastiera non può seguire i tuoi accordi con questo style (forse è un "
@@ -1343,7 +1343,7 @@ constexpr Entry PT[] = {
      "Escolha para o relatório um local fora da pasta verificada e que não substitua um arquivo de "
      "estilo."},
     // Why a style is not complete (app/logic/reasons.h)
-    {"why", "Por quê"},
+    {"why", "Por quê: {reasons}"},
     {"reason_no_notes", "sem notas: o estilo não contém música para tocar"},
     {"reason_no_casm",
      "sem bloco CASM: o teclado não consegue seguir seus acordes com este estilo (talvez seja um "

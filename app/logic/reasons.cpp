@@ -121,7 +121,7 @@ std::string reasons_line(const Record& record, std::string_view language) {
 
 std::string why_line(const Record& record, std::string_view language) {
   const std::string line = reasons_line(record, language);
-  return line.empty() ? line : catalogue::tr(language, "why") + ": " + line;
+  return line.empty() ? line : catalogue::tr(language, "why", {{"reasons", line}});
 }
 
 }  // namespace scanner_app

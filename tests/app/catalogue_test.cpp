@@ -162,7 +162,7 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
                             {"seconds", 7},   {"minutes", 8},  {"command", "C"}, {"option", "O"},
                             {"value", "V"},   {"values", "W"}, {"exact", 6},     {"variant", 7},
                             {"same_name", 8}, {"new", 9},      {"missing", 10},  {"checked", 11},
-                            {"changed", 12},  {"extra", 13}});
+                            {"changed", 12},  {"extra", 13},   {"reasons", "R"}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");

@@ -244,6 +244,9 @@ TEST(Reasons, AreJoinedInTheChosenLanguage) {
   EXPECT_EQ(reasons_line(record, "de"), "fehlende Intros: 1 von 3; fehlende Endings: 2 von 3");
   EXPECT_EQ(reasons_line(analysed({}), "nl"), "");
   EXPECT_EQ(why_line(record, "en"), "Why: intros missing: 1 of 3; endings missing: 2 of 3");
+  // French puts a space before the colon, as its other texts do.
+  EXPECT_EQ(why_line(record, "fr"),
+            "Pourquoi : intros manquantes : 1 sur 3; endings manquants : 2 sur 3");
   EXPECT_EQ(why_line(analysed({}), "en"), "");
 }
 
