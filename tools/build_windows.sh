@@ -39,10 +39,19 @@ if [ -x "$PWD/build/cli/pelmora-scan" ] && [ -x "$PWD/build/tools/generate-colle
   linux_build=$PWD/build
 fi
 icon=$PWD/build/app/app/pelmora_style_scanner.ico
-if [ ! -f "$icon" ] && [ -f "$PWD/build/build.ninja" ]; then
-  cmake --build "$PWD/build" --target window_icon >/dev/null
+if [ ! -f "$icon" ]; then
+  # A release carries the icon: without a Linux build, make one for it alone.
+  if [ "$make_package" -eq 1 ] && [ ! -f "$PWD/build/build.ninja" ]; then
+    cmake -S . -B "$PWD/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  if [ -f "$PWD/build/build.ninja" ]; then
+    cmake --build "$PWD/build" --target window_icon >/dev/null
+  fi
 fi
-[ -f "$icon" ] || icon=""
+if [ ! -f "$icon" ]; then
+  echo "build_windows.sh: no Linux build (build/) to draw the icon: the programs carry none" >&2
+  icon=""
+fi
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,7 +3,8 @@
 # root, with its dependencies from Debian's archive by their package names;
 # then runs pelmora-scan --version and the window (offscreen, for a few
 # seconds) from the installed files. Needs root (debootstrap, chroot) and the
-# Debian archive; takes a few minutes, so it is not part of tools/test.sh.
+# Debian archive; takes about a minute the first time and half a minute with
+# the root cached, so it is not part of tools/test.sh.
 #
 #   tools/test_deb.sh
 #
