@@ -193,7 +193,7 @@ Value _genre_profile(std::string_view filename, double tempo,
   for (const std::string& label : instruments) (instruments_key += label) += '\n';
   members.append(key::SUPPORTING_INSTRUMENTS,
                  instrument_lists.get(instruments_key, [&] { return text_list(instruments); }));
-  members.append(key::ARRANGEMENT_FOCUS, shared_text(focus));
+  members.append(key::ARRANGEMENT_FOCUS, commonly_shared_text(focus));
   members.append(key::BEST_FOR_SONGS, shared_empty_list());
   members.append(key::BEST_FOR_ARTISTS, shared_empty_list());
   members.append(key::SIGNATURE_LEVEL, 0);

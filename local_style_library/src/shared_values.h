@@ -8,6 +8,8 @@
 // its records when its cache forgets it.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -43,14 +45,35 @@ class SharedValueCache {
   std::unordered_map<K, Value, Hash> values_;
 };
 
-// `text` as a value shared with the values made of the same text before, on
-// any thread: for the fixed texts of a record (its source, statuses, the
-// profile's words), those that all records of a scan hold alike (the scan
-// root) and those that many styles have alike (the arrangement focus of a set
-// of instruments). The cache is one for the process and never destroyed:
-// per-thread caches would be destroyed at each thread's end, which the
-// Windows runtime does after it has freed their storage.
+// The shard of the calling thread among `shards`: threads take the shards in
+// turn, so that up to that many threads each have one of their own. The slot
+// is trivially destructible, as a thread's own storage must be here: the
+// Windows runtime frees it before it runs the destructors of what it holds.
+inline std::size_t thread_shard(std::size_t shards) {
+  static std::atomic<std::size_t> next{0};
+  thread_local const std::size_t slot = next.fetch_add(1, std::memory_order_relaxed);
+  return slot % shards;
+}
+
+// `text` as a value shared with the values made of the same text before, for
+// the fixed texts of a record (its source, statuses, the profile's words) and
+// those that all records of a scan hold alike (the scan root). Every record
+// takes several, so the threads of a scan each take them from a shard of
+// their own: one lock and one reference count for all of them would make the
+// threads wait for each other. The shards are the process's and never
+// destroyed; each holds a few hundred short texts at most.
 inline Value shared_text(std::string_view text) {
+  static constexpr std::size_t SHARDS = 32;
+  static auto* const texts = new std::array<SharedValueCache<std::string>, SHARDS>;
+  if (text.size() <= 14) return Value(text);  // lives inside the value
+  return (*texts)[thread_shard(SHARDS)].get(std::string(text), [&] { return Value(text); });
+}
+
+// `text` as a value shared with the values made of the same text before on
+// any thread: for the texts that differ from style to style but that many
+// styles have alike (the arrangement focus of a set of instruments), held
+// once however many threads analyse.
+inline Value commonly_shared_text(std::string_view text) {
   static auto* const texts = new SharedValueCache<std::string>;
   if (text.size() <= 14) return Value(text);  // lives inside the value
   return texts->get(std::string(text), [&] { return Value(text); });
