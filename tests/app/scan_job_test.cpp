@@ -278,6 +278,17 @@ TEST(ScanJob, AFailureOfAnyKindBecomesAnErrorRecord) {
   }
 }
 
+// The record of a file named by a number: every seventh fails, every third
+// is limited, the others complete.
+Record numbered_record(const fs::path& file) {
+  const int n = std::stoi(file.stem().string());
+  if (n % 7 == 0) throw std::runtime_error("kapot " + std::to_string(n));
+  Object record;
+  record.append(key::PATH, file.string());
+  record.append(key::QUALITY_STATUS, n % 3 == 0 ? status::LIMITED : status::COMPLETE);
+  return Value(std::move(record));
+}
+
 TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
   // Files finish in random order; failures are spread through the list.
   constexpr int FILES = 300;
@@ -290,12 +301,7 @@ TEST(ScanJob, ParallelScanKeepsWalkOrderWhateverFinishesFirst) {
   steps.analyze = [](const fs::path& file, const fs::path&) -> Record {
     thread_local std::minstd_rand random(std::hash<std::thread::id>()(std::this_thread::get_id()));
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
-    const int n = std::stoi(file.stem().string());
-    if (n % 7 == 0) throw std::runtime_error("kapot " + std::to_string(n));
-    Object record;
-    record.append(key::PATH, file.string());
-    record.append(key::QUALITY_STATUS, n % 3 == 0 ? status::LIMITED : status::COMPLETE);
-    return Value(std::move(record));
+    return numbered_record(file);
   };
   Recorder sequential;
   run_scan("/r", sequential.post(), 1, steps);
@@ -347,12 +353,7 @@ TEST(ScanJob, AnalysisStartsWhileTheWalkGoesOn) {
   };
   steps.analyze = [&](const fs::path& file, const fs::path&) -> Record {
     if (walking) ++during_walk;
-    const int n = std::stoi(file.stem().string());
-    if (n % 7 == 0) throw std::runtime_error("kapot " + std::to_string(n));
-    Object record;
-    record.append(key::PATH, file.string());
-    record.append(key::QUALITY_STATUS, n % 3 == 0 ? status::LIMITED : status::COMPLETE);
-    return Value(std::move(record));
+    return numbered_record(file);
   };
   Recorder sequential;
   run_scan("/r", sequential.post(), 1, steps);
