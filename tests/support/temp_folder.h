@@ -1,7 +1,7 @@
 // A fresh folder under the system's temporary folder (or another base) for
-// one test, removed with everything in it when the test ends. Names hold the process id, so
-// suites running side by side never share a folder. The path is canonical, so
-// it compares equal to the paths a scan of the folder reports.
+// one test, removed with everything in it when the test ends. Names hold the
+// process id, so suites running side by side never share a folder. The path
+// is canonical, so it compares equal to the paths a scan of the folder reports.
 #pragma once
 
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-
 
 namespace fixtures {
 
