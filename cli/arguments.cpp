@@ -9,7 +9,7 @@ using scanner_app::catalogue::tr;
 
 namespace {
 // The option that every command of this syntax takes.
-constexpr OptionSpec LANGUAGE_OPTION = {"--language", true, "usage_language_needed"};
+constexpr CommandOption LANGUAGE_OPTION = {"--language", true, "usage_language_needed"};
 }  // namespace
 
 std::optional<std::string_view> ParsedArguments::last(std::string_view name) const {
@@ -56,7 +56,7 @@ Message problem(std::string_view key, std::string_view option, std::string_view 
 }
 
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
-                                std::span<const OptionSpec> specs) {
+                                std::span<const CommandOption> known) {
   ParsedArguments parsed;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -75,23 +75,23 @@ ParsedArguments parse_arguments(std::span<const std::string_view> args,
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* spec = name == LANGUAGE_OPTION.name ? &LANGUAGE_OPTION : nullptr;
-    for (const OptionSpec& candidate : specs)
-      if (candidate.name == name) spec = &candidate;
+    const CommandOption* option = name == LANGUAGE_OPTION.name ? &LANGUAGE_OPTION : nullptr;
+    for (const CommandOption& candidate : known)
+      if (candidate.name == name) option = &candidate;
     // A flag takes no "=value"; an unknown name is unknown either way.
-    if (spec == nullptr || (!spec->takes_value && equals != std::string_view::npos)) {
+    if (option == nullptr || (!option->takes_value && equals != std::string_view::npos)) {
       parsed.report(problem("usage_unknown_option", arg));
       continue;
     }
     std::string_view value;
-    if (spec->takes_value) {
+    if (option->takes_value) {
       if (equals != std::string_view::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
       if (value.empty()) {
-        parsed.report(problem(spec->missing_key, spec->name, {}, spec->values));
+        parsed.report(problem(option->missing_key, option->name, {}, option->values));
         continue;
       }
     }

@@ -17,7 +17,7 @@
 namespace pelmora_cli {
 
 // One option of a command.
-struct OptionSpec {
+struct CommandOption {
   std::string_view name;  // "--json"
   bool takes_value;
   // The catalogue key of the usage problem when the value is missing or
@@ -50,11 +50,11 @@ struct ParsedArguments {
   void report(Message message);
 };
 
-// Splits `args` by `specs`, the command's own options; --language, which
+// Splits `args` by `known`, the command's own options; --language, which
 // every such command takes, is known and checked here without being listed.
 // Never throws for any arguments.
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
-                                std::span<const OptionSpec> specs);
+                                std::span<const CommandOption> known);
 
 // The largest --jobs accepted; more threads than this only cost memory.
 inline constexpr unsigned MAX_JOBS = 1024;

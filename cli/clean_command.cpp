@@ -39,7 +39,7 @@ constexpr std::string_view CLEAN_USAGE =
     "  Check the new library later, also when copied elsewhere, with\n"
     "  'pelmora-scan verify LIBRARY_FOLDER'.\n";
 
-constexpr OptionSpec CLEAN_OPTIONS[] = {
+constexpr CommandOption CLEAN_OPTIONS[] = {
     {"--mode", true, "usage_mode_needed"},
 };
 

@@ -63,7 +63,7 @@ constexpr std::string_view COMPARE_USAGE =
     "  Exit status: 0 when compared, 1 when FOLDER or OTHER cannot be read or the\n"
     "  JSON cannot be written, 2 for a usage error.\n";
 
-constexpr OptionSpec COMPARE_OPTIONS[] = {
+constexpr CommandOption COMPARE_OPTIONS[] = {
     {"--with", true, "usage_compare_with"},
     {"--json", true, "usage_file_needed"},
     {"--jobs", true, "usage_jobs_needed"},

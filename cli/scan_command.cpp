@@ -49,7 +49,7 @@ constexpr std::string_view SCAN_USAGE =
 constexpr std::string_view LIST_KINDS = "all, complete, limited, bad, duplicates, variants, usable";
 constexpr std::string_view FAIL_ON_KINDS = "bad, duplicates, any";
 
-constexpr OptionSpec SCAN_OPTIONS[] = {
+constexpr CommandOption SCAN_OPTIONS[] = {
     {"--json", true, "usage_file_needed"},
     {"--csv", true, "usage_file_needed"},
     {"--jobs", true, "usage_jobs_needed"},

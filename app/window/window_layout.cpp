@@ -81,14 +81,16 @@ void StyleScannerApp::fit_column(int column) {
   // The style draws a cell's text this far in from each side of the padding.
   const int text_margin =
       tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-  const TableColumn& spec = COLUMNS[std::size_t(column)];
-  int heading = heading_metrics.horizontalAdvance(q(tr(spec.key))) + HEADING_PADDING + TEXT_SLACK;
+  const TableColumn& table_column = COLUMNS[std::size_t(column)];
+  int heading =
+      heading_metrics.horizontalAdvance(q(tr(table_column.key))) + HEADING_PADDING + TEXT_SLACK;
   // The sorted column's heading also holds the sort indicator, which the
   // style draws at the section's right end: a centred heading needs the room
   // on both sides.
   if (column == sort_column_)
-    heading += (spec.alignment & Qt::AlignHCenter) ? 2 * SORT_INDICATOR_ROOM : SORT_INDICATOR_ROOM;
-  int width = std::max(spec.width, heading);
+    heading +=
+        (table_column.alignment & Qt::AlignHCenter) ? 2 * SORT_INDICATOR_ROOM : SORT_INDICATOR_ROOM;
+  int width = std::max(table_column.width, heading);
   for (std::string_view key : cell_text_keys(std::size_t(column))) {
     width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +
                                 2 * text_margin + TEXT_SLACK);
