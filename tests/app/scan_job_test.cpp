@@ -342,10 +342,10 @@ TEST(ScanJob, AnalysisStartsWhileTheWalkGoesOn) {
       files.push_back("/r/" + std::to_string(1000 + i) + ".sty");
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (!found(files.back(), files.size())) break;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (wait_for_analysis && i == 9 && during_walk == 0 &&
-             std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (wait_for_analysis && i == 9) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (during_walk == 0 && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
     walking = false;
