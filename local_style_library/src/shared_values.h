@@ -55,6 +55,13 @@ inline std::size_t thread_shard(std::size_t shards) {
   return slot % shards;
 }
 
+// `text` from `texts`, made there the first time; a text of up to 14 bytes
+// lives inside its value, so sharing it would only cost a lookup.
+inline Value text_from(SharedValueCache<std::string>& texts, std::string_view text) {
+  if (text.size() <= 14) return Value(text);
+  return texts.get(std::string(text), [&] { return Value(text); });
+}
+
 // `text` as a value shared with the values made of the same text before, for
 // the fixed texts of a record (its source, statuses, the profile's words) and
 // those that all records of a scan hold alike (the scan root). Every record
@@ -65,8 +72,7 @@ inline std::size_t thread_shard(std::size_t shards) {
 inline Value shared_text(std::string_view text) {
   static constexpr std::size_t SHARDS = 32;
   static auto* const texts = new std::array<SharedValueCache<std::string>, SHARDS>;
-  if (text.size() <= 14) return Value(text);  // lives inside the value
-  return (*texts)[thread_shard(SHARDS)].get(std::string(text), [&] { return Value(text); });
+  return text_from((*texts)[thread_shard(SHARDS)], text);
 }
 
 // `text` as a value shared with the values made of the same text before on
@@ -75,8 +81,7 @@ inline Value shared_text(std::string_view text) {
 // once however many threads analyse.
 inline Value commonly_shared_text(std::string_view text) {
   static auto* const texts = new SharedValueCache<std::string>;
-  if (text.size() <= 14) return Value(text);  // lives inside the value
-  return texts->get(std::string(text), [&] { return Value(text); });
+  return text_from(*texts, text);
 }
 
 // One shared empty list for every record (the profile's best_for_songs and
