@@ -9,7 +9,7 @@ int main() {
   // Never destroyed: when the window closes the program ends at once, without
   // waiting for a worker thread that may still run or tearing down anything
   // such a worker might still touch.
-  auto* app = new scanner_app::StyleScannerApp();
+  auto* app = new app_window::StyleScannerApp();
   const int code = app->run();
   std::fflush(nullptr);
   std::_Exit(code);

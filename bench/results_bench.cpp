@@ -15,9 +15,9 @@
 
 namespace {
 
+using app_logic::ResultRows;
 using local_style_library::List;
 using results_bench::records;
-using scanner_app::ResultRows;
 
 constexpr std::size_t SCREEN_ROWS = 40;
 
@@ -25,7 +25,7 @@ constexpr std::size_t SCREEN_ROWS = 40;
 std::size_t draw_screen(const ResultRows& rows) {
   std::size_t bytes = 0;
   for (std::size_t row = 0; row < rows.row_count() && row < SCREEN_ROWS; ++row) {
-    for (const std::string& cell : scanner_app::row_cells(*rows.record_at_row(row), "nl")) {
+    for (const std::string& cell : app_logic::row_cells(*rows.record_at_row(row), "nl")) {
       bytes += cell.size();
     }
   }
@@ -63,15 +63,15 @@ void BM_NewResultsThenUsable(benchmark::State& state) { refresh(state, "usable",
 // a refresh walks the records in their order. The name column's ranks here
 // compare bytes, as a stand-in for the window's collation: how they were made
 // does not change what a refresh does with them.
-scanner_app::Ranks name_ranks(const List& list) {
+app_logic::Ranks name_ranks(const List& list) {
   std::vector<std::string> names(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) names[i] = scanner_app::row_cell(list[i], 1, "nl");
-  return scanner_app::ranks_by(
+  for (std::size_t i = 0; i < list.size(); ++i) names[i] = app_logic::row_cell(list[i], 1, "nl");
+  return app_logic::ranks_by(
       list.size(), [](std::size_t) { return true; },
       [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
 }
 
-void refresh_sorted(benchmark::State& state, const scanner_app::Ranks& ranks, bool descending,
+void refresh_sorted(benchmark::State& state, const app_logic::Ranks& ranks, bool descending,
                     const char* filter, const char* search) {
   const List& list = records();
   ResultRows rows;
@@ -86,7 +86,7 @@ void refresh_sorted(benchmark::State& state, const scanner_app::Ranks& ranks, bo
 }
 
 void BM_RefreshSortedByTempo(benchmark::State& state) {
-  refresh_sorted(state, scanner_app::number_ranks(records(), 3), false, "all", "");
+  refresh_sorted(state, app_logic::number_ranks(records(), 3), false, "all", "");
 }
 void BM_RefreshSortedByNameDescending(benchmark::State& state) {
   refresh_sorted(state, name_ranks(records()), true, "all", "");
@@ -102,7 +102,7 @@ void BM_ClickOnTheTempoHeading(benchmark::State& state) {
   rows.set_records(list);
   rows.refresh("all", "");
   for (auto _ : state) {
-    rows.sort_by(scanner_app::number_ranks(list, 3), false);
+    rows.sort_by(app_logic::number_ranks(list, 3), false);
     rows.refresh("all", "");
     benchmark::DoNotOptimize(draw_screen(rows));
   }

@@ -16,10 +16,10 @@ using results_bench::records;
 
 void click_on_heading(benchmark::State& state, std::size_t column, const char* language) {
   const local_style_library::List& list = records();
-  scanner_app::ResultRows rows;
+  app_logic::ResultRows rows;
   rows.set_records(list);
   for (auto _ : state) {
-    rows.sort_by(scanner_app::collated_ranks(list, column, language), false);
+    rows.sort_by(app_window::collated_ranks(list, column, language), false);
     rows.refresh("all", "");
     benchmark::DoNotOptimize(rows.row_count());
   }

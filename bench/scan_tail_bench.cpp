@@ -41,20 +41,20 @@ int main(int argc, char** argv) {
   const std::size_t heap_before = mallinfo2().uordblks;
   const Clock::time_point start = Clock::now();
   Clock::time_point counted = start, last_file = start, done_at = start;
-  std::optional<scanner_app::DoneMessage> done;
+  std::optional<app_logic::DoneMessage> done;
   std::string fatal;
-  scanner_app::run_scan(
+  app_logic::run_scan(
       root,
-      [&](scanner_app::WorkerMessage message) {
+      [&](app_logic::WorkerMessage message) {
         const Clock::time_point now = Clock::now();
-        if (std::holds_alternative<scanner_app::CountMessage>(message)) {
+        if (std::holds_alternative<app_logic::CountMessage>(message)) {
           counted = last_file = now;
-        } else if (auto* step = std::get_if<scanner_app::ProgressMessage>(&message)) {
+        } else if (auto* step = std::get_if<app_logic::ProgressMessage>(&message)) {
           if (step->done == step->total) last_file = now;
-        } else if (auto* result = std::get_if<scanner_app::DoneMessage>(&message)) {
+        } else if (auto* result = std::get_if<app_logic::DoneMessage>(&message)) {
           done_at = now;
           done = std::move(*result);
-        } else if (auto* failure = std::get_if<scanner_app::FatalMessage>(&message)) {
+        } else if (auto* failure = std::get_if<app_logic::FatalMessage>(&message)) {
           fatal = failure->message;
         }
       },
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::size_t records = done->records.size();
-  scanner_app::release_at_exit(std::move(*done));
+  app_logic::release_at_exit(std::move(*done));
   const Clock::time_point end = Clock::now();
   // Read after the timing: it walks the whole heap. The records live on.
   const std::size_t heap_after = mallinfo2().uordblks;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   std::printf(
       "records=%zu jobs=%u total=%.4f walk=%.4f analysis=%.4f marking=%.4f release=%.4f "
       "tail=%.4f tail_share=%.2f%% heap_per_record=%.0f\n",
-      records, scanner_app::scan_thread_count(jobs), total, seconds(start, counted),
+      records, app_logic::scan_thread_count(jobs), total, seconds(start, counted),
       seconds(counted, last_file), seconds(last_file, done_at), seconds(done_at, end), tail,
       total > 0 ? 100.0 * tail / total : 0.0,
       records > 0 ? static_cast<double>(heap_after - heap_before) / records : 0.0);

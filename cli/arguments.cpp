@@ -5,7 +5,7 @@
 
 namespace pelmora_cli {
 
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 namespace {
 // The option that every command of this syntax takes.
@@ -42,7 +42,7 @@ Message jobs_range_problem() {
 }
 
 bool is_language_code(std::string_view code) {
-  for (const auto& language : scanner_app::catalogue::LANGUAGE_NAMES)
+  for (const auto& language : app_logic::catalogue::LANGUAGE_NAMES)
     if (language.code == code) return true;
   return false;
 }

@@ -39,7 +39,7 @@ struct ParsedArguments {
   std::vector<Option> options;  // in the order given
   bool help = false;
   // The language of every message: the last valid --language, Dutch when none.
-  std::string language = std::string(scanner_app::catalogue::START_LANGUAGE);
+  std::string language = std::string(app_logic::catalogue::START_LANGUAGE);
   // The first usage problem in the order of the arguments, if any.
   std::optional<Message> problem;
 

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace key = local_style_library::key;
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 constexpr std::string_view CLEAN_USAGE =
     "usage: pelmora-scan clean FOLDER DEST_PARENT [--mode MODE] [--language CODE]\n"
@@ -51,10 +51,10 @@ int run_clean(std::span<const std::string_view> args) {
     std::fputs(CLEAN_USAGE.data(), stdout);
     return EXIT_OK;
   }
-  std::string mode(scanner_app::clean_mode::DEFAULT);
+  std::string mode(app_logic::clean_mode::DEFAULT);
   for (const ParsedArguments::Option& option : parsed.options) {
     if (option.name != "--mode") continue;
-    if (!scanner_app::is_clean_mode(option.value))
+    if (!app_logic::is_clean_mode(option.value))
       parsed.report(problem("usage_unknown_mode", option.name, option.value));
     mode = std::string(option.value);
   }
@@ -74,12 +74,11 @@ int run_clean(std::span<const std::string_view> args) {
   const local_style_library::List& records = scan.done->records;
   if (records.empty()) return fail(tr(language, "nothing"));
 
-  scanner_app::CleanLibraryJob job;
+  app_logic::CleanLibraryJob job;
   try {
-    job = scanner_app::prepare_clean_library(
-        records, scan.done->summary, parent, mode,
-        scanner_app::local_time_stamp(scanner_app::system_now()));
-  } catch (const scanner_app::DestinationInsideSource&) {
+    job = app_logic::prepare_clean_library(records, scan.done->summary, parent, mode,
+                                           app_logic::local_time_stamp(app_logic::system_now()));
+  } catch (const app_logic::DestinationInsideSource&) {
     return fail(tr(language, "destination_inside_source"));
   } catch (const std::exception& e) {
     return fail(tr(language, "copy_error", {{"error", e.what()}}));
@@ -90,20 +89,19 @@ int run_clean(std::span<const std::string_view> args) {
   line.draw_count(0, static_cast<std::int64_t>(job.candidates.size()), language, "copying", true);
   std::optional<local_style_library::Record> result;
   std::string fatal;
-  scanner_app::copy_clean_library_worker(job, [&](scanner_app::WorkerMessage message) {
-    if (auto* progress = std::get_if<scanner_app::CopyProgressMessage>(&message)) {
+  app_logic::copy_clean_library_worker(job, [&](app_logic::WorkerMessage message) {
+    if (auto* progress = std::get_if<app_logic::CopyProgressMessage>(&message)) {
       line.draw_count(progress->done, progress->total, language, "copying",
                       progress->done == progress->total);
-    } else if (auto* done = std::get_if<scanner_app::CopyDoneMessage>(&message)) {
+    } else if (auto* done = std::get_if<app_logic::CopyDoneMessage>(&message)) {
       result = std::move(done->result);
-    } else if (auto* failure = std::get_if<scanner_app::CopyFatalMessage>(&message)) {
+    } else if (auto* failure = std::get_if<app_logic::CopyFatalMessage>(&message)) {
       fatal = failure->message;
     }
   });
   line.finish();
   if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
-  std::fputs((scanner_app::copy_result_text(language, "copy_done", *result) + "\n").c_str(),
-             stdout);
+  std::fputs((app_logic::copy_result_text(language, "copy_done", *result) + "\n").c_str(), stdout);
   // Styles that could not be copied make the work fail in part.
   return result->int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
 }

@@ -31,8 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
 namespace key = lsl::key;
-namespace relation = scanner_app::relation;
-using scanner_app::catalogue::tr;
+namespace relation = app_logic::relation;
+using app_logic::catalogue::tr;
 
 constexpr std::string_view COMPARE_USAGE =
     "usage: pelmora-scan compare FOLDER --with OTHER [--json FILE] [--language CODE]\n"
@@ -80,9 +80,9 @@ WalkOrderScan scan_in_walk_order(const fs::path& root, unsigned jobs, std::strin
   // The scan hands over the style records, then the error records, each in
   // walk order; the walk itself tells where each error record stood.
   std::vector<fs::path> walked;
-  scanner_app::ScanSteps steps = scanner_app::library_scan_steps();
+  app_logic::ScanSteps steps = app_logic::library_scan_steps();
   steps.walk = [walk = steps.walk, &walked](const fs::path& folder,
-                                            const scanner_app::WalkFound& found) {
+                                            const app_logic::WalkFound& found) {
     walked = walk(folder, found);
     return walked;
   };
@@ -92,7 +92,7 @@ WalkOrderScan scan_in_walk_order(const fs::path& root, unsigned jobs, std::strin
   std::unordered_set<std::string> failed;
   auto first_error = all.begin();
   for (; first_error != all.end(); ++first_error)
-    if (scanner_app::is_error_record(*first_error)) break;
+    if (app_logic::is_error_record(*first_error)) break;
   for (auto it = first_error; it != all.end(); ++it) failed.emplace(it->text_or(key::PATH));
   lsl::List ordered;
   ordered.reserve(all.size());
@@ -211,10 +211,10 @@ int run_compare(std::span<const std::string_view> args) {
     WalkOrderScan of_other = scan_in_walk_order(other, jobs, language);
     if (!of_other.records) return fail_with_error(language, of_other.fatal);
     for (lsl::Value& record : *of_other.records)
-      if (!scanner_app::is_error_record(record)) other_styles.push_back(std::move(record));
+      if (!app_logic::is_error_record(record)) other_styles.push_back(std::move(record));
   }
 
-  const lsl::Record comparison = scanner_app::compare_collections(
+  const lsl::Record comparison = app_logic::compare_collections(
       *scanned.records, other_styles, resolved_text(root), resolved_text(other));
   if (json_file != STANDARD_OUTPUT) {
     std::fputs(table_text(comparison, language).c_str(), stdout);
@@ -223,7 +223,7 @@ int run_compare(std::span<const std::string_view> args) {
   if (json_file.empty()) return EXIT_OK;
   return write_report(
       json_file,
-      [&](const scanner_app::FileWriter& write) {
+      [&](const app_logic::FileWriter& write) {
         lsl::write_json_text(comparison, {lsl::platform_line_end(), true}, write);
       },
       language, stdout);

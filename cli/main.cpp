@@ -83,7 +83,7 @@ int run_main(std::span<const std::string_view> args) {
     return EXIT_OK;
   }
   if (first == "--version") {
-    std::fputs((std::string(PROGRAM) + " " + scanner_app::APP_VERSION + "\n").c_str(), stdout);
+    std::fputs((std::string(PROGRAM) + " " + app_logic::APP_VERSION + "\n").c_str(), stdout);
     return EXIT_OK;
   }
   for (const Command& command : COMMANDS) {

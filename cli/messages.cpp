@@ -11,7 +11,7 @@
 
 namespace pelmora_cli {
 
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 void warn(std::string_view text) {
   std::string line(PROGRAM);

@@ -81,7 +81,7 @@ void ProgressLine::draw_count(std::int64_t done, std::int64_t total, std::string
                               std::string_view text_key, bool urgent) {
   // Two catalogue look-ups per count: not made for a line that draws nothing.
   if (!live_) return;
-  using scanner_app::catalogue::tr;
+  using app_logic::catalogue::tr;
   draw(done, total, tr(language, text_key, {{"done", done}, {"total", total}}), urgent,
        tr(language, text_key, {{"done", total}, {"total", total}}));
 }

@@ -20,14 +20,14 @@
 
 namespace pelmora_cli {
 
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 int check_report_paths(const std::filesystem::path& root,
                        std::initializer_list<std::string_view> files, std::string_view language) {
   int status = EXIT_OK;
   for (const std::string_view file : files) {
     if (file.empty() || file == STANDARD_OUTPUT ||
-        !scanner_app::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
+        !app_logic::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
       continue;
     }
     warn(std::string(file) + ": " + tr(language, "report_inside_source"));
@@ -48,7 +48,7 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
         throw std::runtime_error("standard output: " + std::string(std::strerror(errno)));
       return EXIT_OK;
     }
-    scanner_app::write_file_stream(local_style_library::path_from_text(file), produce);
+    app_logic::write_file_stream(local_style_library::path_from_text(file), produce);
     std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), messages);
     return EXIT_OK;
   } catch (const std::exception& e) {
@@ -57,17 +57,17 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
   }
 }
 
-int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
+int write_reports(const app_logic::DoneMessage& scan, std::string_view scan_root,
                   std::string_view json_file, std::string_view csv_file, std::string_view language,
                   std::FILE* messages) {
   int status = EXIT_OK;
   // Rows are made and written one at a time, as the window writes them.
   if (!json_file.empty() && write_report(
                                 json_file,
-                                [&](const scanner_app::FileWriter& sink) {
-                                  scanner_app::write_json_report(
+                                [&](const app_logic::FileWriter& sink) {
+                                  app_logic::write_json_report(
                                       scan.records, language, scan.summary, scan_root,
-                                      scanner_app::utc_iso_time(scanner_app::system_now()),
+                                      app_logic::utc_iso_time(app_logic::system_now()),
                                       local_style_library::platform_line_end(), sink);
                                 },
                                 language, messages) != EXIT_OK) {
@@ -75,8 +75,8 @@ int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_ro
   }
   if (!csv_file.empty() && write_report(
                                csv_file,
-                               [&](const scanner_app::FileWriter& sink) {
-                                 scanner_app::write_csv_report(scan.records, language, sink);
+                               [&](const app_logic::FileWriter& sink) {
+                                 app_logic::write_csv_report(scan.records, language, sink);
                                },
                                language, messages) != EXIT_OK) {
     status = EXIT_FAILED;

@@ -28,7 +28,7 @@ int check_report_paths(const std::filesystem::path& root,
                        std::initializer_list<std::string_view> files, std::string_view language);
 
 // Makes a report's text, handing it to its writer piece by piece.
-using ReportProducer = std::function<void(const scanner_app::FileWriter& write)>;
+using ReportProducer = std::function<void(const app_logic::FileWriter& write)>;
 
 // Writes what `produce` makes to the file `file` (write_file_stream), or to
 // standard output for "-". Prints the `saved` text on `messages` for a file,
@@ -41,7 +41,7 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
 // empty name: that report is not written) by write_report, with `scan_root`
 // as given and status and advice in `language`. Returns EXIT_OK, or
 // EXIT_FAILED when a report could not be written.
-int write_reports(const scanner_app::DoneMessage& scan, std::string_view scan_root,
+int write_reports(const app_logic::DoneMessage& scan, std::string_view scan_root,
                   std::string_view json_file, std::string_view csv_file, std::string_view language,
                   std::FILE* messages = stdout);
 

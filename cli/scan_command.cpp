@@ -22,7 +22,7 @@ namespace pelmora_cli {
 namespace {
 
 namespace key = local_style_library::key;
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 constexpr std::string_view SCAN_USAGE =
     "usage: pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE] [--jobs N]\n"
@@ -58,7 +58,7 @@ constexpr CommandOption SCAN_OPTIONS[] = {
 };
 
 bool is_filter_key(std::string_view kind) {
-  for (std::string_view filter : scanner_app::catalogue::FILTER_KEYS)
+  for (std::string_view filter : app_logic::catalogue::FILTER_KEYS)
     if (filter == kind) return true;
   return false;
 }
@@ -110,13 +110,13 @@ std::string list_lines(const local_style_library::List& records, std::string_vie
                        std::string_view language) {
   std::string text;
   for (const local_style_library::Record& record : records) {
-    if (!scanner_app::record_matches(record, kind, {})) continue;
-    text += scanner_app::status_and_advice(record, language).status;
+    if (!app_logic::record_matches(record, kind, {})) continue;
+    text += app_logic::status_and_advice(record, language).status;
     text += '\t';
     text += record.text_or(key::PATH);
     text += '\t';
-    text += scanner_app::is_error_record(record) ? std::string(record.text_or(key::ERROR_MESSAGE))
-                                                 : scanner_app::reasons_line(record, language);
+    text += app_logic::is_error_record(record) ? std::string(record.text_or(key::ERROR_MESSAGE))
+                                               : app_logic::reasons_line(record, language);
     text += '\n';
   }
   return text;
@@ -124,7 +124,7 @@ std::string list_lines(const local_style_library::List& records, std::string_vie
 
 bool filter_shows_any(const local_style_library::List& records, std::string_view kind) {
   for (const local_style_library::Record& record : records)
-    if (scanner_app::record_matches(record, kind, {})) return true;
+    if (app_logic::record_matches(record, kind, {})) return true;
   return false;
 }
 
@@ -167,7 +167,7 @@ int run_scan(std::span<const std::string_view> args) {
   const bool copies = (options.fail_on == "duplicates" || options.fail_on == "any") &&
                       filter_shows_any(records, "duplicates");
   // The process ends right after: its exit gives the records' memory back.
-  scanner_app::release_at_exit(std::move(*result.done));
+  app_logic::release_at_exit(std::move(*result.done));
   if (written != EXIT_OK) return EXIT_FAILED;
   return found || copies ? EXIT_FOUND : EXIT_OK;
 }

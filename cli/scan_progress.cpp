@@ -14,7 +14,7 @@
 namespace pelmora_cli {
 namespace {
 
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 // The scan on the progress line: the bar and the scan's status text, which
 // holds the count where there is one. A new phase is drawn at once.
@@ -44,23 +44,23 @@ class ScanLine {
 }  // namespace
 
 ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
-                              std::string_view language, const scanner_app::ScanSteps& steps) {
+                              std::string_view language, const app_logic::ScanSteps& steps) {
   ScanResult result;
   ScanLine line(language);
   line.counting();
   // The scan posts on this thread, so the line is drawn as the messages come.
-  scanner_app::run_scan(
+  app_logic::run_scan(
       root,
-      [&](scanner_app::WorkerMessage message) {
-        if (auto* count = std::get_if<scanner_app::CountMessage>(&message)) {
+      [&](app_logic::WorkerMessage message) {
+        if (auto* count = std::get_if<app_logic::CountMessage>(&message)) {
           line.count(count->total);
-        } else if (auto* progress = std::get_if<scanner_app::ProgressMessage>(&message)) {
+        } else if (auto* progress = std::get_if<app_logic::ProgressMessage>(&message)) {
           line.progress(progress->done, progress->total);
-        } else if (auto* phase = std::get_if<scanner_app::PhaseMessage>(&message)) {
+        } else if (auto* phase = std::get_if<app_logic::PhaseMessage>(&message)) {
           line.phase(phase->key);
-        } else if (auto* done = std::get_if<scanner_app::DoneMessage>(&message)) {
+        } else if (auto* done = std::get_if<app_logic::DoneMessage>(&message)) {
           result.done = std::move(*done);
-        } else if (auto* fatal = std::get_if<scanner_app::FatalMessage>(&message)) {
+        } else if (auto* fatal = std::get_if<app_logic::FatalMessage>(&message)) {
           result.fatal = fatal->message;
         }
       },
@@ -71,8 +71,8 @@ ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
 
 std::string summary_text(const local_style_library::Record& summary, std::string_view language) {
   std::string text;
-  for (std::string_view key : scanner_app::SUMMARY_CARD_KEYS) {
-    text += tr(language, key) + ": " + scanner_app::summary_card_text(summary, key) + "\n";
+  for (std::string_view key : app_logic::SUMMARY_CARD_KEYS) {
+    text += tr(language, key) + ": " + app_logic::summary_card_text(summary, key) + "\n";
   }
   return text;
 }

@@ -15,7 +15,7 @@ namespace pelmora_cli {
 
 // What a scan ended with: its `done` message, or the message of its `fatal`.
 struct ScanResult {
-  std::optional<scanner_app::DoneMessage> done;
+  std::optional<app_logic::DoneMessage> done;
   std::string fatal;
 };
 
@@ -23,9 +23,9 @@ struct ScanResult {
 // (the library's by default). While standard error is a terminal, one line
 // there shows a bar and the scan's status text in `language`, wiped before
 // this returns; otherwise nothing is written. Never throws.
-ScanResult scan_with_progress(
-    const std::filesystem::path& root, unsigned jobs, std::string_view language,
-    const scanner_app::ScanSteps& steps = scanner_app::library_scan_steps());
+ScanResult scan_with_progress(const std::filesystem::path& root, unsigned jobs,
+                              std::string_view language,
+                              const app_logic::ScanSteps& steps = app_logic::library_scan_steps());
 
 // The eight summary counts, one "caption: value" line each, in `language`.
 std::string summary_text(const local_style_library::Record& summary, std::string_view language);

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
 namespace key = lsl::key;
-using scanner_app::catalogue::tr;
+using app_logic::catalogue::tr;
 
 constexpr std::string_view VERIFY_USAGE =
     "usage: pelmora-scan verify LIBRARY_FOLDER [--language CODE]\n"
@@ -105,7 +105,7 @@ int run_verify(std::span<const std::string_view> args) {
   if (std::optional<std::string> problem = folder_problem(given, language)) return fail(*problem);
 
   const fs::path library = lsl::path_from_text(given);
-  const fs::path manifest_path = library / scanner_app::MANIFEST_NAME;
+  const fs::path manifest_path = library / app_logic::MANIFEST_NAME;
   std::error_code error;
   if (!fs::exists(fs::symlink_status(manifest_path, error))) {
     return fail(tr(language, "verify_no_manifest", {{"path", lsl::path_text(manifest_path)}}));

@@ -5,7 +5,7 @@
 
 #include "app/logic/version.h"  // APP_VERSION
 
-namespace scanner_app {
+namespace app_logic {
 
 inline constexpr const char* APP_NAME = "Pelmora Style Scanner";
 
@@ -42,4 +42,4 @@ inline constexpr const char* ALTERNATE_ROW = "#2e2e2e";  // every second table r
 // while the pointer is on it.
 inline constexpr const char* SCROLL_HANDLE = GOLD_DARK;
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace scanner_app::catalogue {
+namespace app_logic::catalogue {
 namespace {
 
 constexpr Entry NL[] = {
@@ -1564,4 +1564,4 @@ std::string tr(std::string_view language, std::string_view key,
   return fill(text != nullptr ? *text : key, values);
 }
 
-}  // namespace scanner_app::catalogue
+}  // namespace app_logic::catalogue

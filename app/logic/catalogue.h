@@ -13,7 +13,7 @@
 
 #include "app/logic/fixed_texts.h"
 
-namespace scanner_app::catalogue {
+namespace app_logic::catalogue {
 
 // One named value for a placeholder such as {done} or {path}.
 struct Fill {
@@ -99,4 +99,4 @@ inline constexpr std::array<CleanMode, 3> CLEAN_MODES{{
 inline constexpr std::array<std::string_view, 7> FILTER_KEYS{
     "all", "complete", "limited", "bad", "duplicates", "variants", "usable"};
 
-}  // namespace scanner_app::catalogue
+}  // namespace app_logic::catalogue

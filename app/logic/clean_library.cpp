@@ -18,7 +18,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/regular_file.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 namespace fs = std::filesystem;
 using local_style_library::is_same_or_inside;
@@ -328,4 +328,4 @@ std::string copy_result_text(std::string_view language, std::string_view text_ke
                         {"path", result.text_or(key::PATH)}});
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

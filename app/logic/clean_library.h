@@ -17,7 +17,7 @@
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 using local_style_library::PathRule;
@@ -153,4 +153,4 @@ void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& po
 std::string copy_result_text(std::string_view language, std::string_view text_key,
                              const Record& result);
 
-}  // namespace scanner_app
+}  // namespace app_logic

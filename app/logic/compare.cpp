@@ -10,7 +10,7 @@
 #include "app/logic/row_view.h"
 #include "local_style_library/text.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::Value;
@@ -118,4 +118,4 @@ Record compare_collections(const List& folder_records, const List& other_styles,
   return result;
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -9,7 +9,7 @@
 
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 using local_style_library::Record;
@@ -36,4 +36,4 @@ inline constexpr std::string_view EMPTY_STREAM_SHA256 =
 Record compare_collections(const List& folder_records, const List& other_styles,
                            std::string_view folder_text, std::string_view other_text);
 
-}  // namespace scanner_app
+}  // namespace app_logic

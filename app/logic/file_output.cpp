@@ -7,7 +7,7 @@
 
 #include "local_style_library/paths.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 void throw_file_error(const std::filesystem::path& path) {
   throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
@@ -44,4 +44,4 @@ void write_file_bytes(const std::filesystem::path& path, std::string_view bytes)
   write_file_stream(path, [bytes](const FileWriter& write) { write(bytes); });
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

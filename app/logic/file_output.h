@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-namespace scanner_app {
+namespace app_logic {
 
 // Receives the pieces of a file's content, in order.
 using FileWriter = std::function<void(std::string_view piece)>;
@@ -26,4 +26,4 @@ void write_file_stream(const std::filesystem::path& path,
 // write_file_stream of `bytes` in one piece.
 void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace scanner_app
+}  // namespace app_logic

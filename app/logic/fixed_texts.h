@@ -9,7 +9,7 @@
 
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 namespace key = local_style_library::key;
 namespace status = local_style_library::status;
@@ -48,4 +48,4 @@ inline constexpr std::string_view NEW = "new";
 inline constexpr std::string_view FAILED = "failed";  // a file that could not be analysed
 }  // namespace relation
 
-}  // namespace scanner_app
+}  // namespace app_logic

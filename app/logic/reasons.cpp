@@ -11,7 +11,7 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/style_analysis.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace library_msg = local_style_library::msg;
@@ -124,4 +124,4 @@ std::string why_line(const Record& record, std::string_view language) {
   return line.empty() ? line : catalogue::tr(language, "why", {{"reasons", line}});
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

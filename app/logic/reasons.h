@@ -11,7 +11,7 @@
 
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::Record;
 
@@ -54,4 +54,4 @@ std::string reasons_line(const Record& record, std::string_view language);
 // empty for a complete style.
 std::string why_line(const Record& record, std::string_view language);
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -10,7 +10,7 @@
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::Object;
 using local_style_library::Value;
@@ -169,4 +169,4 @@ std::string report_file_name(std::string_view time_stamp, std::string_view file_
   return "Pelmora_Style_Scan_" + std::string(time_stamp) + "." + std::string(file_type);
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -12,7 +12,7 @@
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::LineEnd;
 using local_style_library::List;
@@ -71,4 +71,4 @@ void write_csv_report(const List& records, std::string_view language, const Text
 // The initial file name the save dialog offers: "Pelmora_Style_Scan_" + stamp + ".csv"/".json".
 std::string report_file_name(std::string_view time_stamp, std::string_view file_type);
 
-}  // namespace scanner_app
+}  // namespace app_logic

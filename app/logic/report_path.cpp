@@ -5,7 +5,7 @@
 
 #include "local_style_library/style_analysis.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,4 +41,4 @@ bool is_forbidden_report_path(const fs::path& report_path, const fs::path& scann
   return is_style_file(report_path) || is_style_file(report);
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

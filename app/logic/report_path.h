@@ -8,7 +8,7 @@
 
 #include "local_style_library/paths.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 // True when a report must not be written at `report_path`: it is the scanned
 // folder `scanned_root` (the scan summary's `root`) or lies anywhere below it,
@@ -21,4 +21,4 @@ bool is_forbidden_report_path(
     const std::filesystem::path& report_path, const std::filesystem::path& scanned_root,
     local_style_library::PathRule rule = local_style_library::platform_path_rule());
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -6,7 +6,7 @@
 
 #include "app/logic/split_work.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 // `make(record)` of every record, in order; a large list split over the cores.
@@ -100,4 +100,4 @@ std::optional<std::size_t> ResultRows::position_of(std::string_view iid) {
   return position;
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -15,7 +15,7 @@
 #include "app/logic/row_view.h"
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 
@@ -73,4 +73,4 @@ class ResultRows {
   std::vector<std::size_t> order_;  // every position in sorted order; empty: record order
 };
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -8,7 +8,7 @@
 #include "app/logic/row_view.h"
 #include "app/logic/structure.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::Value;
@@ -116,4 +116,4 @@ std::vector<std::size_t> ordered_positions(const Ranks& ranks, bool descending) 
   return positions;
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

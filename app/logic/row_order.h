@@ -14,7 +14,7 @@
 
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 using local_style_library::Record;
@@ -53,4 +53,4 @@ Ranks number_ranks(const List& records, std::size_t column);
 // of NO_RANK come last, in their order.
 std::vector<std::size_t> ordered_positions(const Ranks& ranks, bool descending);
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -10,7 +10,7 @@
 #include "local_style_library/numbers.h"
 #include "local_style_library/text.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::Kind;
@@ -372,4 +372,4 @@ std::string summary_card_text(const Record& summary, std::string_view key) {
   return value == nullptr ? std::string("0") : value_text(*value);
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -12,7 +12,7 @@
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::Record;
 
@@ -112,4 +112,4 @@ std::string detail_text(const Record& record, std::string_view language);
 // when absent.
 std::string summary_card_text(const Record& summary, std::string_view key);
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -20,7 +20,7 @@
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -502,4 +502,4 @@ void run_scan(const fs::path& root, const PostMessage& post, unsigned jobs, cons
   }
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

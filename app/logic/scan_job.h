@@ -16,7 +16,7 @@
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 using local_style_library::Record;
@@ -117,4 +117,4 @@ void run_scan(const std::filesystem::path& root, const PostMessage& post, unsign
 void run_scan(const std::filesystem::path& root, const PostMessage& post, unsigned jobs,
               const ScanSteps& steps, const ScanControl& control = {});
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace scanner_app {
+namespace app_logic {
 
 // Calls `part(begin, end)` for consecutive ranges that together cover the
 // items 0 .. count - 1, each on a thread of its own but the first, which runs
@@ -27,4 +27,4 @@ void split_over_cores(std::size_t count, std::size_t per_thread_min, const Part&
   run(0);
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -3,7 +3,7 @@
 
 #include "app/logic/fixed_texts.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::Value;
@@ -50,4 +50,4 @@ std::vector<std::string> missing_sections(const Record& style) {
   return missing;
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -8,7 +8,7 @@
 
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 using local_style_library::Record;
@@ -22,4 +22,4 @@ std::int64_t count_structure(const Record& style, std::string_view key);
 // label order. All ten for a record without a structure.
 std::vector<std::string> missing_sections(const Record& style);
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -5,7 +5,7 @@
 
 #include "app/logic/catalogue.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 std::optional<std::chrono::seconds> TimeLeft::estimate(std::int64_t done, std::int64_t total,
                                                        Clock::time_point now) const {
@@ -24,4 +24,4 @@ std::string time_left_text(std::chrono::seconds left, std::string_view language)
   return catalogue::tr(language, "time_left_minutes", {{"minutes", (seconds + 59) / 60}});
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace scanner_app {
+namespace app_logic {
 
 // No estimate is shown during a job's first seconds: the pace is not known yet.
 inline constexpr std::chrono::seconds ESTIMATE_AFTER{3};
@@ -33,4 +33,4 @@ class TimeLeft {
 // 3 min left" (rounded up to whole minutes), in `language`.
 std::string time_left_text(std::chrono::seconds left, std::string_view language);
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -6,7 +6,7 @@
 
 #include "app/platform/local_time.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 std::string local_time_stamp(TimePoint moment) {
   const std::time_t seconds =
@@ -38,4 +38,4 @@ std::string utc_iso_time(TimePoint moment) {
   return result + "+00:00";
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace scanner_app {
+namespace app_logic {
 
 using TimePoint = std::chrono::system_clock::time_point;
 using Clock = std::function<TimePoint()>;
@@ -23,4 +23,4 @@ std::string local_time_stamp(TimePoint moment);
 // these are not zero (2025-03-01T13:25:30.123456+00:00).
 std::string utc_iso_time(TimePoint moment);
 
-}  // namespace scanner_app
+}  // namespace app_logic

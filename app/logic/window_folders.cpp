@@ -6,7 +6,7 @@
 
 #include "local_style_library/paths.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 namespace fs = std::filesystem;
 using local_style_library::path_from_text;
@@ -36,4 +36,4 @@ std::string destination_dialog_start(std::string_view scan_root) {
   return path_text(folder);
 }
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace scanner_app {
+namespace app_logic {
 
 // The folder to show in the file manager: the parent folder of `selected_path`
 // (the selected row's `path`, "" when no row is selected) when that names a
@@ -21,4 +21,4 @@ std::string scan_folder_dialog_start(std::string_view scan_root, std::string_vie
 // `scan_root`; a drive or file-system root is its own start. Touches nothing.
 std::string destination_dialog_start(std::string_view scan_root);
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -15,7 +15,7 @@
 
 #include "local_style_library/value.h"
 
-namespace scanner_app {
+namespace app_logic {
 
 using local_style_library::List;
 using local_style_library::Record;
@@ -100,4 +100,4 @@ class MessageQueue {
   std::deque<WorkerMessage> messages_;
 };
 
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -1,8 +1,8 @@
 // The platform of this build: macos.
 #include "app/platform/file_manager.h"
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 Platform current_platform() { return Platform::macos; }
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 enum class Platform { windows, macos, other };
 
@@ -42,4 +42,4 @@ std::vector<Launch> show_file_launches(Platform platform, const std::string& fil
 // D-Bus argument list.
 std::string file_uri(std::string_view path);
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -1,7 +1,7 @@
 // The file-manager programs and calls of each platform.
 #include "app/platform/file_manager.h"
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 std::string_view file_manager_program(Platform platform) {
   switch (platform) {
@@ -56,4 +56,4 @@ std::vector<Launch> show_file_launches(Platform platform, const std::string& fil
   };
 }
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 // Gives `target` the access and modification times of `source`, as exactly as
 // the platform keeps them. Throws std::filesystem::filesystem_error.
 void copy_file_times(const std::filesystem::path& source, const std::filesystem::path& target);
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -7,7 +7,7 @@
 
 #include "app/platform/file_times.h"
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 void copy_file_times(const std::filesystem::path& source, const std::filesystem::path& target) {
   struct stat info {};
@@ -20,4 +20,4 @@ void copy_file_times(const std::filesystem::path& source, const std::filesystem:
                                             std::error_code(errno, std::generic_category()));
 }
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -7,7 +7,7 @@
 #include "app/platform/file_times.h"
 #include "local_style_library/long_paths.h"
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 namespace {
 
 HANDLE open_for(const std::filesystem::path& path, DWORD access) {
@@ -37,4 +37,4 @@ void copy_file_times(const std::filesystem::path& source, const std::filesystem:
   if (!set) fail("cannot set file times", target);
 }
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

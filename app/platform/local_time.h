@@ -3,9 +3,9 @@
 
 #include <ctime>
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 // The broken-down local time of `moment` (seconds since the epoch). Any thread may call.
 std::tm local_calendar_time(std::time_t moment);
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

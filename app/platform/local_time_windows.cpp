@@ -3,7 +3,7 @@
 
 #include "app/platform/local_time.h"
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 
 std::tm local_calendar_time(std::time_t moment) {
   std::tm result{};
@@ -11,4 +11,4 @@ std::tm local_calendar_time(std::time_t moment) {
   return result;
 }
 
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -5,8 +5,9 @@
 #include <QPainter>
 
 #include "app/logic/app_constants.h"
+#include "app/window/core_names.h"
 
-namespace scanner_app {
+namespace app_window {
 
 ActivityBar::ActivityBar(QWidget* parent) : QProgressBar(parent) {
   connect(&timer_, &QTimer::timeout, this, &ActivityBar::step);
@@ -48,4 +49,4 @@ void ActivityBar::paintEvent(QPaintEvent* event) {
   painter.fillRect(QRect(left, area.top(), block, area.height()), QColor(GOLD));
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -6,7 +6,9 @@
 #include <QProgressBar>
 #include <QTimer>
 
-namespace scanner_app {
+#include "app/window/core_names.h"
+
+namespace app_window {
 
 class ActivityBar : public QProgressBar {
   Q_OBJECT
@@ -34,4 +36,4 @@ class ActivityBar : public QProgressBar {
   int direction_ = 1;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

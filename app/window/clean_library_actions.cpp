@@ -12,11 +12,12 @@
 #include "app/logic/clean_library.h"
 #include "app/logic/time_stamps.h"
 #include "app/logic/window_folders.h"
+#include "app/window/core_names.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
 #include "local_style_library/paths.h"
 
-namespace scanner_app {
+namespace app_window {
 
 void StyleScannerApp::change_clean_mode() {
   const int index = ui_->clean_mode_combo->currentIndex();
@@ -64,4 +65,4 @@ void StyleScannerApp::create_clean_library() {
       [](std::string reason) { return WorkerMessage(CopyFatalMessage{std::move(reason)}); });
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/logic/split_work.h"
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 
-namespace scanner_app {
+namespace app_window {
 namespace {
 
 // Columns of row_cells whose texts differ from record to record.
@@ -81,4 +82,4 @@ Ranks collated_ranks(const List& records, std::size_t column, std::string_view l
   return ranks;
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

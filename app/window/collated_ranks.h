@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "app/logic/row_order.h"
+#include "app/window/core_names.h"
 
-namespace scanner_app {
+namespace app_window {
 
 // The ranks of `records` in `column` (counted from 0, as in row_cells), for
 // `language`: number columns by value (row_order.h), text columns by their
@@ -15,4 +16,4 @@ namespace scanner_app {
 // with digit runs compared as numbers ("Pop 2" before "Pop 10"). Window thread.
 Ranks collated_ranks(const List& records, std::size_t column, std::string_view language);
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -5,9 +5,10 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 
-namespace scanner_app {
+namespace app_window {
 namespace {
 
 // Texts are shown as plain text: a path or a failure message holding "<" must
@@ -52,4 +53,4 @@ void NativeDialogs::error(QWidget* parent, const std::string& title, const std::
   show_box(parent, QMessageBox::Critical, title, text);
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/window/core_names.h"
+
 class QWidget;
 
-namespace scanner_app {
+namespace app_window {
 
 class Dialogs {
  public:
@@ -89,4 +91,4 @@ class RecordingDialogs : public Dialogs {
   }
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace scanner_app {
+#include "app/window/core_names.h"
+
+namespace app_window {
 
 inline QString q(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -18,4 +20,4 @@ inline std::string utf8(const QString& text) {
   return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

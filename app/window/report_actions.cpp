@@ -9,12 +9,13 @@
 #include "app/logic/report.h"
 #include "app/logic/report_path.h"
 #include "app/logic/time_stamps.h"
+#include "app/window/core_names.h"
 #include "app/window/style_scanner_app.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_window {
 
 void StyleScannerApp::export_report(std::string_view file_type) {
   if (state_.records.empty()) {
@@ -54,4 +55,4 @@ void StyleScannerApp::export_report(std::string_view file_type) {
   }
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

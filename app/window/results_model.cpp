@@ -7,8 +7,9 @@
 #include "app/logic/app_constants.h"
 #include "app/logic/reasons.h"
 #include "app/logic/row_view.h"
+#include "app/window/core_names.h"
 
-namespace scanner_app {
+namespace app_window {
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {
   for (int column = 0; column < COLUMN_COUNT; ++column) {
@@ -110,4 +111,4 @@ void ResultsModel::set_headings(const std::array<QString, COLUMN_COUNT>& heading
   emit headerDataChanged(Qt::Horizontal, 0, COLUMN_COUNT - 1);
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -12,8 +12,9 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/result_rows.h"
+#include "app/window/core_names.h"
 
-namespace scanner_app {
+namespace app_window {
 
 // One column of the results table: its heading key, starting width and alignment.
 struct TableColumn {
@@ -89,4 +90,4 @@ class ResultsModel : public QAbstractTableModel {
   std::array<QString, COLUMN_COUNT> headings_;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -12,13 +12,14 @@
 #include "app/logic/reasons.h"
 #include "app/logic/row_view.h"
 #include "app/window/collated_ranks.h"
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_window {
 
 void StyleScannerApp::update_summary() {
   for (const auto& [key, card] : ui_->summary_labels)
@@ -139,4 +140,4 @@ std::string StyleScannerApp::selected_iid() const {
   return ui_->results_model->iid(rows.front().row());
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -6,7 +6,9 @@
 #include <QStyleOptionViewItem>
 #include <QVariant>
 
-namespace scanner_app {
+#include "app/window/core_names.h"
+
+namespace app_window {
 
 void RowTagDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
@@ -16,4 +18,4 @@ void RowTagDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
     option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -5,7 +5,9 @@
 
 #include <QStyledItemDelegate>
 
-namespace scanner_app {
+#include "app/window/core_names.h"
+
+namespace app_window {
 
 class RowTagDelegate : public QStyledItemDelegate {
  public:
@@ -15,4 +17,4 @@ class RowTagDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -19,13 +19,14 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/window/activity_bar.h"
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
 #include "local_style_library/paths.h"
 
-namespace scanner_app {
+namespace app_window {
 
 namespace fs = std::filesystem;
 
@@ -156,4 +157,4 @@ void StyleScannerApp::show_progress_detail(std::int64_t done, std::int64_t total
   ui_->progress_label->setText(q(text));
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

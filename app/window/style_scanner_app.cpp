@@ -30,6 +30,7 @@
 #include "app/logic/window_folders.h"
 #include "app/platform/file_manager.h"
 #include "app/window/activity_bar.h"
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/theme.h"
@@ -37,7 +38,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
 
-namespace scanner_app {
+namespace app_window {
 
 namespace fs = std::filesystem;
 
@@ -320,4 +321,4 @@ int StyleScannerApp::run() {
   return QApplication::exec();
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -29,6 +29,7 @@
 #include "app/logic/time_left.h"
 #include "app/logic/worker_messages.h"
 #include "app/platform/file_manager.h"
+#include "app/window/core_names.h"
 #include "app/window/dialogs.h"
 #include "local_style_library/value.h"
 
@@ -40,7 +41,7 @@ class QMainWindow;
 class QPushButton;
 class QWidget;
 
-namespace scanner_app {
+namespace app_window {
 
 struct WindowWidgets;
 class WindowProbe;
@@ -61,7 +62,7 @@ struct AppState {
   List records;                       // the last scan's style records, then its error records
   Record summary = Record::object();  // the last scan's summary
   bool scanning = false;              // a scan or copy worker runs: the busy state
-  std::string clean_mode = std::string(scanner_app::clean_mode::DEFAULT);
+  std::string clean_mode = std::string(app_logic::clean_mode::DEFAULT);
   std::string current_filter_key = "all";  // the filter key found at the last refresh
 };
 
@@ -260,4 +261,4 @@ class StyleScannerApp : public QObject {
   const std::unique_ptr<WindowWidgets> ui_;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

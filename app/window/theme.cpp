@@ -11,8 +11,9 @@
 #include <utility>
 
 #include "app/logic/app_constants.h"
+#include "app/window/core_names.h"
 
-namespace scanner_app {
+namespace app_window {
 
 namespace {
 
@@ -237,4 +238,4 @@ void repolish(QWidget* widget) {
   widget->update();
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QString>
 
+#include "app/window/core_names.h"
+
 class QFrame;
 class QWidget;
 
-namespace scanner_app {
+namespace app_window {
 
 // The theme's style sheet, in `font_family` ("" for the toolkit's font).
 QString theme_style_sheet(const QString& font_family);
@@ -74,4 +76,4 @@ QComboBox* make_combo(QWidget* parent, const char* name, int chars);
 // Applies the style sheet again after a dynamic property that it reads changed.
 void repolish(QWidget* widget);
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -25,13 +25,14 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/fixed_texts.h"
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_widgets.h"
 #include "local_style_library/paths.h"
 
-namespace scanner_app {
+namespace app_window {
 
 namespace fs = std::filesystem;
 
@@ -182,4 +183,4 @@ void run_launches(std::vector<platform::Launch> launches,
   process->start(q(first.program), arguments);
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

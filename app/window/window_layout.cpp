@@ -22,6 +22,7 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
 #include "app/window/activity_bar.h"
+#include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/row_tag_delegate.h"
@@ -30,7 +31,7 @@
 #include "app/window/window_widgets.h"
 #include "app/window/wrap_row_layout.h"
 
-namespace scanner_app {
+namespace app_window {
 
 namespace {
 
@@ -520,4 +521,4 @@ QWidget* StyleScannerApp::build_footer(QWidget* parent) {
   return footer;
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -13,9 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/window/core_names.h"
 #include "app/window/style_scanner_app.h"
 
-namespace scanner_app {
+namespace app_window {
 
 class WindowProbe {
  public:
@@ -70,4 +71,4 @@ class WindowProbe {
   StyleScannerApp& app_;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "app/window/core_names.h"
+
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
@@ -19,7 +21,7 @@ class QTableView;
 class QVBoxLayout;
 class QWidget;
 
-namespace scanner_app {
+namespace app_window {
 
 class ActivityBar;
 class ResultsModel;
@@ -89,4 +91,4 @@ struct WindowWidgets {
   QLabel* help_label = nullptr;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

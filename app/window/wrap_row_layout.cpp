@@ -5,7 +5,9 @@
 #include <QWidgetItem>
 #include <algorithm>
 
-namespace scanner_app {
+#include "app/window/core_names.h"
+
+namespace app_window {
 
 WrapRowLayout::WrapRowLayout(QWidget* parent, int line_spacing)
     : QLayout(parent), line_spacing_(line_spacing) {
@@ -194,4 +196,4 @@ void WrapRowLayout::setGeometry(const QRect& rect) {
   arrange(rect.marginsRemoved(contentsMargins()), true);
 }
 
-}  // namespace scanner_app
+}  // namespace app_window

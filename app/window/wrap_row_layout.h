@@ -12,7 +12,9 @@
 #include <QSize>
 #include <vector>
 
-namespace scanner_app {
+#include "app/window/core_names.h"
+
+namespace app_window {
 
 class WrapRowLayout : public QLayout {
  public:
@@ -61,4 +63,4 @@ class WrapRowLayout : public QLayout {
   int line_spacing_;
 };
 
-}  // namespace scanner_app
+}  // namespace app_window

@@ -12,7 +12,7 @@
 
 #include "app/platform/file_manager.h"
 
-namespace scanner_app::catalogue {
+namespace app_logic::catalogue {
 namespace {
 
 using ::testing::ElementsAre;
@@ -278,4 +278,4 @@ TEST(CleanModes, AreInDisplayOrder) {
 }
 
 }  // namespace
-}  // namespace scanner_app::catalogue
+}  // namespace app_logic::catalogue

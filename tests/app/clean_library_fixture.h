@@ -16,7 +16,7 @@
 #include "support/files.h"
 #include "support/records.h"
 
-namespace scanner_app::clean_library_fixture {
+namespace app_logic::clean_library_fixture {
 
 namespace fs = std::filesystem;
 
@@ -58,4 +58,4 @@ inline CopyRun run_copy(const fs::path& root, const fs::path& destination, const
   return run;
 }
 
-}  // namespace scanner_app::clean_library_fixture
+}  // namespace app_logic::clean_library_fixture

@@ -23,7 +23,7 @@
 #include "local_style_library/json_text.h"
 #include "support/files.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -216,4 +216,4 @@ TEST_F(CleanLibraryFullDisk, NoRoomForTheManifestEndsInCopyFatal) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -27,7 +27,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ using ::testing::IsEmpty;
 using namespace clean_library_fixture;
 
 Record error_record(const fs::path& path) {
-  return scanner_app::error_record(path, "ongeldige MIDI-header");
+  return app_logic::error_record(path, "ongeldige MIDI-header");
 }
 
 std::vector<std::string> texts_of(const Record& manifest, std::string_view list,
@@ -579,4 +579,4 @@ TEST(CleanModes, UnknownModeActsLikeCompleteAndLimited) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace scanner_app::platform {
+namespace app_logic::platform {
 namespace {
 
 using ::testing::ElementsAre;
@@ -34,4 +34,4 @@ TEST(FileUri, EncodesEveryByteButTheUnreservedOnes) {
 }
 
 }  // namespace
-}  // namespace scanner_app::platform
+}  // namespace app_logic::platform

@@ -32,7 +32,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -646,4 +646,4 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -15,7 +15,7 @@
 #include "local_style_library/style_analysis.h"
 #include "support/temp_folder.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using fixtures::StyleOptions;
@@ -262,4 +262,4 @@ TEST(Reasons, EveryReasonIsTranslatedInEveryLanguage) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

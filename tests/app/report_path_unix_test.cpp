@@ -8,7 +8,7 @@
 #include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,4 +50,4 @@ TEST(ReportPath, RefusesTheScannedFolderAndExistingStylesOnly) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -17,7 +17,7 @@
 #include "fixtures/style_builder.h"
 #include "support/files.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,4 +156,4 @@ TEST(TimeStamps, UtcWithMicrosecondsOnlyWhenNotZero) {
 #endif
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

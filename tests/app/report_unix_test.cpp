@@ -16,7 +16,7 @@
 #include "fixtures/style_builder.h"
 #include "support/files.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ TEST(TimeStamps, FileNameStampIsLocalTime) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -11,7 +11,7 @@
 #include "app/logic/fixed_texts.h"
 #include "support/records.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::List;
@@ -80,4 +80,4 @@ TEST(ResultRows, RowIdentifiersAreRAndThePosition) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -13,7 +13,7 @@
 #include "app/logic/scan_job.h"
 #include "support/records.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::Value;
@@ -128,4 +128,4 @@ TEST(RowOrder, RanksThatAreNotDenseSortToo) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -12,7 +12,7 @@
 #include "app/logic/scan_job.h"
 #include "support/records.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using local_style_library::List;
@@ -246,4 +246,4 @@ TEST(SummaryCardText, ShowsTheValueOrZero) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -31,7 +31,7 @@
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -333,4 +333,4 @@ TEST(ScanFaults, NamesThatAreNotUtf8KeepEveryOutputValidUtf8) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

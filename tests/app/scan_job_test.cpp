@@ -23,7 +23,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -564,4 +564,4 @@ TEST(ScanJob, LiveUpdatesCountTheWalkAndNameTheFileUnderWay) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -18,7 +18,7 @@
 #include "fixtures/style_builder.h"
 #include "support/links.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,4 +116,4 @@ TEST(ScannedFolder, UnchangedAfterScanReportsAndCleanLibrary) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

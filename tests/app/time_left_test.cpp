@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 using namespace std::chrono_literals;
@@ -42,4 +42,4 @@ TEST(TimeLeft, SecondsInFivesUnderAMinuteThenWholeMinutes) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

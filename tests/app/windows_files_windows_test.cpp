@@ -15,7 +15,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 
-namespace scanner_app {
+namespace app_logic {
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,4 +126,4 @@ TEST(WindowsCleanLibrary, CopiesKeepTheirModificationTimeAndReadOnlyAttribute) {
 }
 
 }  // namespace
-}  // namespace scanner_app
+}  // namespace app_logic

@@ -46,21 +46,21 @@ TEST_F(CliTest, ScanWritesBothReportsAsTheWindowDoes) {
 
   List records;
   Record summary;
-  scanner_app::run_scan(given, [&](scanner_app::WorkerMessage message) {
-    if (auto* done = std::get_if<scanner_app::DoneMessage>(&message)) {
+  app_logic::run_scan(given, [&](app_logic::WorkerMessage message) {
+    if (auto* done = std::get_if<app_logic::DoneMessage>(&message)) {
       records = std::move(done->records);
       summary = std::move(done->summary);
     }
   });
-  const List rows = scanner_app::report_rows(records, "en");
-  EXPECT_EQ(fixtures::read_file(base_ / "report.json"), scanner_app::csv_report_text(rows));
+  const List rows = app_logic::report_rows(records, "en");
+  EXPECT_EQ(fixtures::read_file(base_ / "report.json"), app_logic::csv_report_text(rows));
   const std::string json = fixtures::read_file(base_ / "report.csv");
   const std::regex created_at(
       "\"created_at\": \"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?\\+00:00)\"");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(json, match, created_at)) << json;
-  EXPECT_EQ(json, scanner_app::json_report_text(rows, summary, given, match[1].str(),
-                                                local_style_library::platform_line_end()));
+  EXPECT_EQ(json, app_logic::json_report_text(rows, summary, given, match[1].str(),
+                                              local_style_library::platform_line_end()));
   EXPECT_EQ(local_style_library::parse_json(json).text_or(key::SCAN_ROOT), given);
 }
 

@@ -23,11 +23,11 @@
 #include "support/files.h"
 #include "window/results_window.h"
 
+using app_window::RecordingDialogs;
+using app_window::StyleScannerApp;
 using local_style_library::List;
 using local_style_library::Object;
 using local_style_library::Record;
-using scanner_app::RecordingDialogs;
-using scanner_app::StyleScannerApp;
 namespace fs = std::filesystem;
 
 using namespace window_tests;
@@ -37,11 +37,11 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
 
  private:
   // Takes worker messages from the queue until the copy job ends.
-  scanner_app::WorkerMessage wait_for_copy_end() {
+  app_logic::WorkerMessage wait_for_copy_end() {
     for (int i = 0; i < 1000; ++i) {
       while (auto message = probe().messages()->take()) {
-        if (std::holds_alternative<scanner_app::CopyDoneMessage>(*message) ||
-            std::holds_alternative<scanner_app::CopyFatalMessage>(*message))
+        if (std::holds_alternative<app_logic::CopyDoneMessage>(*message) ||
+            std::holds_alternative<app_logic::CopyFatalMessage>(*message))
           return *message;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -80,9 +80,9 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
              QString("Opgeschoonde bibliotheek maken: 0/1"));
 
-    const scanner_app::WorkerMessage end = wait_for_copy_end();
-    QVERIFY(std::holds_alternative<scanner_app::CopyDoneMessage>(end));
-    const Record& result = std::get<scanner_app::CopyDoneMessage>(end).result;
+    const app_logic::WorkerMessage end = wait_for_copy_end();
+    QVERIFY(std::holds_alternative<app_logic::CopyDoneMessage>(end));
+    const Record& result = std::get<app_logic::CopyDoneMessage>(end).result;
     QCOMPARE(result.int_or(key::COPIED), std::int64_t(1));
     const fs::path library(std::string(result.text_or(key::PATH)));
     QCOMPARE(q(library.parent_path().string()), q(base_.string()));
@@ -101,7 +101,7 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     probe().root()->findChild<QPushButton*>("clean_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
     QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
     QCOMPARE(q(dialogs_->calls[1].text), QString("Kies een plaats buiten de gescande bronmap."));
     QVERIFY(!probe().state().scanning);
     QCOMPARE(std::distance(fs::directory_iterator(source_ / "Latin"), fs::directory_iterator()),
@@ -130,7 +130,7 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
              QString("error:geen thread"));
     QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
              QString("Fout: geen thread"));
-    QVERIFY(!probe().root()->findChild<scanner_app::ActivityBar*>("progress")->pulsing());
+    QVERIFY(!probe().root()->findChild<app_window::ActivityBar*>("progress")->pulsing());
   }
 
   void cancelledFolderDialogDoesNothing() {

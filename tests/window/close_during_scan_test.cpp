@@ -28,10 +28,10 @@ constexpr int FILES = 3000;
 [[noreturn]] void run_child(const std::string& root) {
   int code = 0;
   {
-    auto dialogs = std::make_unique<scanner_app::RecordingDialogs>();
+    auto dialogs = std::make_unique<app_window::RecordingDialogs>();
     dialogs->folder_answers.push_back(root);
-    scanner_app::StyleScannerApp app(std::move(dialogs));
-    scanner_app::WindowProbe probe(app);
+    app_window::StyleScannerApp app(std::move(dialogs));
+    app_window::WindowProbe probe(app);
     probe.choose_folder();
     QTimer::singleShot(0, probe.root(), [&probe] {
       probe.start_scan();

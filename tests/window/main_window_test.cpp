@@ -31,9 +31,9 @@
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
 
-using scanner_app::RecordingDialogs;
-using scanner_app::StyleScannerApp;
-namespace catalogue = scanner_app::catalogue;
+using app_window::RecordingDialogs;
+using app_window::StyleScannerApp;
+namespace catalogue = app_logic::catalogue;
 
 namespace {
 
@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
   RecordingDialogs* dialogs_ = nullptr;
   QList<QUrl> opened_;
 
-  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
+  app_window::WindowProbe probe() { return app_window::WindowProbe(*app_); }
   template <typename T>
   T* widget(const char* name) {
     return probe().widget<T>(name);
@@ -113,7 +113,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
     QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
     QVERIFY(widget<QLabel>("no_styles_notice")->isHidden());
-    for (std::string_view key : scanner_app::SUMMARY_CARD_KEYS) {
+    for (std::string_view key : app_logic::SUMMARY_CARD_KEYS) {
       const std::string name = "summary_value_" + std::string(key);
       QCOMPARE(widget<QLabel>(name.c_str())->text(), QString("0"));
     }
@@ -125,14 +125,14 @@ class MainWindowTest : public QObject {
     QVERIFY(widget<QPushButton>("csv_button")->isEnabled());
     QVERIFY(widget<QPushButton>("json_button")->isEnabled());
     QVERIFY(widget<QPushButton>("scan_button")->isEnabled());
-    QCOMPARE(widget<QPushButton>("website_button")->text(), QString(scanner_app::WEBSITE_CAPTION));
-    QCOMPARE(widget<QLabel>("version_label")->text(), QString(scanner_app::APP_VERSION));
+    QCOMPARE(widget<QPushButton>("website_button")->text(), QString(app_logic::WEBSITE_CAPTION));
+    QCOMPARE(widget<QLabel>("version_label")->text(), QString(app_logic::APP_VERSION));
     QCOMPARE(widget<QLabel>("activity_indicator")->text(), QString("\u25cf"));
     QCOMPARE(widget<QLabel>("help_label")->text(),
              QString("Volledig = 3 intro's, 4 variaties en 3 endings. Beperkt kan nog speelbaar "
                      "zijn.  \u2022  Gratis lokaal hulpprogramma \u2014 geen account, licentie of "
                      "internet nodig"));
-    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    auto* progress = widget<app_window::ActivityBar>("progress");
     QCOMPARE(progress->maximum(), 100);
     QCOMPARE(progress->value(), 0);
     QVERIFY(!progress->pulsing());
@@ -170,8 +170,8 @@ class MainWindowTest : public QObject {
     probe().set_records({some_record(), rated(status::COMPLETE, false),
                          rated(status::COMPLETE, true), rated(status::LIMITED, false)});
     probe().refresh_table();
-    const char* colours[] = {scanner_app::RED, scanner_app::GREEN, scanner_app::DUPLICATE,
-                             scanner_app::WHITE};
+    const char* colours[] = {app_logic::RED, app_logic::GREEN, app_logic::DUPLICATE,
+                             app_logic::WHITE};
     for (int row = 0; row < 4; ++row) {
       const QModelIndex index = tree->model()->index(row, 1);
       QCOMPARE(index.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(colours[row]));
@@ -207,7 +207,7 @@ class MainWindowTest : public QObject {
     for (int x = selected.left(); x <= selected.right(); ++x) {
       for (int y = selected.top(); y <= selected.bottom(); ++y) {
         const QColor pixel = rows.pixelColor(x, y);
-        const QColor red(scanner_app::RED);
+        const QColor red(app_logic::RED);
         red_text |= std::abs(pixel.red() - red.red()) + std::abs(pixel.green() - red.green()) +
                         std::abs(pixel.blue() - red.blue()) <
                     60;
@@ -218,11 +218,11 @@ class MainWindowTest : public QObject {
       const QRect cell = row_cell(row);
       return rows.pixelColor(cell.right() - 3, cell.center().y());
     };
-    QCOMPARE(background(0), QColor(scanner_app::SELECTED_ROW));
+    QCOMPARE(background(0), QColor(app_logic::SELECTED_ROW));
     // Every second row a shade lighter.
-    QCOMPARE(background(1), QColor(scanner_app::ALTERNATE_ROW));
-    QCOMPARE(background(2), QColor(scanner_app::ROW));
-    QVERIFY(QColor(scanner_app::ALTERNATE_ROW).lightness() > QColor(scanner_app::ROW).lightness());
+    QCOMPARE(background(1), QColor(app_logic::ALTERNATE_ROW));
+    QCOMPARE(background(2), QColor(app_logic::ROW));
+    QVERIFY(QColor(app_logic::ALTERNATE_ROW).lightness() > QColor(app_logic::ROW).lightness());
 
     // The scrollbar's handle (at the top, the table scrolled to its start)
     // stands out from the trough by at least 3:1.
@@ -283,8 +283,8 @@ class MainWindowTest : public QObject {
     QVERIFY(widget<QComboBox>("filter_combo")->isEnabled());
     QVERIFY(widget<QLineEdit>("search_entry")->isEnabled());
     QVERIFY(widget<QTableView>("tree")->isEnabled());
-    const QColor status_colour = active ? QColor(scanner_app::BUSY) : QColor(scanner_app::GOLD);
-    const QColor indicator_colour = active ? QColor(scanner_app::BUSY) : QColor(scanner_app::MUTED);
+    const QColor status_colour = active ? QColor(app_logic::BUSY) : QColor(app_logic::GOLD);
+    const QColor indicator_colour = active ? QColor(app_logic::BUSY) : QColor(app_logic::MUTED);
     auto* status = widget<QLabel>("status_label");
     auto* indicator = widget<QLabel>("activity_indicator");
     status->ensurePolished();
@@ -309,7 +309,7 @@ class MainWindowTest : public QObject {
     QFETCH(qlonglong, value);
     QFETCH(int, shown_maximum);
     QFETCH(int, shown_value);
-    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    auto* progress = widget<app_window::ActivityBar>("progress");
     probe().start_activity_pulse();
     QVERIFY(progress->pulsing());
     QCOMPARE(progress->maximum(), 100);
@@ -321,7 +321,7 @@ class MainWindowTest : public QObject {
   }
 
   void pulseRuns() {
-    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    auto* progress = widget<app_window::ActivityBar>("progress");
     probe().start_activity_pulse();
     QTRY_VERIFY(progress->pulse_position() > 0);
     probe().start_activity_pulse();  // restarting stops the old animation first
@@ -395,7 +395,7 @@ class MainWindowTest : public QObject {
     // A worker that never ends must not keep the window's loop alive.
     std::thread([queue = probe().messages()] {
       for (;;) {
-        queue->post(scanner_app::ProgressMessage{1, 2});
+        queue->post(app_logic::ProgressMessage{1, 2});
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }).detach();
@@ -456,7 +456,7 @@ class MainWindowTest : public QObject {
     QDesktopServices::setUrlHandler("https", this, "capture_url");
     QTest::mouseClick(widget<QPushButton>("website_button"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
-    QCOMPARE(opened_, QList<QUrl>{QUrl(scanner_app::OFFICIAL_WEBSITE)});
+    QCOMPARE(opened_, QList<QUrl>{QUrl(app_logic::OFFICIAL_WEBSITE)});
     QVERIFY(dialogs_->calls.empty());
   }
 
@@ -518,19 +518,19 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < 7; ++i) {
       QCOMPARE(filters->itemText(i), t(catalogue::FILTER_KEYS[std::size_t(i)]));
     }
-    for (std::string_view key : scanner_app::SUMMARY_CARD_KEYS) {
+    for (std::string_view key : app_logic::SUMMARY_CARD_KEYS) {
       const std::string name = "summary_caption_" + std::string(key);
       QCOMPARE(widget<QLabel>(name.c_str())->text(), t(key));
     }
     const QAbstractItemModel* model = widget<QTableView>("tree")->model();
     for (int column = 0; column < 12; ++column) {
       QCOMPARE(model->headerData(column, Qt::Horizontal).toString(),
-               t(scanner_app::COLUMNS[std::size_t(column)].key));
+               t(app_window::COLUMNS[std::size_t(column)].key));
     }
     // Never translated.
-    QCOMPARE(widget<QLabel>("title_label")->text(), QString(scanner_app::APP_NAME));
-    QCOMPARE(widget<QLabel>("version_label")->text(), QString(scanner_app::APP_VERSION));
-    QCOMPARE(widget<QPushButton>("website_button")->text(), QString(scanner_app::WEBSITE_CAPTION));
+    QCOMPARE(widget<QLabel>("title_label")->text(), QString(app_logic::APP_NAME));
+    QCOMPARE(widget<QLabel>("version_label")->text(), QString(app_logic::APP_VERSION));
+    QCOMPARE(widget<QPushButton>("website_button")->text(), QString(app_logic::WEBSITE_CAPTION));
   }
 
   void switchingKeepsFilterAndCleanMode() {
@@ -583,25 +583,25 @@ class MainWindowTest : public QObject {
   void pollKeepsDrainingTheQueue() {
     // The first poll runs 100 ms after start, and each poll schedules the
     // next: messages posted after several polls are still handled, in order.
-    auto* progress = widget<scanner_app::ActivityBar>("progress");
-    probe().messages()->post(scanner_app::CountMessage{3});
+    auto* progress = widget<app_window::ActivityBar>("progress");
+    probe().messages()->post(app_logic::CountMessage{3});
     QTRY_COMPARE(progress->maximum(), 3);
     QTest::qWait(250);
-    probe().messages()->post(scanner_app::CountMessage{4});
-    probe().messages()->post(scanner_app::CountMessage{5});
+    probe().messages()->post(app_logic::CountMessage{4});
+    probe().messages()->post(app_logic::CountMessage{5});
     QTRY_COMPARE(progress->maximum(), 5);
     QVERIFY(!probe().messages()->take().has_value());
   }
 
   void assetLookupPrefersTheAppFolder() {
-    const std::filesystem::path dir = scanner_app::app_dir();
+    const std::filesystem::path dir = app_window::app_dir();
     const std::string name = "asset_lookup_probe.txt";
-    QCOMPARE(scanner_app::asset_path(name), dir / name);  // none exists: the second place
+    QCOMPARE(app_window::asset_path(name), dir / name);  // none exists: the second place
     std::filesystem::create_directories(dir / "app");
     QFile file(QString::fromStdString((dir / "app" / name).string()));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QCOMPARE(scanner_app::asset_path(name), dir / "app" / name);
+    QCOMPARE(app_window::asset_path(name), dir / "app" / name);
     std::filesystem::remove(dir / "app" / name);
   }
 };

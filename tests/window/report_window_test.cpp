@@ -19,11 +19,11 @@
 #include "support/files.h"
 #include "window/results_window.h"
 
+using app_window::RecordingDialogs;
+using app_window::StyleScannerApp;
 using local_style_library::List;
 using local_style_library::Object;
 using local_style_library::Record;
-using scanner_app::RecordingDialogs;
-using scanner_app::StyleScannerApp;
 namespace fs = std::filesystem;
 
 using namespace window_tests;
@@ -45,7 +45,7 @@ class ReportWindowTest : public QObject, private ResultsWindow {
     probe().root()->findChild<QPushButton*>(button)->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
-    QCOMPARE(q(dialogs_->calls[0].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[0].title), QString(app_logic::APP_NAME));
     QCOMPARE(q(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
   }
 
@@ -83,9 +83,9 @@ class ReportWindowTest : public QObject, private ResultsWindow {
              q("Rapport opgeslagen: " + target.string()));
 
     const std::string written = fixtures::read_file(target);
-    const List rows = scanner_app::report_rows(probe().state().records, "nl");
+    const List rows = app_logic::report_rows(probe().state().records, "nl");
     if (button == "csv_button") {
-      QCOMPARE(q(written), q(scanner_app::csv_report_text(rows)));
+      QCOMPARE(q(written), q(app_logic::csv_report_text(rows)));
     } else {
       const Record report = local_style_library::parse_json(written);
       QCOMPARE(q(std::string(report.text_or(key::SCAN_ROOT))), q(source_.string()));
@@ -110,7 +110,7 @@ class ReportWindowTest : public QObject, private ResultsWindow {
     probe().root()->findChild<QPushButton*>("json_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
     QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
     QVERIFY(q(dialogs_->calls[1].text).startsWith("Rapport kon niet worden opgeslagen: "));
     QVERIFY(q(dialogs_->calls[1].text).contains(q((base_ / "missing" / "r.json").string())));
     QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), before);
@@ -145,7 +145,7 @@ class ReportWindowTest : public QObject, private ResultsWindow {
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
     QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QCOMPARE(q(dialogs_->calls[1].title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
     QCOMPARE(q(dialogs_->calls[1].text),
              QString("Choose a place for the report outside the scanned folder, and not over a "
                      "style file."));

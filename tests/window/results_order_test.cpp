@@ -22,9 +22,9 @@
 #include "app/window/window_probe.h"
 #include "support/records.h"
 
+using app_window::StyleScannerApp;
 using local_style_library::List;
 using local_style_library::Record;
-using scanner_app::StyleScannerApp;
 namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 
@@ -52,7 +52,7 @@ class ResultsOrderTest : public QObject {
  private:
   std::unique_ptr<StyleScannerApp> app_;
 
-  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
+  app_window::WindowProbe probe() { return app_window::WindowProbe(*app_); }
   QTableView* tree() { return probe().widget<QTableView>("tree"); }
 
   // The file names of the rows, top to bottom.
@@ -80,17 +80,17 @@ class ResultsOrderTest : public QObject {
 
  private slots:
   void init() {
-    app_ = std::make_unique<StyleScannerApp>(std::make_unique<scanner_app::RecordingDialogs>());
+    app_ = std::make_unique<StyleScannerApp>(std::make_unique<app_window::RecordingDialogs>());
   }
   void cleanup() { app_.reset(); }
 
   void headingClicksSortUpDownAndBackWithTheSelectionFollowing() {
     show_window();
-    probe().set_records(
-        {style("Pop.sty", status::COMPLETE, 100.0),
-         scanner_app::error_record("/usb/Styles/Broken.sty", "ongeldige MIDI-header"),
-         style("Waltz.sty", status::LIMITED, 9.5, 1), style("Bossa.sty", status::COMPLETE, 85.0),
-         style("Rock.sty", status::LIMITED, 100.0, 2)});
+    probe().set_records({style("Pop.sty", status::COMPLETE, 100.0),
+                         app_logic::error_record("/usb/Styles/Broken.sty", "ongeldige MIDI-header"),
+                         style("Waltz.sty", status::LIMITED, 9.5, 1),
+                         style("Bossa.sty", status::COMPLETE, 85.0),
+                         style("Rock.sty", status::LIMITED, 100.0, 2)});
     probe().refresh_table();
     tree()->selectRow(2);  // Waltz
     const QString details = probe().widget<QLabel>("detail_label")->text();
@@ -216,15 +216,15 @@ class ResultsOrderTest : public QObject {
     QApplication::processEvents();
     const QImage image = headings->viewport()->grab().toImage();
     QCOMPARE(image.pixelColor(headings->sectionViewportPosition(NAME) + 4, 3),
-             QColor(scanner_app::HEADING_HOVER));
+             QColor(app_logic::HEADING_HOVER));
     QCOMPARE(image.pixelColor(headings->sectionViewportPosition(BPM) + 4, 3),
-             QColor(scanner_app::PANEL));
+             QColor(app_logic::PANEL));
   }
 
   void theSelectedStyleSaysWhyItIsNotComplete() {
     probe().set_records({style("Complete.sty", status::COMPLETE, 120.0),
                          style("Two intros.sty", status::LIMITED, 120.0, 2),
-                         scanner_app::error_record("/usb/Styles/Cut.sty", "onvolledig spoor 2")});
+                         app_logic::error_record("/usb/Styles/Cut.sty", "onvolledig spoor 2")});
     probe().refresh_table();
     auto* reasons = probe().widget<QLabel>("reason_label");
     QVERIFY(reasons->isHidden());

@@ -34,18 +34,18 @@ inline void write(const fs::path& path, const std::string& content) {
 
 class ResultsWindow {
  protected:
-  std::unique_ptr<scanner_app::StyleScannerApp> app_;
-  scanner_app::RecordingDialogs* dialogs_ = nullptr;
+  std::unique_ptr<app_window::StyleScannerApp> app_;
+  app_window::RecordingDialogs* dialogs_ = nullptr;
   fs::path base_;
   fs::path source_;
 
-  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
+  app_window::WindowProbe probe() { return app_window::WindowProbe(*app_); }
 
   // A new window and an empty folder `source_` to scan, below `base_`.
   void open_window() {
-    auto dialogs = std::make_unique<scanner_app::RecordingDialogs>();
+    auto dialogs = std::make_unique<app_window::RecordingDialogs>();
     dialogs_ = dialogs.get();
-    app_ = std::make_unique<scanner_app::StyleScannerApp>(std::move(dialogs));
+    app_ = std::make_unique<app_window::StyleScannerApp>(std::move(dialogs));
     base_ = fs::canonical(fs::temp_directory_path()) /
             ("pelmora-window-" +
              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));

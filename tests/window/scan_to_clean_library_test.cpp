@@ -18,8 +18,8 @@
 #include "fixtures/style_builder.h"
 #include "support/files.h"
 
-using scanner_app::RecordingDialogs;
-using scanner_app::StyleScannerApp;
+using app_window::RecordingDialogs;
+using app_window::StyleScannerApp;
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,7 +48,7 @@ class ScanToCleanLibraryTest : public QObject {
     auto owned = std::make_unique<RecordingDialogs>();
     RecordingDialogs* dialogs = owned.get();
     StyleScannerApp app(std::move(owned));
-    scanner_app::WindowProbe probe(app);
+    app_window::WindowProbe probe(app);
     auto* status = probe.root()->findChild<QLabel*>("status_label");
     probe.state().scan_root = source.string();
     probe.start_scan();
@@ -57,9 +57,8 @@ class ScanToCleanLibraryTest : public QObject {
 
     dialogs->save_answers.push_back((base / "report.csv").string());
     probe.root()->findChild<QPushButton*>("csv_button")->click();
-    QCOMPARE(
-        q(fixtures::read_file(base / "report.csv")),
-        q(scanner_app::csv_report_text(scanner_app::report_rows(probe.state().records, "nl"))));
+    QCOMPARE(q(fixtures::read_file(base / "report.csv")),
+             q(app_logic::csv_report_text(app_logic::report_rows(probe.state().records, "nl"))));
     QCOMPARE(status->text(), q("Rapport opgeslagen: " + (base / "report.csv").string()));
 
     dialogs->folder_answers.push_back(base.string());
@@ -70,7 +69,7 @@ class ScanToCleanLibraryTest : public QObject {
     // Complete + limited: the complete style (one of the exact pair) and the limited one.
     const RecordingDialogs::Call& box = dialogs->calls.back();
     QCOMPARE(q(box.kind), QString("information"));
-    QCOMPARE(q(box.title), QString(scanner_app::APP_NAME));
+    QCOMPARE(q(box.title), QString(app_logic::APP_NAME));
     const QString prefix = "Opgeschoonde bibliotheek klaar: 2 styles gekopieerd, 0 kopieerfouten.";
     QVERIFY2(q(box.text).startsWith(prefix + "\n\n"), box.text.c_str());
     const fs::path library = box.text.substr(prefix.toUtf8().size() + 2);

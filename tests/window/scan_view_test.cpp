@@ -26,12 +26,12 @@
 #include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
 
+using app_window::RecordingDialogs;
+using app_window::StyleScannerApp;
 using local_style_library::Object;
 using local_style_library::Record;
 using local_style_library::Value;
-using scanner_app::RecordingDialogs;
-using scanner_app::StyleScannerApp;
-namespace catalogue = scanner_app::catalogue;
+namespace catalogue = app_logic::catalogue;
 namespace fs = std::filesystem;
 
 namespace {
@@ -76,7 +76,7 @@ class ScanViewTest : public QObject {
   RecordingDialogs* dialogs_ = nullptr;
   std::unique_ptr<Tree> tree_;
 
-  scanner_app::WindowProbe probe() { return scanner_app::WindowProbe(*app_); }
+  app_window::WindowProbe probe() { return app_window::WindowProbe(*app_); }
   template <typename T>
   T* widget(const char* name) {
     return probe().widget<T>(name);
@@ -136,7 +136,7 @@ class ScanViewTest : public QObject {
     QVERIFY(probe().state().scanning);
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("Stylebestanden zoeken\u2026"));
     QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
-    QVERIFY(widget<scanner_app::ActivityBar>("progress")->pulsing());
+    QVERIFY(widget<app_window::ActivityBar>("progress")->pulsing());
     QVERIFY(!widget<QPushButton>("scan_button")->isEnabled());
 
     // A second SCAN while busy changes nothing.
@@ -148,7 +148,7 @@ class ScanViewTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Klaar: 6 bestanden gecontroleerd. Niets werd gewijzigd."));
-    auto* progress = widget<scanner_app::ActivityBar>("progress");
+    auto* progress = widget<app_window::ActivityBar>("progress");
     QVERIFY(!progress->pulsing());
     QCOMPARE(progress->maximum(), 6);
     QCOMPARE(progress->value(), 6);
@@ -183,14 +183,14 @@ class ScanViewTest : public QObject {
                                      "Niet opnemen",
                                      q((tree_->folder / "broken.sty").string())};
     for (int column = 0; column < 12; ++column) QCOMPARE(cell(5, column), error_cells[column]);
-    QCOMPARE(colour(5), QColor(scanner_app::RED));
+    QCOMPARE(colour(5), QColor(app_logic::RED));
     // r1 the primary of an exact group, r3 its copy.
     QCOMPARE(cell(1, 0), QString("Volledig"));
     QCOMPARE(cell(1, 10), QString("Opnemen"));
-    QCOMPARE(colour(1), QColor(scanner_app::GREEN));
+    QCOMPARE(colour(1), QColor(app_logic::GREEN));
     QCOMPARE(cell(3, 0), QString("Exact dubbel"));
     QCOMPARE(cell(3, 10), QString("Niet opnemen"));
-    QCOMPARE(colour(3), QColor(scanner_app::DUPLICATE));
+    QCOMPARE(colour(3), QColor(app_logic::DUPLICATE));
     // r2 a complete style.
     const QStringList complete_cells = {
         "Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3", "4", "4", "3",
@@ -200,7 +200,7 @@ class ScanViewTest : public QObject {
     // r4 a limited style.
     QCOMPARE(cell(4, 0), QString("Beperkt"));
     QCOMPARE(cell(4, 10), QString("Naar keuze"));
-    QCOMPARE(colour(4), QColor(scanner_app::WHITE));
+    QCOMPARE(colour(4), QColor(app_logic::WHITE));
   }
 
   void filtersShowTheirRows_data() {
@@ -314,8 +314,8 @@ class ScanViewTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Klaar: 0 bestanden gecontroleerd. Niets werd gewijzigd."));
-    QCOMPARE(widget<scanner_app::ActivityBar>("progress")->maximum(), 1);
-    QCOMPARE(widget<scanner_app::ActivityBar>("progress")->value(), 0);
+    QCOMPARE(widget<app_window::ActivityBar>("progress")->maximum(), 1);
+    QCOMPARE(widget<app_window::ActivityBar>("progress")->value(), 0);
     for (const char* name : {"clean_button", "csv_button", "json_button"}) {
       QVERIFY(!widget<QPushButton>(name)->isEnabled());
     }
@@ -379,7 +379,7 @@ class ScanViewTest : public QObject {
     QFETCH(int, value);
     QFETCH(bool, busy);
     QFETCH(QString, box);
-    using namespace scanner_app;
+    using namespace app_window;
     widget<QLabel>("status_label")->setText(q(probe().tr("counting")));
     probe().set_scanning(true);
     probe().start_activity_pulse();

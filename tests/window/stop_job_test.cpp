@@ -107,7 +107,7 @@ class StopJobTest : public QObject, private ResultsWindow {
     QVERIFY(button("stop_button")->isHidden());
     QVERIFY(button("scan_button")->isEnabled());
     QVERIFY(!button("csv_button")->isEnabled());
-    QVERIFY(!probe().widget<scanner_app::ActivityBar>("progress")->pulsing());
+    QVERIFY(!probe().widget<app_window::ActivityBar>("progress")->pulsing());
     QVERIFY(probe().widget<QLabel>("no_styles_notice")->isHidden());
     QVERIFY(dialogs_->calls.empty());
   }
@@ -145,15 +145,15 @@ class StopJobTest : public QObject, private ResultsWindow {
     QVERIFY(label->isHidden());
     probe().set_scanning(true);
     QVERIFY(!label->isHidden());
-    probe().handle_message(scanner_app::WalkProgressMessage{1234});
+    probe().handle_message(app_logic::WalkProgressMessage{1234});
     QCOMPARE(label->text(), QString("1234 stylebestanden gevonden"));
-    probe().handle_message(scanner_app::CountMessage{100});
-    probe().handle_message(scanner_app::CurrentFileMessage{"Samba Pop.sty"});
+    probe().handle_message(app_logic::CountMessage{100});
+    probe().handle_message(app_logic::CurrentFileMessage{"Samba Pop.sty"});
     QCOMPARE(label->text(), QString("Samba Pop.sty"));  // no estimate yet
-    probe().start_time_left_at(scanner_app::TimeLeft::Clock::now() - std::chrono::seconds(30));
-    probe().handle_message(scanner_app::ProgressMessage{60, 100});
+    probe().start_time_left_at(app_logic::TimeLeft::Clock::now() - std::chrono::seconds(30));
+    probe().handle_message(app_logic::ProgressMessage{60, 100});
     QCOMPARE(label->text(), QString("Samba Pop.sty  \u00b7  nog ongeveer 20 s"));
-    probe().handle_message(scanner_app::PhaseMessage{"processing"});
+    probe().handle_message(app_logic::PhaseMessage{"processing"});
     QCOMPARE(label->text(), QString());
     probe().set_scanning(false);
     QVERIFY(label->isHidden());

@@ -38,9 +38,9 @@
 #include "fixtures/demo_collection.h"
 #include "support/temp_folder.h"
 
+using app_window::WindowProbe;
 using local_style_library::Record;
-using scanner_app::WindowProbe;
-namespace catalogue = scanner_app::catalogue;
+namespace catalogue = app_logic::catalogue;
 
 namespace {
 
@@ -239,7 +239,7 @@ class WindowFitTest : public QObject {
 
  private:
   std::unique_ptr<fixtures::TempFolder> demo_;
-  std::optional<scanner_app::DoneMessage> results_;
+  std::optional<app_logic::DoneMessage> results_;
 
   // The window at `size` in `language`, showing the demo collection's results
   // (or, with `no_styles`, a scan that found no style file), laid out.
@@ -250,8 +250,8 @@ class WindowFitTest : public QObject {
     languages->setCurrentIndex(language);
     emit languages->activated(language);
     if (no_styles) {
-      probe.messages()->post(scanner_app::DoneMessage{
-          {}, scanner_app::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
+      probe.messages()->post(app_logic::DoneMessage{
+          {}, app_logic::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
       QTRY_VERIFY(!probe.widget<QLabel>("no_styles_notice")->isHidden());
     } else {
       probe.messages()->post(*results_);
@@ -275,8 +275,8 @@ class WindowFitTest : public QObject {
   void initTestCase() {
     demo_ = std::make_unique<fixtures::TempFolder>("window_fit_demo");
     fixtures::write_demo_collection(demo_->path());
-    scanner_app::run_scan(demo_->path(), [this](scanner_app::WorkerMessage message) {
-      if (auto* done = std::get_if<scanner_app::DoneMessage>(&message)) results_ = std::move(*done);
+    app_logic::run_scan(demo_->path(), [this](app_logic::WorkerMessage message) {
+      if (auto* done = std::get_if<app_logic::DoneMessage>(&message)) results_ = std::move(*done);
     });
     QVERIFY(results_.has_value());
     QVERIFY(results_->records.size() > 5);
@@ -310,7 +310,7 @@ class WindowFitTest : public QObject {
     QFETCH(QSize, size);
     QFETCH(bool, no_styles);
     QFETCH(int, rows);
-    scanner_app::StyleScannerApp app(std::make_unique<scanner_app::RecordingDialogs>());
+    app_window::StyleScannerApp app(std::make_unique<app_window::RecordingDialogs>());
     WindowProbe probe(app);
     auto* tree = probe.widget<QTableView>("tree");
     show_window(probe, language, size, no_styles);
@@ -352,7 +352,7 @@ class WindowFitTest : public QObject {
     QFETCH(int, language);
     QFETCH(QSize, size);
     QFETCH(QString, file);
-    scanner_app::StyleScannerApp app(std::make_unique<scanner_app::RecordingDialogs>());
+    app_window::StyleScannerApp app(std::make_unique<app_window::RecordingDialogs>());
     WindowProbe probe(app);
     auto* tree = probe.widget<QTableView>("tree");
     show_window(probe, language, size, false);

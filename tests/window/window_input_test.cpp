@@ -29,7 +29,7 @@
 #include "window/results_window.h"
 
 namespace fs = std::filesystem;
-using scanner_app::platform::Launch;
+using app_logic::platform::Launch;
 
 using namespace window_tests;
 
@@ -113,9 +113,9 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QVERIFY(scan->hasFocus());
     const QImage focused = scan->grab().toImage();
     const QImage plain = choose->grab().toImage();
-    QCOMPARE(focused.pixelColor(0, focused.height() / 2), QColor(scanner_app::WHITE));
-    QCOMPARE(focused.pixelColor(1, focused.height() / 2), QColor(scanner_app::WHITE));
-    QCOMPARE(plain.pixelColor(0, plain.height() / 2), QColor(scanner_app::GOLD_DARK));
+    QCOMPARE(focused.pixelColor(0, focused.height() / 2), QColor(app_logic::WHITE));
+    QCOMPARE(focused.pixelColor(1, focused.height() / 2), QColor(app_logic::WHITE));
+    QCOMPARE(plain.pixelColor(0, plain.height() / 2), QColor(app_logic::GOLD_DARK));
     // The ring takes no room of its own.
     QApplication::processEvents();
     QCOMPARE(scan->size(), unfocused);
@@ -179,8 +179,8 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QTest::keyClick(tree(), Qt::Key_Return);
     const std::string limited = (source_ / "Latin" / "Limited.sty").string();
     QCOMPARE(shown_files_.size(), std::size_t(1));
-    using scanner_app::platform::current_platform;
-    using scanner_app::platform::show_file_launches;
+    using app_logic::platform::current_platform;
+    using app_logic::platform::show_file_launches;
     QVERIFY(shown_files_[0] == show_file_launches(current_platform(), limited));
 
     const QRect first = tree()->visualRect(tree()->model()->index(0, 1));
@@ -190,7 +190,7 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QCOMPARE(shown_files_.size(), std::size_t(2));
     QVERIFY(shown_files_[1] ==
             show_file_launches(current_platform(), (source_ / "Complete.sty").string()));
-    if (current_platform() == scanner_app::platform::Platform::other) {
+    if (current_platform() == app_logic::platform::Platform::other) {
       QCOMPARE(q(shown_files_[1].front().program), QString("dbus-send"));
       QCOMPARE(q(shown_files_[0].back().program + " " + shown_files_[0].back().arguments.at(0)),
                q("xdg-open " + (source_ / "Latin").string()));
@@ -234,14 +234,14 @@ class WindowInputTest : public QObject, private ResultsWindow {
   void launchesFallBackToTheNextOne() {
     const fs::path marker = base_ / "shown";
     std::string failure;
-    scanner_app::run_launches({{"/nonexistent/file-manager", {}},
-                               {"sh", {"-c", "exit 3"}},
-                               {"sh", {"-c", "touch '" + marker.string() + "'"}}},
-                              [&](const std::string& text) { failure = text; });
+    app_window::run_launches({{"/nonexistent/file-manager", {}},
+                              {"sh", {"-c", "exit 3"}},
+                              {"sh", {"-c", "touch '" + marker.string() + "'"}}},
+                             [&](const std::string& text) { failure = text; });
     QTRY_VERIFY(fs::exists(marker));
     QVERIFY(failure.empty());
-    scanner_app::run_launches({{"/nonexistent/file-manager", {}}},
-                              [&](const std::string& text) { failure = text; });
+    app_window::run_launches({{"/nonexistent/file-manager", {}}},
+                             [&](const std::string& text) { failure = text; });
     QVERIFY(!failure.empty());
   }
 };

@@ -44,14 +44,14 @@ namespace {
 namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 
-using scanner_app::StyleScannerApp;
-using scanner_app::WindowProbe;
+using app_window::StyleScannerApp;
+using app_window::WindowProbe;
 
 // Chooses the language as a user does in the language selector.
 void choose_language(WindowProbe& app, const QString& code) {
   auto* combo = app.widget<QComboBox>("language_combo");
-  for (int i = 0; i < int(scanner_app::catalogue::LANGUAGE_NAMES.size()); ++i) {
-    if (code == scanner_app::q(scanner_app::catalogue::LANGUAGE_NAMES[std::size_t(i)].code)) {
+  for (int i = 0; i < int(app_logic::catalogue::LANGUAGE_NAMES.size()); ++i) {
+    if (code == app_window::q(app_logic::catalogue::LANGUAGE_NAMES[std::size_t(i)].code)) {
       combo->setCurrentIndex(i);
       emit combo->activated(i);
       return;
@@ -62,16 +62,16 @@ void choose_language(WindowProbe& app, const QString& code) {
 // The busy state as a scan shows it while its worker walks the folder.
 void enter_busy(WindowProbe& app) {
   app.state().scan_root = "/media/usb/Styles";
-  app.widget<QLabel>("folder_label")->setText(scanner_app::q(app.state().scan_root));
+  app.widget<QLabel>("folder_label")->setText(app_window::q(app.state().scan_root));
   app.widget<QLabel>("status_label")
-      ->setText(scanner_app::q(app.tr("scanning", {{"done", 40}, {"total", 125}})));
+      ->setText(app_window::q(app.tr("scanning", {{"done", 40}, {"total", 125}})));
   app.set_scanning(true);
   app.show_determinate_progress(125, 40);
   // 40 of 125 files in 20 seconds: about 45 seconds left.
-  app.handle_message(scanner_app::CountMessage{125});
-  app.start_time_left_at(scanner_app::TimeLeft::Clock::now() - std::chrono::seconds(20));
-  app.handle_message(scanner_app::CurrentFileMessage{"Samba Pop Rock Collection 2.sty"});
-  app.handle_message(scanner_app::ProgressMessage{40, 125});
+  app.handle_message(app_logic::CountMessage{125});
+  app.start_time_left_at(app_logic::TimeLeft::Clock::now() - std::chrono::seconds(20));
+  app.handle_message(app_logic::CurrentFileMessage{"Samba Pop Rock Collection 2.sty"});
+  app.handle_message(app_logic::ProgressMessage{40, 125});
 }
 
 // Rows of every tag, one of them selected, as the table shows them after a
@@ -129,7 +129,7 @@ void show_rows(WindowProbe& app) {
   for (const auto& [key, value] : values) app.state().summary.set(key, value);
   app.update_summary();
   app.widget<QTableView>("tree")->selectRow(1);
-  app.widget<QLabel>("status_label")->setText(scanner_app::q(app.tr("done", {{"total", 4}})));
+  app.widget<QLabel>("status_label")->setText(app_window::q(app.tr("done", {{"total", 4}})));
 }
 
 // Scans `folder` as the SCAN button does and waits for the results, at most a
@@ -149,8 +149,8 @@ bool scan(WindowProbe& app, const QString& folder) {
   auto* tree = app.widget<QTableView>("tree");
   int selected = 0;
   for (int row = 0; row < tree->model()->rowCount(); ++row) {
-    const scanner_app::Record* record = app.record_for_iid(app.iid(row));
-    if (record != nullptr && !scanner_app::reasons(*record).empty()) {
+    const app_logic::Record* record = app.record_for_iid(app.iid(row));
+    if (record != nullptr && !app_logic::reasons(*record).empty()) {
       selected = row;
       break;
     }
@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     languages = QString::fromLocal8Bit(argv[2]).split(',', Qt::SkipEmptyParts);
   } else {
-    for (const auto& entry : scanner_app::catalogue::LANGUAGE_NAMES) {
-      languages << scanner_app::q(entry.code);
+    for (const auto& entry : app_logic::catalogue::LANGUAGE_NAMES) {
+      languages << app_window::q(entry.code);
     }
   }
   const QStringList states = argc > 3
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         }
         continue;
       }
-      StyleScannerApp window(std::make_unique<scanner_app::RecordingDialogs>());
+      StyleScannerApp window(std::make_unique<app_window::RecordingDialogs>());
       WindowProbe app(window);
       app.root()->setWindowState(Qt::WindowNoState);
       // "minimum" is the start state at the window's minimum size.
