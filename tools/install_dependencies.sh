@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3 unicode-data
   qt6-base-dev
   nlohmann-json3-dev libssl-dev libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev googletest
+  libgtest-dev libgmock-dev libbenchmark-dev googletest gettext
   g++-mingw-w64-x86-64-posix wine wine64
   clang libclang-rt-14-dev
   hyperfine jdupes python3-mido e2fsprogs

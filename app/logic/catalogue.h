@@ -1,4 +1,5 @@
-// The message catalogue: every text the window shows, in seven languages, and
+// The message catalogue: every text the window shows, in every language of
+// app/logic/languages (one gettext file each, compiled in at build time), and
 // `tr`, which looks a text up and fills its placeholders. Qt-free, so the
 // command line uses the same texts.
 #pragma once
@@ -52,8 +53,9 @@ struct LanguageTable {
 };
 
 // `TEXT`: one table per language, in the order of LANGUAGE_NAMES; every table
-// holds every key. Constant-initialised, so usable at any time.
-extern const std::array<LanguageTable, 7> TEXT;
+// holds every key (the build checks each file against the English one).
+// Constant-initialised, so usable at any time.
+extern const std::span<const LanguageTable> TEXT;
 
 // The text of `key` in the table of `language` with no fallback; nullptr when
 // there is no such table or key.
@@ -64,21 +66,16 @@ struct LanguageName {
   std::string_view name;
 };
 
-// The seven languages in the order of the language selector; Dutch is the
-// start language, English the fallback.
-inline constexpr std::array<LanguageName, 7> LANGUAGE_NAMES{{
-    {"nl", "Nederlands"},
-    {"en", "English"},
-    {"de", "Deutsch"},
-    {"fr", "Fran\u00e7ais"},
-    {"es", "Espa\u00f1ol"},
-    {"it", "Italiano"},
-    {"pt", "Portugu\u00eas"},
-}};
+// The languages in the order of the language selector (that of
+// app/logic/languages/LINGUAS), each with the name the selector shows (the
+// X-Language-Name of its file). Constant-initialised, so usable at any time.
+extern const std::span<const LanguageName> LANGUAGE_NAMES;
 
 // From display name to language code.
 extern const std::map<std::string_view, std::string_view> LANGUAGE_BY_NAME;
 
+// Every run starts in Dutch; English is the fallback for a text that a
+// language lacks, and the base that the build checks every language against.
 inline constexpr std::string_view START_LANGUAGE = "nl";
 inline constexpr std::string_view FALLBACK_LANGUAGE = "en";
 
