@@ -47,6 +47,25 @@ bool is_language_code(std::string_view code) {
   return false;
 }
 
+std::string language_codes(std::string_view default_note) {
+  const auto& languages = app_logic::catalogue::LANGUAGE_NAMES;
+  std::string text;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    if (i > 0) text += i + 1 == languages.size() ? " or " : ", ";
+    text += languages[i].code;
+    if (languages[i].code == app_logic::catalogue::START_LANGUAGE) text += default_note;
+  }
+  return text;
+}
+
+std::string usage_with_languages(std::string_view usage) {
+  constexpr std::string_view MARK = "{languages}";
+  std::string text(usage);
+  if (const std::size_t at = text.find(MARK); at != std::string::npos)
+    text.replace(at, MARK.size(), language_codes(" (default)"));
+  return text;
+}
+
 Message problem(std::string_view key, std::string_view option, std::string_view value,
                 std::string_view values) {
   return [key = std::string(key), option = std::string(option), value = std::string(value),

@@ -65,8 +65,17 @@ bool parse_jobs(std::string_view text, unsigned& jobs);
 // The usage problem of a --jobs value that parse_jobs refuses.
 Message jobs_range_problem();
 
-// Whether `code` is one of the seven language codes.
+// Whether `code` is one of the language codes (catalogue::LANGUAGE_NAMES).
 bool is_language_code(std::string_view code);
+
+// The language codes in the order of the window's language selector, the
+// start language followed by `default_note`, the last joined by " or ": with
+// " (default)", "nl (default), en, de, fr, es, it or pt".
+std::string language_codes(std::string_view default_note);
+
+// The help text `usage` of a command, its "{languages}" replaced by
+// language_codes(" (default)").
+std::string usage_with_languages(std::string_view usage);
 
 // The text of catalogue `key` with {option} and {value} filled: a Message.
 Message problem(std::string_view key, std::string_view option = {}, std::string_view value = {},

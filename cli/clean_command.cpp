@@ -33,7 +33,7 @@ constexpr std::string_view CLEAN_USAGE =
     "  Scans FOLDER, then copies its styles of MODE into a new, time-stamped\n"
     "  folder inside DEST_PARENT, with a manifest. FOLDER is never changed.\n"
     "  --mode MODE      complete, complete_limited (default) or limited\n"
-    "  --language CODE  nl (default), en, de, fr, es, it or pt, for every text\n"
+    "  --language CODE  {languages}, for every text\n"
     "                   printed\n"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- every argument is a folder.\n"
     "  Check the new library later, also when copied elsewhere, with\n"
@@ -48,7 +48,7 @@ constexpr CommandOption CLEAN_OPTIONS[] = {
 int run_clean(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, CLEAN_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(CLEAN_USAGE.data(), stdout);
+    std::fputs(usage_with_languages(CLEAN_USAGE).c_str(), stdout);
     return EXIT_OK;
   }
   std::string mode(app_logic::clean_mode::DEFAULT);

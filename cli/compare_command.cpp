@@ -56,7 +56,7 @@ constexpr std::string_view COMPARE_USAGE =
     "                   \"relation\", \"matches\": [paths in OTHER]} or {\"path\",\n"
     "                   \"relation\": \"failed\", \"error\"}], \"missing_from_folder\":\n"
     "                   [paths in OTHER]}\n"
-    "  --language CODE  nl (default), en, de, fr, es, it or pt, for every text\n"
+    "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
     "  --jobs N         analyse N files at once (default: one per core)\n"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- every argument is FOLDER.\n"
@@ -172,7 +172,7 @@ std::string table_text(const lsl::Record& comparison, std::string_view language)
 int run_compare(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, COMPARE_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(COMPARE_USAGE.data(), stdout);
+    std::fputs(usage_with_languages(COMPARE_USAGE).c_str(), stdout);
     return EXIT_OK;
   }
   unsigned jobs = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/logic/app_constants.h"
+#include "arguments.h"
 #include "commands.h"
 #include "platform/output.h"
 
@@ -49,7 +50,9 @@ void print_help() {
       "Run 'pelmora-scan COMMAND --help' for the options of a command.\n"
       "Options take their value as --OPTION VALUE or --OPTION=VALUE; after -- every\n"
       "argument is an operand. scan, clean, verify and compare speak the language of\n"
-      "--language CODE (nl, the default, en, de, fr, es, it or pt).\n"
+      "--language CODE (" +
+      language_codes(", the default") +
+      ").\n"
       "Exit status: 0 on success, 1 when the work failed, 2 for a usage error,\n"
       "3 when scan --fail-on finds what it names.\n";
   std::fputs(text.c_str(), stdout);

@@ -32,7 +32,7 @@ constexpr std::string_view SCAN_USAGE =
     "  --csv FILE       also write the CSV scan report to FILE\n"
     "                   FILE - writes that report to standard output; everything\n"
     "                   else then goes to standard error (not both reports to -)\n"
-    "  --language CODE  nl (default), en, de, fr, es, it or pt, for every text\n"
+    "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
     "  --jobs N         analyse N files at once (default: one per core)\n"
     "  --list KIND      after the counts, one line per row that the window's filter\n"
@@ -133,7 +133,7 @@ bool filter_shows_any(const local_style_library::List& records, std::string_view
 int run_scan(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, SCAN_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(SCAN_USAGE.data(), stdout);
+    std::fputs(usage_with_languages(SCAN_USAGE).c_str(), stdout);
     return EXIT_OK;
   }
   const ScanOptions options = scan_options(parsed);

@@ -42,7 +42,7 @@ constexpr std::string_view VERIFY_USAGE =
     "  one line per problem, \"missing\" or \"changed\" in the manifest's order, then\n"
     "  \"extra\" for style files that the manifest does not name, each with a tab\n"
     "  and the path relative to LIBRARY_FOLDER; then the counts.\n"
-    "  --language CODE  nl (default), en, de, fr, es, it or pt, for every text\n"
+    "  --language CODE  {languages}, for every text\n"
     "                   printed\n"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- the argument is the folder.\n"
     "  Exit status: 0 when everything matches, 1 when anything does not (also a\n"
@@ -95,7 +95,7 @@ std::optional<std::string> place_in_library(std::string_view copied_to,
 int run_verify(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, {});
   if (parsed.help && !parsed.problem) {
-    std::fputs(VERIFY_USAGE.data(), stdout);
+    std::fputs(usage_with_languages(VERIFY_USAGE).c_str(), stdout);
     return EXIT_OK;
   }
   if (parsed.operands.size() != 1) parsed.report(problem("usage_verify_folder"));

@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/logic/catalogue.h"
 #include "fixtures/collection.h"
 #include "fixtures/style_builder.h"
 #include "fixtures/valid_utf8.h"
@@ -460,7 +461,10 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
   fs::create_directory(changing);
   const auto before = snapshot(tree, changing);
 
-  const char* const LANGUAGES[] = {"nl", "en", "de", "fr", "es", "it", "pt"};
+  const auto any_language = [&random] {
+    const auto& languages = app_logic::catalogue::LANGUAGE_NAMES;
+    return std::string(languages[below(random, languages.size())].code);
+  };
   const char* const JOBS[] = {"1", "2", "4"};
   const char* const MODES[] = {"complete", "complete_limited", "limited"};
   struct Command {
@@ -471,7 +475,7 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
   const std::vector<Command> commands = {
       {"scan",
        {settings.binary, "scan", tree.string(), "--json", (out / "report.json").string(), "--csv",
-        (out / "report.csv").string(), "--language", LANGUAGES[below(random, 7)], "--jobs",
+        (out / "report.csv").string(), "--language", any_language(), "--jobs",
         JOBS[below(random, 3)]},
        false},
       {"index",
@@ -480,7 +484,7 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
        false},
       {"clean",
        {settings.binary, "clean", tree.string(), (out / "clean").string(), "--mode",
-        MODES[below(random, 3)], "--language", LANGUAGES[below(random, 7)]},
+        MODES[below(random, 3)], "--language", any_language()},
        true},
   };
   std::string finding;

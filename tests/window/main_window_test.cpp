@@ -118,7 +118,11 @@ class MainWindowTest : public QObject {
       QCOMPARE(widget<QLabel>(name.c_str())->text(), QString("0"));
     }
     QCOMPARE(widget<QComboBox>("language_combo")->currentText(), QString("Nederlands"));
-    QCOMPARE(widget<QComboBox>("language_combo")->count(), 7);
+    auto* languages = widget<QComboBox>("language_combo");
+    QCOMPARE(std::size_t(languages->count()), catalogue::LANGUAGE_NAMES.size());
+    for (int i = 0; i < languages->count(); ++i)
+      QCOMPARE(languages->itemText(i),
+               q(std::string(catalogue::LANGUAGE_NAMES[std::size_t(i)].name)));
     QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Volledig + beperkt"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Alles"));
     QVERIFY(!widget<QPushButton>("clean_button")->isEnabled());

@@ -1,7 +1,8 @@
 // Renders the scanner window offscreen to PNG files, one per language and
 // state, for reviewing its look:
 //   window-screenshot OUTPUT_DIR [LANGUAGES] [STATES]
-// LANGUAGES is a comma-separated list of codes (default: all seven), STATES of
+// LANGUAGES is a comma-separated list of codes (default: every language of the
+// catalogue), STATES of
 // "start", "busy" (a scan under way, with its STOP button and the file under
 // way), "rows" (table rows of every tag, one selected, with its reasons),
 // "sorted" (those rows sorted by BPM, descending, with the pointer over a
