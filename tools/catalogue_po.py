@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The message catalogue's gettext files: checked and compiled into C++.
+"""The message catalogue's gettext files: checked, compiled into C++, and the
+catalogue keys that the code names checked against them.
 
     catalogue_po.py cpp LANGUAGES_DIR BASE OUT_FILE
+    catalogue_po.py keys-in-code LANGUAGES_DIR BASE SOURCE_OR_FOLDER...
 
 LANGUAGES_DIR holds LINGUAS, the language codes in the order of the window's
 language selector, and one CODE.po per language: a monolingual gettext
@@ -17,6 +19,12 @@ key, on a key that a file lacks or that BASE lacks, a key given twice, a text
 that is empty or marked fuzzy, a .po file that LINGUAS does not list or a
 listed language without one, and on the gettext forms that the catalogue does
 not use (contexts, plural forms).
+
+`keys-in-code` reads the C++ sources (every .cpp and .h below a folder) for
+the keys they name as literals:
+the key argument of every lookup (KEY_ARGUMENTS), the key field of the tables
+of texts (KEY_FIELDS), the lists named *_KEYS and the literals that a function
+named *_key returns. It fails naming each key (file and line) that BASE lacks.
 """
 
 import os
@@ -313,15 +321,276 @@ def write_cpp(languages, base, folder, out_path):
         handle.write(text)
 
 
+# --- Keys named in code -------------------------------------------------------
+
+# The functions that take a catalogue key, with the position of the key among
+# their arguments. `tr` takes it first in the window (tr(key, values)) and
+# second everywhere else (tr(language, key, values)).
+KEY_ARGUMENTS = {
+    "tr": "tr",
+    "find_text": 1,
+    "copy_result_text": 1,
+    "draw_count": 3,
+    "problem": 0,
+}
+
+# The types that hold a catalogue key, with the position of the key among
+# their fields: read in their initialisers (TYPE{...}, TYPE NAME[] = {...},
+# std::array<TYPE, N> NAME{...}) and in the return {...} of a function that
+# returns one.
+KEY_FIELDS = {
+    "CleanMode": 1,
+    "CommandOption": 2,
+    "FilterRule": 0,
+    "Manifest": 1,
+    "MessageReason": 1,
+    "PhaseMessage": 0,
+    "Reason": 0,
+    "TableColumn": 0,
+}
+
+TOKEN = re.compile(r"""
+    (?P<space>\s+)
+  | (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?P<raw>(?:u8|[uUL])?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)")
+  | (?P<string>(?:u8|[uUL])?"(?:[^"\\\n]|\\.)*")
+  | (?P<char>(?:u8|[uUL])?'(?:[^'\\\n]|\\.)*')
+  | (?P<id>[A-Za-z_]\w*)
+  | (?P<number>\.?\d(?:[\w.']|[eEpP][+-])*)
+  | (?P<punct>::|->|.)
+""", re.S | re.X)
+
+
+def tokens_of(source):
+    """(kind, text, line) of every token; adjacent string literals joined,
+    a string's text being its contents (escapes left as written)."""
+    tokens, line = [], 1
+    for match in TOKEN.finditer(source):
+        kind = match.lastgroup if match.lastgroup != "delim" else "raw"
+        text = match.group(kind)
+        if kind in ("space", "comment"):
+            pass
+        elif kind == "string":
+            body = text[text.index('"') + 1:-1]
+            if tokens and tokens[-1][0] == "string":
+                tokens[-1] = ("string", tokens[-1][1] + body, tokens[-1][2])
+            else:
+                tokens.append(("string", body, line))
+        elif kind == "raw":
+            tokens.append(("rawstring", text, line))
+        else:
+            tokens.append((kind, text, line))
+        line += text.count("\n")
+    return tokens
+
+
+OPEN = {"(": ")", "[": "]", "{": "}"}
+
+
+def closing(tokens, i):
+    """The index of the bracket that closes the one at tokens[i]."""
+    depth = 0
+    for j in range(i, len(tokens)):
+        if tokens[j][0] == "punct" and tokens[j][1] in OPEN:
+            depth += 1
+        elif tokens[j][0] == "punct" and tokens[j][1] in OPEN.values():
+            depth -= 1
+            if depth == 0:
+                return j
+    return len(tokens) - 1
+
+
+def split_top(tokens, start, end):
+    """The comma-separated parts of tokens[start:end], as (start, end) pairs."""
+    parts, depth, begin = [], 0, start
+    for j in range(start, end):
+        kind, text, _ = tokens[j]
+        if kind == "punct" and text in OPEN:
+            depth += 1
+        elif kind == "punct" and text in OPEN.values():
+            depth -= 1
+        elif kind == "punct" and text == "," and depth == 0:
+            parts.append((begin, j))
+            begin = j + 1
+    if begin < end:
+        parts.append((begin, end))
+    return parts
+
+
+def literal_keys(tokens, start, end):
+    """The string literals of tokens[start:end] outside any bracket, but not
+    one joined to another text with + (the start of a key made at run time)."""
+    keys, depth = [], 0
+    for j in range(start, end):
+        kind, text, line = tokens[j]
+        if kind == "punct" and text in OPEN:
+            depth += 1
+        elif kind == "punct" and text in OPEN.values():
+            depth -= 1
+        elif kind == "string" and depth == 0:
+            joined = (j > start and tokens[j - 1][1] == "+") or (
+                j + 1 < end and tokens[j + 1][1] == "+")
+            if not joined:
+                keys.append((text, line))
+    return keys
+
+
+def key_argument(tokens, parts, how):
+    if how == "tr":
+        # tr(language, key, ...) unless the second argument is the values.
+        if len(parts) >= 2 and tokens[parts[1][0]][1] != "{":
+            return parts[1]
+        return parts[0] if parts else None
+    return parts[how] if how < len(parts) else None
+
+
+def initialiser_after(tokens, i):
+    """For a type name at tokens[i], the brace that opens what it initialises
+    (TYPE{...}, TYPE NAME{...}, TYPE NAME[] = {...}, std::array<TYPE, N> NAME{...})
+    and whether that is a list of them; None when there is none."""
+    j = i + 1
+    is_list = False
+    if j < len(tokens) and tokens[j][1] == "," and i >= 2 and tokens[i - 1][1] == "<" and \
+            tokens[i - 2][1] == "array":
+        while j < len(tokens) and tokens[j][1] != ">":
+            j += 1
+        j += 1
+        is_list = True
+    if j < len(tokens) and tokens[j][1] == "{":
+        return j, is_list
+    if j < len(tokens) and tokens[j][0] == "id":
+        j += 1
+        if j < len(tokens) and tokens[j][1] == "[":
+            j = closing(tokens, j) + 1
+            is_list = True
+        if j < len(tokens) and tokens[j][1] == "=":
+            j += 1
+        if j < len(tokens) and tokens[j][1] == "{":
+            return j, is_list
+    return None
+
+
+def function_body(tokens, name):
+    """For a function's name at tokens[name], the span of its body; None for a
+    declaration or a call."""
+    if name + 1 >= len(tokens) or tokens[name + 1][1] != "(":
+        return None
+    j = closing(tokens, name + 1) + 1
+    while j < len(tokens) and tokens[j][0] == "id":  # const, override, noexcept
+        j += 1
+    if j >= len(tokens) or tokens[j][1] != "{":
+        return None
+    return j, closing(tokens, j)
+
+
+def returned_braces(tokens, i):
+    """For a type name at tokens[i] that a function returns, the braces of its
+    return {...} statements."""
+    if i + 1 >= len(tokens) or tokens[i + 1][0] != "id":
+        return []
+    body = function_body(tokens, i + 1)
+    if body is None:
+        return []
+    return [(k + 1, closing(tokens, k + 1) + 1) for k in range(*body)
+            if tokens[k][1] == "return" and tokens[k + 1][1] == "{"]
+
+
+def keys_in_tokens(tokens):
+    found = []
+    for i, (kind, text, _) in enumerate(tokens):
+        if kind != "id":
+            continue
+        following = tokens[i + 1][1] if i + 1 < len(tokens) else ""
+        if text in KEY_ARGUMENTS and following == "(":
+            close = closing(tokens, i + 1)
+            argument = key_argument(tokens, split_top(tokens, i + 2, close), KEY_ARGUMENTS[text])
+            if argument:
+                found += literal_keys(tokens, *argument)
+        elif text in KEY_FIELDS:
+            opened = initialiser_after(tokens, i)
+            if opened is not None:
+                brace, is_list = opened
+                close = closing(tokens, brace)
+                elements = [(brace, close + 1)] if not is_list else split_top(tokens, brace + 1,
+                                                                              close)
+            else:
+                elements, is_list = returned_braces(tokens, i), False
+            for start, end in elements:
+                # std::array's initialiser may wrap its list in one more brace.
+                if is_list and end - start > 1 and tokens[start][1] == "{" and \
+                        tokens[start + 1][1] == "{":
+                    elements += split_top(tokens, start + 1, closing(tokens, start))
+                    continue
+                if tokens[start][1] != "{":
+                    continue
+                fields = split_top(tokens, start + 1, closing(tokens, start))
+                if KEY_FIELDS[text] < len(fields):
+                    found += literal_keys(tokens, *fields[KEY_FIELDS[text]])
+        elif text.endswith("_KEYS"):
+            opened = initialiser_after(tokens, i - 1)
+            if opened is not None:
+                brace = opened[0]
+                inner = brace + 1 if tokens[brace + 1][1] == "{" else brace
+                found += literal_keys(tokens, inner + 1, closing(tokens, inner))
+        elif text.endswith("_key") and following == "(":
+            # A function named *_key: the literals it returns are keys.
+            body = function_body(tokens, i)
+            if body is None:
+                continue
+            for k in range(*body):
+                if tokens[k][1] == "return":
+                    end = k
+                    while end < body[1] and tokens[end][1] != ";":
+                        end += 1
+                    found += [(t[1], t[2]) for t in tokens[k + 1:end] if t[0] == "string"]
+    return found
+
+
+def source_files(paths):
+    """The C++ files among `paths`, a folder standing for every .cpp and .h below it."""
+    for path in paths:
+        if not os.path.isdir(path):
+            yield path
+            continue
+        for folder, folders, names in os.walk(path):
+            folders.sort()
+            for name in sorted(names):
+                if name.endswith((".cpp", ".h")):
+                    yield os.path.join(folder, name)
+
+
+def check_keys_in_code(languages, base, paths, problems):
+    """The number of keys named and of files read."""
+    base_keys = next((set(l.lines) for l in languages if l.code == base), set())
+    named = files = 0
+    for source in source_files(paths):
+        files += 1
+        with open(source, encoding="utf-8") as handle:
+            for key, line in keys_in_tokens(tokens_of(handle.read())):
+                named += 1
+                if key not in base_keys:
+                    problems.add(source, line, 'the catalogue key "%s" is not in %s.po'
+                                 % (key, base))
+    return named, files
+
+
 def main(argv):
-    if len(argv) != 5 or argv[1] != "cpp":
+    if len(argv) < 4 or argv[1] not in ("cpp", "keys-in-code"):
         sys.stderr.write(__doc__)
         return 2
-    folder, base, out_path = argv[2], argv[3], argv[4]
+    command, folder, base = argv[1], argv[2], argv[3]
     problems = Problems()
     languages = read_catalogue(folder, base, problems)
     problems.exit_if_any()
-    write_cpp(languages, base, folder, out_path)
+    if command == "cpp":
+        if len(argv) != 5:
+            sys.stderr.write(__doc__)
+            return 2
+        write_cpp(languages, base, folder, argv[4])
+        return 0
+    named, files = check_keys_in_code(languages, base, argv[4:], problems)
+    problems.exit_if_any()
+    print("%d catalogue keys named in %d files, each in %s.po" % (named, files, base))
     return 0
 
 

@@ -91,15 +91,15 @@ std::vector<Reason> reasons(const Record& record) {
   // have no notes.
   const Value* notes = record.find(key::NOTE_COUNT);
   if (notes != nullptr && notes->is_number() && notes->as_float() <= 0)
-    found.push_back({"reason_no_notes"});
-  if (casm == nullptr || !casm->is_set()) found.push_back({"reason_no_casm"});
-  if (mains == 0) found.push_back({"reason_no_main"});
+    found.push_back(Reason{"reason_no_notes"});
+  if (casm == nullptr || !casm->is_set()) found.push_back(Reason{"reason_no_casm"});
+  if (mains == 0) found.push_back(Reason{"reason_no_main"});
   if (int n = missing(count_structure(record, key::INTRO), COMPLETE_INTROS))
-    found.push_back({"reason_intros_missing", n});
+    found.push_back(Reason{"reason_intros_missing", n});
   if (int n = missing(mains, COMPLETE_MAINS); n != 0 && mains > 0)
-    found.push_back({"reason_mains_missing", n});
+    found.push_back(Reason{"reason_mains_missing", n});
   if (int n = missing(count_structure(record, key::ENDING), COMPLETE_ENDINGS))
-    found.push_back({"reason_endings_missing", n});
+    found.push_back(Reason{"reason_endings_missing", n});
   return found;
 }
 

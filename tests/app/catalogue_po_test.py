@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The catalogue's gettext files and tools/catalogue_po.py, which compiles them:
 gettext reads every file of the tree; the build stops, naming the file, the
-line and the key, on each kind of broken catalogue; and every text reaches the
-C++ source byte for byte.
+line and the key, on each kind of broken catalogue; every text reaches the C++
+source byte for byte; and a misspelt key in any form that code names keys is
+found.
 
     catalogue_po_test.py SOURCE_DIR
 """
@@ -149,6 +150,58 @@ class TextsReachTheSourceByteForByte(unittest.TestCase):
                                                                  "en.po"), problems)
         self.assertEqual(problems.lines, [])
         self.assertEqual(language.texts[0][1], 'say "hi"\n\\')
+
+
+class MisspeltKeysInCode(unittest.TestCase):
+    # Each source names the misspelt key "redy" in one of the forms the check reads.
+    CASES = [
+        ("the window's tr", 'set_status(tr("redy"));'),
+        ("tr with a language and values", 'catalogue::tr(language, "redy", {{"path", p}});'),
+        ("one side of a choice", 'q(tr(done ? "ready" : "redy"));'),
+        ("a wrapper's key argument", 'line.draw_count(0, total, language, "redy", true);'),
+        ("a table of options", 'constexpr CommandOption O[] = {{"--x", true, "redy"}};'),
+        ("a std::array of clean modes",
+         'inline constexpr std::array<CleanMode, 1> M{{\n    {mode::A, "redy"},\n}};'),
+        ("a single record", 'found.push_back(Reason{"redy", n});'),
+        ("a function that returns one",
+         'Manifest read(const fs::path& p) {\n  if (x) return {{}, "redy", {}};\n  return {};\n}'),
+        ("a list of keys", 'constexpr std::string_view YES_NO_KEYS[] = {"ready", "redy"};'),
+        ("a function named *_key", 'std::string_view reason_key(int n) {\n  return "redy";\n}'),
+    ]
+    SOUND = [
+        ("placeholder names are no keys", 'tr("saved", {{"path", chosen}, {"count", 3}});'),
+        ("a key made at run time", 'tr(language, "relation_" + std::string(kind));'),
+        ("a struct's definition", "struct Reason {\n  std::string_view key;\n  int count = 0;\n};"),
+        ("comments and other strings", '// tr("redy")\nconst char* s = "redy";'),
+        ("a declaration", "std::string_view failure_reason_key(std::string_view message);"),
+    ]
+
+    def keys_of(self, source):
+        return [key for key, _ in catalogue_po.keys_in_tokens(catalogue_po.tokens_of(source))]
+
+    def test_each_form_is_read(self):
+        for name, source in self.CASES:
+            with self.subTest(name):
+                self.assertIn("redy", self.keys_of(source))
+
+    def test_no_other_text_counts_as_a_key(self):
+        for name, source in self.SOUND:
+            with self.subTest(name):
+                self.assertNotIn("redy", self.keys_of(source))
+                self.assertNotIn("path", self.keys_of(source))
+                self.assertNotIn("relation_", self.keys_of(source))
+
+    def test_the_check_names_file_line_and_key(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        source = os.path.join(folder, "status.cpp")
+        with open(source, "w", encoding="utf-8") as handle:
+            handle.write('void show() {\n  set_status(tr("ready"));\n  set_status(tr("redy"));\n}\n')
+        run = subprocess.run([sys.executable, catalogue_po.__file__, "keys-in-code",
+                              LANGUAGES_DIR, "en", folder], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr,
+                         '%s:3: error: the catalogue key "redy" is not in en.po\n' % source)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/row_view.h"
 #include "app/platform/file_manager.h"
 
 namespace app_logic::catalogue {
@@ -168,6 +169,15 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
     EXPECT_EQ(tr(language.code, "casm"), "CASM");
   }
+}
+
+// The keys that the core keeps in lists (some of them names of the library's
+// vocabulary, which the check of the sources does not read as keys).
+TEST(Catalogue, EveryKeyOfTheCoresKeyListsHasAnEnglishText) {
+  std::vector<std::string_view> keys(FILTER_KEYS.begin(), FILTER_KEYS.end());
+  keys.insert(keys.end(), SUMMARY_CARD_KEYS.begin(), SUMMARY_CARD_KEYS.end());
+  for (const CleanMode& mode : CLEAN_MODES) keys.push_back(mode.text_key);
+  for (std::string_view key : keys) EXPECT_NE(find_text(FALLBACK_LANGUAGE, key), nullptr) << key;
 }
 
 TEST(Catalogue, SelectorTextsAreDistinctWithinALanguage) {
