@@ -65,7 +65,8 @@ void BM_NewResultsThenUsable(benchmark::State& state) { refresh(state, "usable",
 // does not change what a refresh does with them.
 app_logic::Ranks name_ranks(const List& list) {
   std::vector<std::string> names(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) names[i] = app_logic::row_cell(list[i], 1, "nl");
+  for (std::size_t i = 0; i < list.size(); ++i)
+    names[i] = app_logic::row_cell(list[i], app_logic::column_of("name"), "nl");
   return app_logic::ranks_by(
       list.size(), [](std::size_t) { return true; },
       [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
@@ -86,7 +87,8 @@ void refresh_sorted(benchmark::State& state, const app_logic::Ranks& ranks, bool
 }
 
 void BM_RefreshSortedByTempo(benchmark::State& state) {
-  refresh_sorted(state, app_logic::number_ranks(records(), 3), false, "all", "");
+  refresh_sorted(state, app_logic::number_ranks(records(), app_logic::column_of("tempo")), false,
+                 "all", "");
 }
 void BM_RefreshSortedByNameDescending(benchmark::State& state) {
   refresh_sorted(state, name_ranks(records()), true, "all", "");
@@ -102,7 +104,7 @@ void BM_ClickOnTheTempoHeading(benchmark::State& state) {
   rows.set_records(list);
   rows.refresh("all", "");
   for (auto _ : state) {
-    rows.sort_by(app_logic::number_ranks(list, 3), false);
+    rows.sort_by(app_logic::number_ranks(list, app_logic::column_of("tempo")), false);
     rows.refresh("all", "");
     benchmark::DoNotOptimize(draw_screen(rows));
   }

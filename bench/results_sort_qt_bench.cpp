@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "app/logic/result_rows.h"
+#include "app/logic/table_columns.h"
 #include "app/window/collated_ranks.h"
 #include "results_records.h"
 
@@ -25,9 +26,17 @@ void click_on_heading(benchmark::State& state, std::size_t column, const char* l
   }
 }
 
-void BM_ClickOnTheNameHeading(benchmark::State& state) { click_on_heading(state, 1, "nl"); }
-void BM_ClickOnThePathHeading(benchmark::State& state) { click_on_heading(state, 11, "de"); }
-void BM_ClickOnTheAssessmentHeading(benchmark::State& state) { click_on_heading(state, 0, "fr"); }
+using app_logic::column_of;
+
+void BM_ClickOnTheNameHeading(benchmark::State& state) {
+  click_on_heading(state, column_of("name"), "nl");
+}
+void BM_ClickOnThePathHeading(benchmark::State& state) {
+  click_on_heading(state, column_of("path"), "de");
+}
+void BM_ClickOnTheAssessmentHeading(benchmark::State& state) {
+  click_on_heading(state, column_of("status"), "fr");
+}
 
 BENCHMARK(BM_ClickOnTheNameHeading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickOnThePathHeading)->Unit(benchmark::kMillisecond);

@@ -7,45 +7,39 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/row_view.h"
 #include "app/logic/structure.h"
+#include "app/logic/table_columns.h"
 
 namespace app_logic {
 namespace {
-
 using local_style_library::Value;
-
-// Columns of row_cells.
-constexpr std::size_t FORMAT_COLUMN = 2;
-constexpr std::size_t TEMPO_COLUMN = 3;
-constexpr std::size_t METER_COLUMN = 4;
-constexpr std::size_t FIRST_COUNT_COLUMN = 5;  // intros, mains, fills, endings
-
-constexpr std::string_view COUNT_KEYS[] = {key::INTRO, key::MAIN, key::FILL, key::ENDING};
-
 }  // namespace
 
-bool column_sorts_as_number(std::size_t column) {
-  return column == TEMPO_COLUMN ||
-         (column >= FIRST_COUNT_COLUMN && column < FIRST_COUNT_COLUMN + 4);
-}
-
 std::optional<double> sort_number(const Record& record, std::size_t column) {
-  if (column == TEMPO_COLUMN) {
-    const Value* tempo = record.find(key::TEMPO);
-    if (tempo == nullptr) return std::nullopt;
-    // A tempo that is no number (the analysis never makes one) sorts with the
-    // absent ones.
-    if (tempo->is_number()) return tempo->as_float();
-    return std::nullopt;
+  if (column >= std::size(TABLE_COLUMNS)) return std::nullopt;
+  const TableColumn& table_column = TABLE_COLUMNS[column];
+  switch (table_column.content) {
+    case CellContent::float_or_dash: {
+      // A value that is no number (the analysis never makes one) sorts with
+      // the absent ones.
+      const Value* value = record.find(table_column.record_key);
+      if (value == nullptr || !value->is_number()) return std::nullopt;
+      return value->as_float();
+    }
+    case CellContent::section_count:
+      return static_cast<double>(count_structure(record, table_column.record_key));
+    default:
+      return std::nullopt;
   }
-  if (column >= FIRST_COUNT_COLUMN && column < FIRST_COUNT_COLUMN + 4)
-    return static_cast<double>(count_structure(record, COUNT_KEYS[column - FIRST_COUNT_COLUMN]));
-  return std::nullopt;
 }
 
 std::optional<std::string> sort_text(const Record& record, std::size_t column,
                                      std::string_view language) {
-  if (column == FORMAT_COLUMN && record.find(key::FORMAT) == nullptr) return std::nullopt;
-  if (column == METER_COLUMN && record.find(key::TIME_SIGNATURE) == nullptr) return std::nullopt;
+  if (column >= std::size(TABLE_COLUMNS)) return std::nullopt;
+  const TableColumn& table_column = TABLE_COLUMNS[column];
+  if (table_column.content == CellContent::text_or_dash &&
+      record.find(table_column.record_key) == nullptr) {
+    return std::nullopt;
+  }
   return row_cell(record, column, language);
 }
 

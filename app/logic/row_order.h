@@ -1,7 +1,8 @@
-// Sorting the results table by a column: what each column sorts by, and the
-// ranks of the records in a column's order. Numbers sort as numbers here;
-// texts are ranked by a comparison that the caller gives (the window's
-// collation of the chosen language). No Qt.
+// Sorting the results table by a column: what a record sorts by in each
+// column (as TABLE_COLUMNS says, table_columns.h), and the ranks of the
+// records in a column's order. Numbers sort as numbers here; texts are ranked
+// by a comparison that the caller gives (the window's collation of the chosen
+// language). No Qt.
 #pragma once
 
 #include <cstddef>
@@ -26,16 +27,12 @@ using local_style_library::Record;
 using Ranks = std::vector<std::uint32_t>;
 inline constexpr std::uint32_t NO_RANK = UINT32_MAX;
 
-// Whether the column (counted from 0, as in row_cells) sorts by number: the
-// tempo and the four section counts. Every other column sorts by its text.
-bool column_sorts_as_number(std::size_t column);
-
-// The number a record sorts by in a number column; nullopt for an absent
-// tempo (shown as "—").
+// The number a record sorts by in a column of ColumnSort::number; nullopt
+// where its cell shows "—" (an absent tempo), and in any other column.
 std::optional<double> sort_number(const Record& record, std::size_t column);
 
-// The text a record sorts by in a text column: its cell in `language`;
-// nullopt for an absent format or meter (shown as "—").
+// The text a record sorts by in a column that sorts by text: its cell in
+// `language`; nullopt where the cell shows "—" (an absent format or meter).
 std::optional<std::string> sort_text(const Record& record, std::size_t column,
                                      std::string_view language);
 
@@ -45,7 +42,7 @@ std::optional<std::string> sort_text(const Record& record, std::size_t column,
 Ranks ranks_by(std::size_t count, const std::function<bool(std::size_t)>& present,
                const std::function<bool(std::size_t, std::size_t)>& less);
 
-// The ranks of `records` in a number column.
+// The ranks of `records` in a column of ColumnSort::number.
 Ranks number_ranks(const List& records, std::size_t column);
 
 // The record positions 0 .. ranks.size() - 1 in the order of `ranks`,

@@ -40,11 +40,11 @@ std::string name_cell(const Record& record) {
   return text_of(record, key::NAME);
 }
 
-std::string tempo_cell(const Record& record) {
-  const Value* tempo = record.find(key::TEMPO);
-  if (tempo == nullptr) return std::string(ABSENT);
-  if (tempo->is_number()) return local_style_library::float_text(tempo->as_float());
-  return value_text(*tempo);
+std::string float_or_absent(const Record& record, std::string_view key) {
+  const Value* value = record.find(key);
+  if (value == nullptr) return std::string(ABSENT);
+  if (value->is_number()) return local_style_library::float_text(value->as_float());
+  return value_text(*value);
 }
 
 // A UTF-8 white-space character at `pos` (as Python's str.strip sees white
@@ -258,68 +258,45 @@ bool record_matches(const Record& record, std::string_view filter_key, std::stri
 
 namespace {
 
-// The texts that status_and_advice and the CASM cell give.
-constexpr std::string_view STATUS_TEXT_KEYS[] = {"bad", "exact_duplicate", "complete", "limited"};
-constexpr std::string_view YES_NO_KEYS[] = {"yes", "no"};
-constexpr std::string_view ADVICE_TEXT_KEYS[] = {"exclude", "include", "choice"};
+// The cell of `column`; `rating` is the record's, made once for both of the
+// cells that show it.
+std::string cell(const Record& record, const TableColumn& column, std::string_view language,
+                 const StatusAndAdvice* rating) {
+  switch (column.content) {
+    case CellContent::status:
+      return rating ? rating->status : status_and_advice(record, language).status;
+    case CellContent::file_name:
+      return name_cell(record);
+    case CellContent::text_or_dash:
+      return present_or_absent(record, column.record_key);
+    case CellContent::float_or_dash:
+      return float_or_absent(record, column.record_key);
+    case CellContent::section_count:
+      return std::to_string(count_structure(record, column.record_key));
+    case CellContent::yes_no: {
+      const Value* value = record.find(column.record_key);
+      return catalogue::tr(language, value != nullptr && value->is_set() ? "yes" : "no");
+    }
+    case CellContent::advice:
+      return rating ? rating->advice : status_and_advice(record, language).advice;
+    case CellContent::text:
+      return text_of(record, column.record_key);
+  }
+  return {};
+}
 
 }  // namespace
 
-std::span<const std::string_view> cell_text_keys(std::size_t column) {
-  switch (column) {
-    case 0:
-      return STATUS_TEXT_KEYS;
-    case 9:
-      return YES_NO_KEYS;
-    case 10:
-      return ADVICE_TEXT_KEYS;
-    default:
-      return {};
-  }
-}
-
 std::string row_cell(const Record& record, std::size_t column, std::string_view language) {
-  switch (column) {
-    case 0:
-      return status_and_advice(record, language).status;
-    case 1:
-      return name_cell(record);
-    case 2:
-      return present_or_absent(record, key::FORMAT);
-    case 3:
-      return tempo_cell(record);
-    case 4:
-      return present_or_absent(record, key::TIME_SIGNATURE);
-    case 5:
-      return std::to_string(count_structure(record, key::INTRO));
-    case 6:
-      return std::to_string(count_structure(record, key::MAIN));
-    case 7:
-      return std::to_string(count_structure(record, key::FILL));
-    case 8:
-      return std::to_string(count_structure(record, key::ENDING));
-    case 9: {
-      const Value* casm = record.find(key::HAS_CASM);
-      return catalogue::tr(language, casm != nullptr && casm->is_set() ? "yes" : "no");
-    }
-    case 10:
-      return status_and_advice(record, language).advice;
-    case 11:
-      return text_of(record, key::PATH);
-    default:
-      return {};
-  }
+  if (column >= std::size(TABLE_COLUMNS)) return {};
+  return cell(record, TABLE_COLUMNS[column], language, nullptr);
 }
 
-std::array<std::string, 12> row_cells(const Record& record, std::string_view language) {
-  StatusAndAdvice rating = status_and_advice(record, language);
-  std::array<std::string, 12> cells;
-  cells[0] = std::move(rating.status);
-  for (std::size_t column = 1; column < 10; ++column) {
-    cells[column] = row_cell(record, column, language);
-  }
-  cells[10] = std::move(rating.advice);
-  cells[11] = row_cell(record, 11, language);
+std::array<std::string, COLUMN_COUNT> row_cells(const Record& record, std::string_view language) {
+  const StatusAndAdvice rating = status_and_advice(record, language);
+  std::array<std::string, COLUMN_COUNT> cells;
+  for (std::size_t column = 0; column < cells.size(); ++column)
+    cells[column] = cell(record, TABLE_COLUMNS[column], language, &rating);
   return cells;
 }
 

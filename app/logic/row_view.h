@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/logic/table_columns.h"
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 
@@ -90,17 +91,12 @@ std::string record_search_text(const Record& record);
 // removed, then lower-cased.
 std::string normalized_search(std::string_view field_text);
 
-// The twelve cells of the record's row (status, name, format, tempo, meter,
-// intros, mains, fills, endings, casm, advice, path), in
-// `language`; "—" stands only for an absent format, tempo or meter.
-std::array<std::string, 12> row_cells(const Record& record, std::string_view language);
+// The cells of the record's row, in the order of TABLE_COLUMNS
+// (table_columns.h), in `language`; "—" stands only for an absent format,
+// tempo or meter.
+std::array<std::string, COLUMN_COUNT> row_cells(const Record& record, std::string_view language);
 
-// The catalogue keys of every fixed text that the cells of `column` can show
-// (status, CASM yes/no, advice), so that a column can be made wide enough for
-// each; empty for the columns that show data.
-std::span<const std::string_view> cell_text_keys(std::size_t column);
-
-// One cell; `column` counts from 0 in that order. The same text as row_cells.
+// The cell of TABLE_COLUMNS[column]: the same text as row_cells.
 std::string row_cell(const Record& record, std::size_t column, std::string_view language);
 
 // The detail text of a record in `language`: its path, error, missing sections,

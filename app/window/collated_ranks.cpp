@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "app/logic/split_work.h"
+#include "app/logic/table_columns.h"
 #include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 
 namespace app_window {
 namespace {
-
-// Columns of row_cells whose texts differ from record to record.
-constexpr std::size_t NAME_COLUMN = 1;
-constexpr std::size_t PATH_COLUMN = 11;
 
 QCollator collator_for(std::string_view language) {
   QCollator collator{QLocale(q(language))};
@@ -44,11 +41,12 @@ std::vector<std::optional<QCollatorSortKey>> sort_keys(const std::vector<std::st
 }  // namespace
 
 Ranks collated_ranks(const List& records, std::size_t column, std::string_view language) {
-  if (column_sorts_as_number(column)) return number_ranks(records, column);
-  // The texts to collate, and the one of each record (NO_RANK for none). The
-  // status, advice, yes/no, format and meter columns hold a handful of texts
-  // over all records, each collated once; names and paths differ anyway.
-  const bool few_texts = column != NAME_COLUMN && column != PATH_COLUMN;
+  const ColumnSort sort = TABLE_COLUMNS[column].sort;
+  if (sort == ColumnSort::number) return number_ranks(records, column);
+  // The texts to collate, and the one of each record (NO_RANK for none). A
+  // column of shared texts holds a handful over all records, each collated
+  // once; the texts of any other column differ from record to record anyway.
+  const bool few_texts = sort == ColumnSort::shared_text;
   std::vector<std::string> texts;
   std::unordered_map<std::string, std::uint32_t> index_of;
   std::vector<std::uint32_t> text_of(records.size(), NO_RANK);

@@ -10,7 +10,7 @@
 
 namespace app_window {
 
-// The ranks of `records` in `column` (counted from 0, as in row_cells), for
+// The ranks of `records` in TABLE_COLUMNS[column] (table_columns.h), for
 // `language`: number columns by value (row_order.h), text columns by their
 // cells under QCollator for the language's locale, without regard to case and
 // with digit runs compared as numbers ("Pop 2" before "Pop 10"). Window thread.

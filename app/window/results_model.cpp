@@ -13,7 +13,7 @@ namespace app_window {
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {
   for (int column = 0; column < COLUMN_COUNT; ++column) {
-    const std::string_view key = COLUMNS[std::size_t(column)].key;
+    const std::string_view key = TABLE_COLUMNS[column].key;
     headings_[std::size_t(column)] = QString::fromUtf8(key.data(), qsizetype(key.size()));
   }
 }
@@ -45,7 +45,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
       std::string tip = row_cell(*record, std::size_t(index.column()), language_);
       // The assessment says why a style is not complete.
-      if (index.column() == 0) {
+      if (TABLE_COLUMNS[index.column()].content == CellContent::status) {
         const std::string why = why_line(*record, language_);
         if (!why.empty()) tip += "\n" + why;
       }
@@ -54,7 +54,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       return QBrush(QColor(tag_colour(status_and_advice(*record, language_).tag)));
     case Qt::TextAlignmentRole:
-      return int(COLUMNS[std::size_t(index.column())].alignment);
+      return int(qt_alignment(TABLE_COLUMNS[index.column()].alignment));
     default:
       return {};
   }
@@ -65,7 +65,7 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
   }
   if (role == Qt::DisplayRole) return headings_[std::size_t(section)];
-  if (role == Qt::TextAlignmentRole) return int(COLUMNS[std::size_t(section)].alignment);
+  if (role == Qt::TextAlignmentRole) return int(qt_alignment(TABLE_COLUMNS[section].alignment));
   return {};
 }
 

@@ -1,7 +1,7 @@
 // The results table's model: the shown rows of the results (ResultRows) with
-// twelve text cells, made when the view asks for them, and one row tag per
-// row, which colours the row's text. A refresh only recomputes which record
-// positions are shown, so 100,000 records stay quick.
+// a text cell per column of TABLE_COLUMNS, made when the view asks for them,
+// and one row tag per row, which colours the row's text. A refresh only
+// recomputes which record positions are shown, so 100,000 records stay quick.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -12,34 +12,16 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/result_rows.h"
+#include "app/logic/table_columns.h"
 #include "app/window/core_names.h"
 
 namespace app_window {
 
-// One column of the results table: its heading key, starting width and alignment.
-struct TableColumn {
-  std::string_view key;  // also the catalogue key of its heading
-  int width;
-  Qt::Alignment alignment;
-};
-
-inline constexpr int COLUMN_COUNT = 12;
-inline constexpr int COLUMN_MIN_WIDTH = 45;
-
-inline constexpr std::array<TableColumn, COLUMN_COUNT> COLUMNS{{
-    {"status", 160, Qt::AlignLeft | Qt::AlignVCenter},
-    {"name", 250, Qt::AlignLeft | Qt::AlignVCenter},
-    {"format", 65, Qt::AlignCenter},
-    {"tempo", 60, Qt::AlignCenter},
-    {"meter", 60, Qt::AlignCenter},
-    {"intros", 60, Qt::AlignCenter},
-    {"mains", 75, Qt::AlignCenter},
-    {"fills", 55, Qt::AlignCenter},
-    {"endings", 65, Qt::AlignCenter},
-    {"casm", 55, Qt::AlignCenter},
-    {"advice", 120, Qt::AlignLeft | Qt::AlignVCenter},
-    {"path", 480, Qt::AlignLeft | Qt::AlignVCenter},
-}};
+// The alignment of a column's heading and cells, vertically centred.
+inline Qt::Alignment qt_alignment(CellAlignment alignment) {
+  return alignment == CellAlignment::centre ? Qt::Alignment(Qt::AlignCenter)
+                                            : (Qt::AlignLeft | Qt::AlignVCenter);
+}
 
 class ResultsModel : public QAbstractTableModel {
   Q_OBJECT

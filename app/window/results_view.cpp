@@ -71,8 +71,9 @@ void StyleScannerApp::apply_sort() {
   }
   const std::size_t column = std::size_t(sort_column_);
   // Texts, and so their order, change with the language.
-  const bool stale = ranks_column_ != sort_column_ || ranks_.size() != state_.records.size() ||
-                     (!column_sorts_as_number(column) && ranks_language_ != state_.language);
+  const bool stale =
+      ranks_column_ != sort_column_ || ranks_.size() != state_.records.size() ||
+      (TABLE_COLUMNS[column].sort != ColumnSort::number && ranks_language_ != state_.language);
   if (stale) {
     ranks_ = collated_ranks(state_.records, column, state_.language);
     ranks_column_ = sort_column_;

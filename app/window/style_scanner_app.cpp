@@ -224,7 +224,7 @@ void StyleScannerApp::apply_language() {
 
   std::array<QString, COLUMN_COUNT> headings;
   for (int column = 0; column < COLUMN_COUNT; ++column) {
-    headings[std::size_t(column)] = q(tr(COLUMNS[std::size_t(column)].key));
+    headings[std::size_t(column)] = q(tr(TABLE_COLUMNS[column].key));
   }
   ui.results_model->set_headings(headings);
   fit_columns();

@@ -82,17 +82,17 @@ void StyleScannerApp::fit_column(int column) {
   // The style draws a cell's text this far in from each side of the padding.
   const int text_margin =
       tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-  const TableColumn& table_column = COLUMNS[std::size_t(column)];
+  const TableColumn& table_column = TABLE_COLUMNS[column];
   int heading =
       heading_metrics.horizontalAdvance(q(tr(table_column.key))) + HEADING_PADDING + TEXT_SLACK;
   // The sorted column's heading also holds the sort indicator, which the
   // style draws at the section's right end: a centred heading needs the room
   // on both sides.
   if (column == sort_column_)
-    heading +=
-        (table_column.alignment & Qt::AlignHCenter) ? 2 * SORT_INDICATOR_ROOM : SORT_INDICATOR_ROOM;
+    heading += table_column.alignment == CellAlignment::centre ? 2 * SORT_INDICATOR_ROOM
+                                                               : SORT_INDICATOR_ROOM;
   int width = std::max(table_column.width, heading);
-  for (std::string_view key : cell_text_keys(std::size_t(column))) {
+  for (std::string_view key : table_column.fixed_text_keys) {
     width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +
                                 2 * text_margin + TEXT_SLACK);
   }
@@ -439,7 +439,7 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   connect(headings, &QHeaderView::sectionClicked, this,
           [this](int column) { sort_by_column(column); });
   for (int column = 0; column < COLUMN_COUNT; ++column) {
-    tree->setColumnWidth(column, COLUMNS[std::size_t(column)].width);
+    tree->setColumnWidth(column, TABLE_COLUMNS[column].width);
   }
   connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { show_details(); });

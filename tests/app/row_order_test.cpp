@@ -11,6 +11,7 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/result_rows.h"
 #include "app/logic/scan_job.h"
+#include "app/logic/table_columns.h"
 #include "support/records.h"
 
 namespace app_logic {
@@ -19,7 +20,9 @@ namespace {
 using local_style_library::Value;
 using ::testing::ElementsAre;
 
-constexpr std::size_t STATUS = 0, NAME = 1, FORMAT = 2, TEMPO = 3, METER = 4, INTROS = 5;
+constexpr std::size_t STATUS = column_of("status"), NAME = column_of("name"),
+                      FORMAT = column_of("format"), TEMPO = column_of("tempo"),
+                      METER = column_of("meter"), INTROS = column_of("intros");
 
 Record style(const char* filename, std::string_view quality, double tempo) {
   Record record = fixtures::style_record(std::string("/s/") + filename, quality);
@@ -111,10 +114,10 @@ TEST(RowOrder, TextsRankByTheGivenComparisonWithAbsentFormatsLast) {
 }
 
 TEST(RowOrder, EachColumnSortsByNumberOrText) {
-  std::vector<std::size_t> number_columns;
-  for (std::size_t column = 0; column < 12; ++column)
-    if (column_sorts_as_number(column)) number_columns.push_back(column);
-  EXPECT_THAT(number_columns, ElementsAre(TEMPO, INTROS, 6, 7, 8));
+  std::vector<std::string_view> number_columns;
+  for (const TableColumn& column : TABLE_COLUMNS)
+    if (column.sort == ColumnSort::number) number_columns.push_back(column.key);
+  EXPECT_THAT(number_columns, ElementsAre("tempo", "intros", "mains", "fills", "endings"));
   const Record limited = style("L.sty", status::LIMITED, 1);
   EXPECT_EQ(sort_text(limited, STATUS, "nl"), "Beperkt");
   EXPECT_EQ(sort_text(limited, METER, "nl"), "4/4");

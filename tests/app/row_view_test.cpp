@@ -174,21 +174,21 @@ TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
     }
   }
   const auto dutch = row_cells(failed_file(), "nl");
-  EXPECT_EQ(dutch[0], "Beschadigd/onbruikbaar");
-  EXPECT_EQ(dutch[9], "Nee");
-  EXPECT_EQ(dutch[10], "Niet opnemen");
+  EXPECT_EQ(dutch[column_of("status")], "Beschadigd/onbruikbaar");
+  EXPECT_EQ(dutch[column_of("casm")], "Nee");
+  EXPECT_EQ(dutch[column_of("advice")], "Niet opnemen");
 }
 
-// The window makes each column wide enough for the fixed texts that
-// cell_text_keys names; a cell text it leaves out would be cut.
+// The window makes each column wide enough for the fixed texts that the
+// column's fixed_text_keys name; a cell text they leave out would be cut.
 TEST(RowCells, FixedTextsOfEveryColumnAreNamedForItsWidth) {
   const std::vector<Record> records = {
       style("a.sty", status::COMPLETE), with(style("b.sty", status::LIMITED), key::HAS_CASM, false),
       style("c.sty", status::DAMAGED), exact_copy(style("d.sty", status::COMPLETE)), failed_file()};
   for (const char* language : {"nl", "en", "de"}) {
-    for (std::size_t column = 0; column < 12; ++column) {
+    for (std::size_t column = 0; column < std::size(TABLE_COLUMNS); ++column) {
       std::vector<std::string> named;
-      for (std::string_view key : cell_text_keys(column))
+      for (std::string_view key : TABLE_COLUMNS[column].fixed_text_keys)
         named.push_back(catalogue::tr(language, key));
       if (named.empty()) continue;
       for (const Record& record : records) {

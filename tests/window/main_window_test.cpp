@@ -25,6 +25,7 @@
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
+#include "app/logic/table_columns.h"
 #include "app/window/activity_bar.h"
 #include "app/window/dialogs.h"
 #include "app/window/results_model.h"
@@ -41,6 +42,12 @@ namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Columns of the results table.
+constexpr int STATUS = int(app_logic::column_of("status")),
+              NAME = int(app_logic::column_of("name")),
+              FORMAT = int(app_logic::column_of("format")),
+              TEMPO = int(app_logic::column_of("tempo")), PATH = int(app_logic::column_of("path"));
 
 // Chooses entry `index` of a selector the way a user does.
 void choose(QComboBox* combo, int index) {
@@ -153,17 +160,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(tree->model()->columnCount(), 12);
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(!tree->isSortingEnabled());
-    // At least these widths; wider where a language's heading or fixed cell
+    // At least their widths; wider where a language's heading or fixed cell
     // texts need more (the window fit test checks that they show whole). The
     // file name and the path have short headings and no fixed texts.
-    const int widths[] = {160, 250, 65, 60, 60, 60, 75, 55, 65, 55, 120, 480};
-    for (int column = 0; column < 12; ++column)
-      QVERIFY(tree->columnWidth(column) >= widths[column]);
-    QCOMPARE(tree->columnWidth(1), 250);
-    QCOMPARE(tree->columnWidth(11), 480);
-    QCOMPARE(tree->model()->headerData(0, Qt::Horizontal).toString(), QString("Beoordeling"));
-    QCOMPARE(tree->model()->headerData(3, Qt::Horizontal).toString(), QString("BPM"));
-    QCOMPARE(tree->model()->headerData(11, Qt::Horizontal).toString(), QString("Pad"));
+    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
+      QVERIFY(tree->columnWidth(column) >= app_logic::TABLE_COLUMNS[column].width);
+    QCOMPARE(tree->columnWidth(NAME), 250);
+    QCOMPARE(tree->columnWidth(PATH), 480);
+    QCOMPARE(tree->model()->headerData(STATUS, Qt::Horizontal).toString(), QString("Beoordeling"));
+    QCOMPARE(tree->model()->headerData(TEMPO, Qt::Horizontal).toString(), QString("BPM"));
+    QCOMPARE(tree->model()->headerData(PATH, Qt::Horizontal).toString(), QString("Pad"));
     // Row tags colour the text.
     auto rated = [](std::string_view quality, bool exact_copy) {
       local_style_library::Record record = local_style_library::Record::object();
@@ -177,10 +183,10 @@ class MainWindowTest : public QObject {
     const char* colours[] = {app_logic::RED, app_logic::GREEN, app_logic::DUPLICATE,
                              app_logic::WHITE};
     for (int row = 0; row < 4; ++row) {
-      const QModelIndex index = tree->model()->index(row, 1);
+      const QModelIndex index = tree->model()->index(row, NAME);
       QCOMPARE(index.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(colours[row]));
     }
-    QCOMPARE(Qt::Alignment(tree->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt()),
+    QCOMPARE(Qt::Alignment(tree->model()->index(0, FORMAT).data(Qt::TextAlignmentRole).toInt()),
              Qt::Alignment(Qt::AlignCenter));
   }
 
@@ -203,10 +209,10 @@ class MainWindowTest : public QObject {
     tree->selectRow(0);
     QApplication::processEvents();
     const QImage rows = tree->viewport()->grab().toImage();
-    auto row_cell = [&](int row) { return tree->visualRect(tree->model()->index(row, 1)); };
+    auto row_cell = [&](int row) { return tree->visualRect(tree->model()->index(row, NAME)); };
 
     // The selected damaged row keeps its red text on the selection background.
-    const QRect selected = tree->visualRect(tree->model()->index(0, 0));
+    const QRect selected = tree->visualRect(tree->model()->index(0, STATUS));
     bool red_text = false;
     for (int x = selected.left(); x <= selected.right(); ++x) {
       for (int y = selected.top(); y <= selected.bottom(); ++y) {
@@ -527,9 +533,9 @@ class MainWindowTest : public QObject {
       QCOMPARE(widget<QLabel>(name.c_str())->text(), t(key));
     }
     const QAbstractItemModel* model = widget<QTableView>("tree")->model();
-    for (int column = 0; column < 12; ++column) {
+    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column) {
       QCOMPARE(model->headerData(column, Qt::Horizontal).toString(),
-               t(app_window::COLUMNS[std::size_t(column)].key));
+               t(app_logic::TABLE_COLUMNS[column].key));
     }
     // Never translated.
     QCOMPARE(widget<QLabel>("title_label")->text(), QString(app_logic::APP_NAME));

@@ -17,6 +17,7 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/scan_job.h"
+#include "app/logic/table_columns.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
@@ -30,7 +31,9 @@ namespace status = local_style_library::status;
 
 namespace {
 
-constexpr int NAME = 1, BPM = 3, INTROS = 5;
+constexpr int STATUS = int(app_logic::column_of("status")),
+              NAME = int(app_logic::column_of("name")), BPM = int(app_logic::column_of("tempo")),
+              INTROS = int(app_logic::column_of("intros"));
 
 Record style(const std::string& filename, std::string_view quality, double tempo, int intros = 3) {
   Record record = fixtures::style_record("/usb/Styles/" + filename, quality);
@@ -172,9 +175,9 @@ class ResultsOrderTest : public QObject {
   // before the grey indicator begins.
   void aSortedHeadingKeepsItsTextClearOfTheIndicator_data() {
     QTest::addColumn<int>("column");
-    QTest::newRow("a centred heading: Variationen") << 6;
-    QTest::newRow("a heading on the left: Empfehlung") << 10;
-    QTest::newRow("a short centred heading: BPM") << 3;
+    QTest::newRow("a centred heading: Variationen") << int(app_logic::column_of("mains"));
+    QTest::newRow("a heading on the left: Empfehlung") << int(app_logic::column_of("advice"));
+    QTest::newRow("a short centred heading: BPM") << BPM;
   }
   void aSortedHeadingKeepsItsTextClearOfTheIndicator() {
     QFETCH(int, column);
@@ -232,7 +235,7 @@ class ResultsOrderTest : public QObject {
     tree()->selectRow(1);
     QVERIFY(!reasons->isHidden());
     QCOMPARE(reasons->text(), QString("Waarom: ontbrekende intro's: 1 van 3"));
-    QCOMPARE(tree()->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(tree()->model()->index(1, STATUS).data(Qt::ToolTipRole).toString(),
              QString("Beperkt\nWaarom: ontbrekende intro's: 1 van 3"));
     // The detail lines stay as they are; the Dutch message stays the data.
     QVERIFY(
@@ -246,7 +249,8 @@ class ResultsOrderTest : public QObject {
 
     tree()->selectRow(0);
     QVERIFY(reasons->isHidden());
-    QCOMPARE(tree()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QString("Volledig"));
+    QCOMPARE(tree()->model()->index(0, STATUS).data(Qt::ToolTipRole).toString(),
+             QString("Volledig"));
   }
 };
 

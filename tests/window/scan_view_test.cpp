@@ -18,6 +18,7 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
+#include "app/logic/table_columns.h"
 #include "app/window/activity_bar.h"
 #include "app/window/dialogs.h"
 #include "app/window/results_model.h"
@@ -37,6 +38,11 @@ namespace fs = std::filesystem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Columns of the results table.
+constexpr int STATUS = int(app_logic::column_of("status")),
+              TEMPO = int(app_logic::column_of("tempo")),
+              ADVICE = int(app_logic::column_of("advice"));
 
 // The fixture tree, in walk order of its style records (r0 ... r4), then the
 // file that fails (r5).
@@ -87,7 +93,7 @@ class ScanViewTest : public QObject {
   QAbstractItemModel* model() { return widget<QTableView>("tree")->model(); }
   QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
   QColor colour(int row) {
-    return model()->index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color();
+    return model()->index(row, STATUS).data(Qt::ForegroundRole).value<QBrush>().color();
   }
   std::vector<std::string> iids() {
     std::vector<std::string> out;
@@ -182,24 +188,26 @@ class ScanViewTest : public QObject {
                                      "Nee",
                                      "Niet opnemen",
                                      q((tree_->folder / "broken.sty").string())};
-    for (int column = 0; column < 12; ++column) QCOMPARE(cell(5, column), error_cells[column]);
+    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
+      QCOMPARE(cell(5, column), error_cells[column]);
     QCOMPARE(colour(5), QColor(app_logic::RED));
     // r1 the primary of an exact group, r3 its copy.
-    QCOMPARE(cell(1, 0), QString("Volledig"));
-    QCOMPARE(cell(1, 10), QString("Opnemen"));
+    QCOMPARE(cell(1, STATUS), QString("Volledig"));
+    QCOMPARE(cell(1, ADVICE), QString("Opnemen"));
     QCOMPARE(colour(1), QColor(app_logic::GREEN));
-    QCOMPARE(cell(3, 0), QString("Exact dubbel"));
-    QCOMPARE(cell(3, 10), QString("Niet opnemen"));
+    QCOMPARE(cell(3, STATUS), QString("Exact dubbel"));
+    QCOMPARE(cell(3, ADVICE), QString("Niet opnemen"));
     QCOMPARE(colour(3), QColor(app_logic::DUPLICATE));
     // r2 a complete style.
     const QStringList complete_cells = {
         "Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3", "4", "4", "3",
         "Ja",       "Opnemen",       samba};
-    for (int column = 0; column < 12; ++column) QCOMPARE(cell(2, column), complete_cells[column]);
-    QCOMPARE(cell(0, 3), QString("150.0"));  // 400,000 µs a beat
+    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
+      QCOMPARE(cell(2, column), complete_cells[column]);
+    QCOMPARE(cell(0, TEMPO), QString("150.0"));  // 400,000 µs a beat
     // r4 a limited style.
-    QCOMPARE(cell(4, 0), QString("Beperkt"));
-    QCOMPARE(cell(4, 10), QString("Naar keuze"));
+    QCOMPARE(cell(4, STATUS), QString("Beperkt"));
+    QCOMPARE(cell(4, ADVICE), QString("Naar keuze"));
     QCOMPARE(colour(4), QColor(app_logic::WHITE));
   }
 
@@ -276,10 +284,10 @@ class ScanViewTest : public QObject {
     choose("language_combo", index_of_language("en"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exact duplicates"));
     QCOMPARE(iids(), (std::vector<std::string>{"r1", "r3"}));
-    QCOMPARE(cell(0, 0), QString("Complete"));
+    QCOMPARE(cell(0, STATUS), QString("Complete"));
     QCOMPARE(cell(0, 9), QString("Yes"));
-    QCOMPARE(cell(1, 0), QString("Exact duplicate"));
-    QCOMPARE(cell(1, 10), QString("Do not include"));
+    QCOMPARE(cell(1, STATUS), QString("Exact duplicate"));
+    QCOMPARE(cell(1, ADVICE), QString("Do not include"));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Done: 6 files checked. Nothing was changed."));
   }

@@ -32,6 +32,7 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/scan_job.h"
+#include "app/logic/table_columns.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
@@ -47,9 +48,6 @@ namespace {
 // Widgets that show data of any length, shortened with an ellipsis (the whole
 // text in the tooltip) or in a scrolling area (check_details).
 const std::set<QString> DATA_WIDGETS = {"folder_label", "detail_label", "reason_label"};
-
-// The columns whose cells hold fixed texts: status, CASM yes/no and advice.
-constexpr int FIXED_TEXT_COLUMNS[] = {0, 9, 10};
 
 QString where(const QWidget* widget) {
   return widget->objectName().isEmpty() ? QString(widget->metaObject()->className())
@@ -144,7 +142,9 @@ void check_table(Findings& findings, const QTableView* tree) {
   }
   const QAbstractItemDelegate* delegate = tree->itemDelegate();
   for (int row = 0; row < model->rowCount(); ++row) {
-    for (int column : FIXED_TEXT_COLUMNS) {
+    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column) {
+      // The columns whose cells hold fixed texts: status, CASM yes/no and advice.
+      if (app_logic::TABLE_COLUMNS[column].fixed_text_keys.empty()) continue;
       const QModelIndex index = model->index(row, column);
       QStyleOptionViewItem option;
       option.initFrom(tree->viewport());
@@ -227,7 +227,7 @@ Findings check_details(const QMainWindow* root) {
 int row_named(const QTableView* tree, const QString& name) {
   const QAbstractItemModel* model = tree->model();
   for (int row = 0; row < model->rowCount(); ++row) {
-    if (model->index(row, 1).data().toString() == name) return row;
+    if (model->index(row, int(app_logic::column_of("name"))).data().toString() == name) return row;
   }
   return -1;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/table_columns.h"
 #include "app/platform/file_manager.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
@@ -183,7 +184,8 @@ class WindowInputTest : public QObject, private ResultsWindow {
     using app_logic::platform::show_file_launches;
     QVERIFY(shown_files_[0] == show_file_launches(current_platform(), limited));
 
-    const QRect first = tree()->visualRect(tree()->model()->index(0, 1));
+    const QRect first =
+        tree()->visualRect(tree()->model()->index(0, int(app_logic::column_of("name"))));
     // A double click is a click and a second press that the system marks.
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, first.center());
@@ -217,7 +219,8 @@ class WindowInputTest : public QObject, private ResultsWindow {
     show_active();
     give_results();
     probe().refresh_table();
-    const QRect second = tree()->visualRect(tree()->model()->index(1, 0));
+    const QRect second =
+        tree()->visualRect(tree()->model()->index(1, int(app_logic::column_of("status"))));
     emit tree()->customContextMenuRequested(second.center());
     QMenu* menu = tree()->findChild<QMenu*>("row_menu");
     QVERIFY(menu != nullptr);

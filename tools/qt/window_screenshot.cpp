@@ -33,6 +33,7 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/reasons.h"
+#include "app/logic/table_columns.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
@@ -220,8 +221,9 @@ int main(int argc, char** argv) {
         show_rows(app);
       } else if (state == "sorted") {
         show_rows(app);
-        app.sort_by_column(3);
-        app.sort_by_column(3);
+        constexpr int TEMPO = int(app_logic::column_of("tempo"));
+        app.sort_by_column(TEMPO);
+        app.sort_by_column(TEMPO);
       } else if (state.startsWith("scan=")) {
         if (!scan(app, state.mid(5))) {
           std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
@@ -241,8 +243,9 @@ int main(int argc, char** argv) {
         // The pointer over the heading of the name column.
         if (!QTest::qWaitForWindowExposed(app.root())) std::fprintf(stderr, "window not shown\n");
         auto* headings = app.widget<QTableView>("tree")->horizontalHeader();
-        QTest::mouseMove(headings->viewport(),
-                         QPoint(headings->sectionViewportPosition(1) + 20, headings->height() / 2));
+        const int name = int(app_logic::column_of("name"));
+        QTest::mouseMove(headings->viewport(), QPoint(headings->sectionViewportPosition(name) + 20,
+                                                      headings->height() / 2));
         QApplication::processEvents();
       }
       QString name =
