@@ -27,12 +27,12 @@ void StyleScannerApp::change_clean_mode() {
 
 void StyleScannerApp::create_clean_library() {
   if (state_.records.empty()) {
-    dialogs_->information(root_, APP_NAME, tr("scan_first"));
+    dialogs_->information(main_window_, APP_NAME, tr("scan_first"));
     return;
   }
   // Later changes of the selector do not affect this job.
   const std::string mode = state_.clean_mode;
-  const std::string chosen = dialogs_->choose_folder(root_, tr("clean_location"),
+  const std::string chosen = dialogs_->choose_folder(main_window_, tr("clean_location"),
                                                      destination_dialog_start(state_.scan_root));
   if (chosen.empty()) return;
 
@@ -42,10 +42,10 @@ void StyleScannerApp::create_clean_library() {
         state_.records, state_.summary, local_style_library::path_from_text(chosen), mode,
         local_time_stamp(system_now())));
   } catch (const DestinationInsideSource&) {
-    dialogs_->error(root_, APP_NAME, tr("destination_inside_source"));
+    dialogs_->error(main_window_, APP_NAME, tr("destination_inside_source"));
     return;
   } catch (const std::exception& e) {
-    dialogs_->error(root_, APP_NAME, e.what());
+    dialogs_->error(main_window_, APP_NAME, e.what());
     return;
   }
 

@@ -19,7 +19,7 @@ namespace app_window {
 namespace {
 
 QCollator collator_for(std::string_view language) {
-  QCollator collator{QLocale(q(language))};
+  QCollator collator{QLocale(qstring(language))};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   collator.setNumericMode(true);
   return collator;
@@ -33,7 +33,7 @@ std::vector<std::optional<QCollatorSortKey>> sort_keys(const std::vector<std::st
   constexpr std::size_t PER_THREAD_MIN = 4096;
   split_over_cores(texts.size(), PER_THREAD_MIN, [&](std::size_t begin, std::size_t end) {
     const QCollator collator = collator_for(language);
-    for (std::size_t i = begin; i < end; ++i) keys[i].emplace(collator.sortKey(q(texts[i])));
+    for (std::size_t i = begin; i < end; ++i) keys[i].emplace(collator.sortKey(qstring(texts[i])));
   });
   return keys;
 }

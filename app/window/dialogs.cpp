@@ -15,7 +15,7 @@ namespace {
 // not be taken for markup.
 void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
               const std::string& text) {
-  QMessageBox box(icon, q(title), q(text), QMessageBox::Ok, parent);
+  QMessageBox box(icon, qstring(title), qstring(text), QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
@@ -24,22 +24,22 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
 
 std::string NativeDialogs::choose_folder(QWidget* parent, const std::string& title,
                                          const std::string& start) {
-  return utf8(
-      QFileDialog::getExistingDirectory(parent, q(title), q(start), QFileDialog::ShowDirsOnly));
+  return utf8(QFileDialog::getExistingDirectory(parent, qstring(title), qstring(start),
+                                                QFileDialog::ShowDirsOnly));
 }
 
 std::string NativeDialogs::save_file(QWidget* parent, const std::string& title,
                                      const std::string& default_ext,
                                      const std::string& initial_name,
                                      const std::string& filter_name, const std::string& pattern) {
-  QFileDialog dialog(parent, q(title));
+  QFileDialog dialog(parent, qstring(title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(q(filter_name + " (" + pattern + ")"));
-  QString suffix = q(default_ext);
+  dialog.setNameFilter(qstring(filter_name + " (" + pattern + ")"));
+  QString suffix = qstring(default_ext);
   if (suffix.startsWith('.')) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
-  dialog.selectFile(q(initial_name));
+  dialog.selectFile(qstring(initial_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return utf8(dialog.selectedFiles().front());
 }

@@ -11,10 +11,12 @@
 
 namespace app_window {
 
-inline QString q(std::string_view text) {
+// The QString of a UTF-8 text.
+inline QString qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The UTF-8 text of a QString.
 inline std::string utf8(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), std::size_t(bytes.size()));

@@ -19,22 +19,22 @@ namespace app_window {
 
 void StyleScannerApp::export_report(std::string_view file_type) {
   if (state_.records.empty()) {
-    dialogs_->information(root_, APP_NAME, tr("scan_first"));
+    dialogs_->information(main_window_, APP_NAME, tr("scan_first"));
     return;
   }
   // The format follows the button pressed, whatever the chosen file name ends in.
   const bool csv = file_type == "csv";
   const std::string stamp = local_time_stamp(system_now());
   const std::string chosen =
-      dialogs_->save_file(root_, tr(csv ? "export_csv" : "export_json"), csv ? ".csv" : ".json",
-                          report_file_name(stamp, csv ? "csv" : "json"), csv ? "CSV" : "JSON",
-                          csv ? "*.csv" : "*.json");
+      dialogs_->save_file(main_window_, tr(csv ? "export_csv" : "export_json"),
+                          csv ? ".csv" : ".json", report_file_name(stamp, csv ? "csv" : "json"),
+                          csv ? "CSV" : "JSON", csv ? "*.csv" : "*.json");
   if (chosen.empty()) return;
   // Nothing is ever written into the scanned folder, nor over a style.
   if (is_forbidden_report_path(local_style_library::path_from_text(chosen),
                                local_style_library::path_from_text(
                                    state_.summary.text_or(local_style_library::key::ROOT)))) {
-    dialogs_->error(root_, APP_NAME, tr("report_inside_source"));
+    dialogs_->error(main_window_, APP_NAME, tr("report_inside_source"));
     return;
   }
   try {
@@ -51,7 +51,7 @@ void StyleScannerApp::export_report(std::string_view file_type) {
     });
     set_status(tr("saved", {{"path", chosen}}));
   } catch (const std::exception& e) {
-    dialogs_->error(root_, APP_NAME, tr("save_error", {{"error", e.what()}}));
+    dialogs_->error(main_window_, APP_NAME, tr("save_error", {{"error", e.what()}}));
   }
 }
 

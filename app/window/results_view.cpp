@@ -23,7 +23,7 @@ namespace app_window {
 
 void StyleScannerApp::update_summary() {
   for (const auto& [key, card] : ui_->summary_labels)
-    card.value->setText(q(summary_card_text(state_.summary, key)));
+    card.value->setText(qstring(summary_card_text(state_.summary, key)));
 }
 
 std::string StyleScannerApp::selected_filter_key() {
@@ -58,8 +58,8 @@ void StyleScannerApp::update_shown() {
     shown->hide();
     return;
   }
-  shown->setText(q(tr("shown", {{"shown", std::int64_t(ui_->results_model->rowCount())},
-                                {"total", std::int64_t(state_.records.size())}})));
+  shown->setText(qstring(tr("shown", {{"shown", std::int64_t(ui_->results_model->rowCount())},
+                                      {"total", std::int64_t(state_.records.size())}})));
   shown->show();
 }
 
@@ -118,9 +118,9 @@ void StyleScannerApp::show_details() {
   const Record* record = ui_->results_model->rows().find(iid);
   static const Record none = Record::object();
   const Record& shown = record != nullptr ? *record : none;
-  ui_->detail_label->setText(q(detail_text(shown, state_.language)));
+  ui_->detail_label->setText(qstring(detail_text(shown, state_.language)));
   const std::string why = why_line(shown, state_.language);
-  ui_->reason_label->setText(q(why));
+  ui_->reason_label->setText(qstring(why));
   ui_->reason_label->setVisible(!why.empty());
 }
 

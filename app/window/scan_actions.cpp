@@ -35,7 +35,7 @@ void StyleScannerApp::start_scan() {
   std::error_code error;
   const fs::path root_path = local_style_library::path_from_text(state_.scan_root);
   if (state_.scan_root.empty() || !fs::is_directory(root_path, error)) {
-    dialogs_->information(root_, APP_NAME, tr("select_first"));
+    dialogs_->information(main_window_, APP_NAME, tr("select_first"));
     return;
   }
   replace_records({});
@@ -83,7 +83,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     set_status(line);
-    dialogs_->information(root_, APP_NAME, text);
+    dialogs_->information(main_window_, APP_NAME, text);
   };
   if (auto* count = std::get_if<CountMessage>(&message)) {
     show_determinate_progress(count->total, 0);
@@ -96,7 +96,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_status(tr("scanning", {{"done", step->done}, {"total", step->total}}));
     show_progress_detail(step->done, step->total);
   } else if (auto* found = std::get_if<WalkProgressMessage>(&message)) {
-    ui_->progress_label->setText(q(tr("files_found", {{"count", found->found}})));
+    ui_->progress_label->setText(qstring(tr("files_found", {{"count", found->found}})));
   } else if (auto* file = std::get_if<CurrentFileMessage>(&message)) {
     current_file_ = file->filename;
     show_progress_detail(progress->value(), progress->maximum());
@@ -122,7 +122,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_scanning(false);
     progress->stop_pulse();
     set_status(tr("error") + ": " + fatal->message);
-    dialogs_->error(root_, APP_NAME, fatal->message);
+    dialogs_->error(main_window_, APP_NAME, fatal->message);
   } else if (auto* copy_step = std::get_if<CopyProgressMessage>(&message)) {
     progress->stop_pulse();
     const std::int64_t top = std::max<std::int64_t>(1, copy_step->total);
@@ -143,7 +143,7 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     progress->stop_pulse();
     const std::string text = tr("copy_error", {{"error", copy_fatal->message}});
     set_status(text);
-    dialogs_->error(root_, APP_NAME, text);
+    dialogs_->error(main_window_, APP_NAME, text);
   }
 }
 
@@ -154,7 +154,7 @@ void StyleScannerApp::show_progress_detail(std::int64_t done, std::int64_t total
     if (!text.empty()) text += "  \u00b7  ";
     text += time_left_text(*left, state_.language);
   }
-  ui_->progress_label->setText(q(text));
+  ui_->progress_label->setText(qstring(text));
 }
 
 }  // namespace app_window

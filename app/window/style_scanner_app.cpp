@@ -79,8 +79,8 @@ char* fake_argv[] = {fake_name, nullptr};
 // The file manager is started and not watched.
 std::string start_detached_process(const std::string& program, const std::string& folder) {
   QProcess process;
-  process.setProgram(q(program));
-  process.setArguments({q(folder)});
+  process.setProgram(qstring(program));
+  process.setArguments({qstring(folder)});
   if (process.startDetached()) return {};
   return utf8(process.errorString());
 }
@@ -98,20 +98,20 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   if (QApplication::instance() == nullptr) {
     owned_application_ = std::make_unique<QApplication>(fake_argc, fake_argv);
   }
-  root_ = new QMainWindow();
-  root_->setObjectName("root");
-  root_->setWindowTitle(q(std::string(APP_NAME) + " " + APP_VERSION));
-  root_->resize(START_SIZE);
-  root_->setMinimumSize(MINIMUM_SIZE);
+  main_window_ = new QMainWindow();
+  main_window_->setObjectName("main_window");
+  main_window_->setWindowTitle(qstring(std::string(APP_NAME) + " " + APP_VERSION));
+  main_window_->resize(START_SIZE);
+  main_window_->setMinimumSize(MINIMUM_SIZE);
   // Maximised state, then the icon; a failure ends this step in silence and
   // start-up goes on (a missing icon file leaves the toolkit's icon).
   try {
-    root_->setWindowState(root_->windowState() | Qt::WindowMaximized);
+    main_window_->setWindowState(main_window_->windowState() | Qt::WindowMaximized);
     const fs::path icon_file = asset_path("pelmora_style_scanner.ico");
     std::error_code error;
     if (fs::is_regular_file(icon_file, error)) {
       QIcon icon(QString::fromStdWString(icon_file.wstring()));
-      if (!icon.isNull()) root_->setWindowIcon(icon);
+      if (!icon.isNull()) main_window_->setWindowIcon(icon);
     }
   } catch (...) {
   }
@@ -120,7 +120,7 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   install_shortcuts();
   // A folder dropped anywhere on the window; the search field takes no drops,
   // so a folder dropped on it is not typed into it.
-  root_->setAcceptDrops(true);
+  main_window_->setAcceptDrops(true);
   ui_->search_entry->setAcceptDrops(false);
   apply_language();
   // The first step of the work, with its focus ring.
@@ -132,9 +132,9 @@ StyleScannerApp::~StyleScannerApp() {
   // A worker still running ends at its next file; nobody waits for it.
   if (stop_ != nullptr) stop_->request();
   // Widgets being destroyed must not reach the half-torn-down window.
-  root_->removeEventFilter(this);
+  main_window_->removeEventFilter(this);
   ui_->tree->viewport()->removeEventFilter(this);
-  delete root_;
+  delete main_window_;
 }
 
 std::string StyleScannerApp::tr(std::string_view key,
@@ -147,8 +147,8 @@ void StyleScannerApp::_configure_style() {
   font_family_ = QFontDatabase::hasFamily("Segoe UI") ? QStringLiteral("Segoe UI") : QString();
   const QPalette palette = theme_palette();
   QApplication::setPalette(palette);
-  root_->setPalette(palette);
-  root_->setStyleSheet(theme_style_sheet(font_family_));
+  main_window_->setPalette(palette);
+  main_window_->setStyleSheet(theme_style_sheet(font_family_));
 }
 
 QPushButton* StyleScannerApp::button(QWidget* parent, const char* name,
@@ -178,53 +178,53 @@ void StyleScannerApp::change_language() {
 
 void StyleScannerApp::apply_language() {
   WindowWidgets& ui = *ui_;
-  ui.subtitle_label->setText(q(tr("subtitle")));
-  ui.choose_button->setText(q(tr("choose")));
-  ui.scan_button->setText(q(tr("scan")));
-  ui.stop_button->setText(q(tr("stop")));
-  ui.clean_mode_caption->setText(q(tr("save_choice") + ":"));
+  ui.subtitle_label->setText(qstring(tr("subtitle")));
+  ui.choose_button->setText(qstring(tr("choose")));
+  ui.scan_button->setText(qstring(tr("scan")));
+  ui.stop_button->setText(qstring(tr("stop")));
+  ui.clean_mode_caption->setText(qstring(tr("save_choice") + ":"));
   {
     // Refilling a selector must not count as the user's choice.
     const QSignalBlocker block(ui.clean_mode_combo);
     ui.clean_mode_combo->clear();
     for (const catalogue::CleanMode& mode : catalogue::CLEAN_MODES) {
-      ui.clean_mode_combo->addItem(q(tr(mode.text_key)));
+      ui.clean_mode_combo->addItem(qstring(tr(mode.text_key)));
       if (mode.mode == state_.clean_mode)
         ui.clean_mode_combo->setCurrentIndex(ui.clean_mode_combo->count() - 1);
     }
   }
-  ui.clean_button->setText(q(tr("clean_library")));
-  ui.csv_button->setText(q(tr("export_csv")));
-  ui.json_button->setText(q(tr("export_json")));
-  ui.open_button->setText(q(tr("open_folder")));
-  ui.folder_caption->setText(q(tr("folder") + ":"));
-  ui.filter_caption->setText(q(tr("filter") + ":"));
-  ui.search_caption->setText(q(tr("search") + ":"));
-  ui.detail_title->setText(q(tr("details")));
+  ui.clean_button->setText(qstring(tr("clean_library")));
+  ui.csv_button->setText(qstring(tr("export_csv")));
+  ui.json_button->setText(qstring(tr("export_json")));
+  ui.open_button->setText(qstring(tr("open_folder")));
+  ui.folder_caption->setText(qstring(tr("folder") + ":"));
+  ui.filter_caption->setText(qstring(tr("filter") + ":"));
+  ui.search_caption->setText(qstring(tr("search") + ":"));
+  ui.detail_title->setText(qstring(tr("details")));
   // What a screen reader says for the controls without a caption of their own.
-  ui.language_combo->setAccessibleName(q(tr("language")));
-  ui.clean_mode_combo->setAccessibleName(q(tr("clean_mode_name")));
-  ui.filter_combo->setAccessibleName(q(tr("filter")));
-  ui.search_entry->setAccessibleName(q(tr("search")));
-  ui.tree->setAccessibleName(q(tr("results_table")));
-  ui.read_only_label->setText(q(tr("read_only")));
-  ui.help_label->setText(q(tr("complete_help") + "  \u2022  " + tr("free")));
-  ui.no_styles_notice->setText(q(tr("no_styles_notice")));
+  ui.language_combo->setAccessibleName(qstring(tr("language")));
+  ui.clean_mode_combo->setAccessibleName(qstring(tr("clean_mode_name")));
+  ui.filter_combo->setAccessibleName(qstring(tr("filter")));
+  ui.search_entry->setAccessibleName(qstring(tr("search")));
+  ui.tree->setAccessibleName(qstring(tr("results_table")));
+  ui.read_only_label->setText(qstring(tr("read_only")));
+  ui.help_label->setText(qstring(tr("complete_help") + "  \u2022  " + tr("free")));
+  ui.no_styles_notice->setText(qstring(tr("no_styles_notice")));
   place_notice();
   {
     const QSignalBlocker block(ui.filter_combo);
     ui.filter_combo->clear();
     for (std::string_view key : catalogue::FILTER_KEYS) {
-      ui.filter_combo->addItem(q(tr(key)));
+      ui.filter_combo->addItem(qstring(tr(key)));
       if (key == state_.current_filter_key)
         ui.filter_combo->setCurrentIndex(ui.filter_combo->count() - 1);
     }
   }
-  for (const auto& [key, card] : ui.summary_labels) card.caption->setText(q(tr(key)));
+  for (const auto& [key, card] : ui.summary_labels) card.caption->setText(qstring(tr(key)));
 
   std::array<QString, COLUMN_COUNT> headings;
   for (int column = 0; column < COLUMN_COUNT; ++column) {
-    headings[std::size_t(column)] = q(tr(TABLE_COLUMNS[column].key));
+    headings[std::size_t(column)] = qstring(tr(TABLE_COLUMNS[column].key));
   }
   ui.results_model->set_headings(headings);
   fit_columns();
@@ -242,11 +242,12 @@ void StyleScannerApp::apply_language() {
 }
 
 void StyleScannerApp::choose_folder() {
-  const std::string chosen = dialogs_->choose_folder(
-      root_, tr("choose"), scan_folder_dialog_start(state_.scan_root, utf8(QDir::homePath())));
+  const std::string chosen =
+      dialogs_->choose_folder(main_window_, tr("choose"),
+                              scan_folder_dialog_start(state_.scan_root, utf8(QDir::homePath())));
   if (chosen.empty()) return;
   state_.scan_root = chosen;
-  ui_->folder_label->setText(q(chosen));
+  ui_->folder_label->setText(qstring(chosen));
 }
 
 void StyleScannerApp::open_selected_folder() {
@@ -256,15 +257,15 @@ void StyleScannerApp::open_selected_folder() {
                                            ? selected->text_or(local_style_library::key::PATH)
                                            : "");
   if (folder.empty()) {
-    dialogs_->information(root_, APP_NAME, tr("select_first"));
+    dialogs_->information(main_window_, APP_NAME, tr("select_first"));
     return;
   }
   const std::string program(platform::file_manager_program(platform::current_platform()));
   const std::string failure = start_detached_(program, folder);
-  if (!failure.empty()) dialogs_->error(root_, APP_NAME, failure);
+  if (!failure.empty()) dialogs_->error(main_window_, APP_NAME, failure);
 }
 
-void StyleScannerApp::open_website() { QDesktopServices::openUrl(QUrl(q(OFFICIAL_WEBSITE))); }
+void StyleScannerApp::open_website() { QDesktopServices::openUrl(QUrl(qstring(OFFICIAL_WEBSITE))); }
 
 void StyleScannerApp::paint_activity(bool busy) {
   for (QWidget* widget :
@@ -314,10 +315,12 @@ void StyleScannerApp::show_determinate_progress(std::int64_t maximum, std::int64
   ui_->progress->setValue(int(std::clamp<std::int64_t>(value, 0, top)));
 }
 
-void StyleScannerApp::set_status(std::string_view text) { ui_->status_label->setText(q(text)); }
+void StyleScannerApp::set_status(std::string_view text) {
+  ui_->status_label->setText(qstring(text));
+}
 
 int StyleScannerApp::run() {
-  root_->show();
+  main_window_->show();
   return QApplication::exec();
 }
 

@@ -256,7 +256,7 @@ class StyleScannerApp : public QObject {
   TimeLeft time_left_;
   std::string current_file_;
   QString font_family_;
-  QMainWindow* root_ = nullptr;  // the main window; owns every widget
+  QMainWindow* main_window_ = nullptr;  // the main window; owns every widget
   bool compact_ = false;
   const std::unique_ptr<WindowWidgets> ui_;
 };

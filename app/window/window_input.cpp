@@ -61,7 +61,7 @@ void StyleScannerApp::stop_job() {
 
 void StyleScannerApp::install_shortcuts() {
   const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
-    auto* shortcut = new QShortcut(keys, root_);
+    auto* shortcut = new QShortcut(keys, main_window_);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [action] { action(); });
   };
@@ -78,7 +78,7 @@ void StyleScannerApp::install_shortcuts() {
 }
 
 bool StyleScannerApp::input_event(QObject* watched, QEvent* event) {
-  if (watched == root_) {
+  if (watched == main_window_) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       if (!state_.scanning && !dropped_folder(drag->mimeData()).empty()) {
@@ -113,7 +113,7 @@ bool StyleScannerApp::input_event(QObject* watched, QEvent* event) {
 
 void StyleScannerApp::scan_dropped_folder(const std::string& folder) {
   state_.scan_root = folder;
-  ui_->folder_label->setText(q(folder));
+  ui_->folder_label->setText(qstring(folder));
   start_scan();
 }
 
@@ -127,8 +127,9 @@ void StyleScannerApp::show_selected_file() {
     open_selected_folder();
     return;
   }
-  show_file_(platform::show_file_launches(platform::current_platform(), path),
-             [this](const std::string& failure) { dialogs_->error(root_, APP_NAME, failure); });
+  show_file_(
+      platform::show_file_launches(platform::current_platform(), path),
+      [this](const std::string& failure) { dialogs_->error(main_window_, APP_NAME, failure); });
 }
 
 void StyleScannerApp::show_row_menu(const QPoint& at) {
@@ -137,11 +138,11 @@ void StyleScannerApp::show_row_menu(const QPoint& at) {
   ui_->tree->selectRow(index.row());
   const Record* record = ui_->results_model->rows().find(selected_iid());
   if (record == nullptr || !record->is_object()) return;
-  const QString path = q(record->text_or(key::PATH));
+  const QString path = qstring(record->text_or(key::PATH));
   auto* menu = new QMenu(ui_->tree);
   menu->setObjectName("row_menu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* copy = menu->addAction(q(tr("copy_path")));
+  QAction* copy = menu->addAction(qstring(tr("copy_path")));
   copy->setObjectName("copy_path_action");
   connect(copy, &QAction::triggered, this, [path] { QGuiApplication::clipboard()->setText(path); });
   menu->popup(ui_->tree->viewport()->mapToGlobal(at));
@@ -155,10 +156,10 @@ void run_launches(std::vector<platform::Launch> launches,
   if (launches.empty()) return;
   const platform::Launch first = launches.front();
   QStringList arguments;
-  for (const std::string& argument : first.arguments) arguments << q(argument);
+  for (const std::string& argument : first.arguments) arguments << qstring(argument);
   if (launches.size() == 1) {
     QProcess process;
-    process.setProgram(q(first.program));
+    process.setProgram(qstring(first.program));
     process.setArguments(arguments);
     if (!process.startDetached()) failed(utf8(process.errorString()));
     return;
@@ -180,7 +181,7 @@ void run_launches(std::vector<platform::Launch> launches,
                    [go_on](int code, QProcess::ExitStatus status) {
                      go_on(status == QProcess::NormalExit && code == 0);
                    });
-  process->start(q(first.program), arguments);
+  process->start(qstring(first.program), arguments);
 }
 
 }  // namespace app_window

@@ -83,8 +83,8 @@ void StyleScannerApp::fit_column(int column) {
   const int text_margin =
       tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
   const TableColumn& table_column = TABLE_COLUMNS[column];
-  int heading =
-      heading_metrics.horizontalAdvance(q(tr(table_column.key))) + HEADING_PADDING + TEXT_SLACK;
+  int heading = heading_metrics.horizontalAdvance(qstring(tr(table_column.key))) + HEADING_PADDING +
+                TEXT_SLACK;
   // The sorted column's heading also holds the sort indicator, which the
   // style draws at the section's right end: a centred heading needs the room
   // on both sides.
@@ -93,7 +93,7 @@ void StyleScannerApp::fit_column(int column) {
                                                                : SORT_INDICATOR_ROOM;
   int width = std::max(table_column.width, heading);
   for (std::string_view key : table_column.fixed_text_keys) {
-    width = std::max(width, cell_metrics.horizontalAdvance(q(tr(key))) + CELL_PADDING +
+    width = std::max(width, cell_metrics.horizontalAdvance(qstring(tr(key))) + CELL_PADDING +
                                 2 * text_margin + TEXT_SLACK);
   }
   tree->setColumnWidth(column, width);
@@ -146,7 +146,7 @@ void StyleScannerApp::place_notice() {
 bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
   if (input_event(watched, event)) return true;
   if (event->type() != QEvent::Resize) return false;
-  if (watched == root_) {
+  if (watched == main_window_) {
     const bool compact = static_cast<QResizeEvent*>(event)->size().height() < COMPACT_BELOW_HEIGHT;
     if (compact != compact_) set_compact(compact);
   } else if (watched == ui_->tree->viewport()) {
@@ -157,9 +157,9 @@ bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StyleScannerApp::_build_ui() {
-  auto* central = new QWidget(root_);
+  auto* central = new QWidget(main_window_);
   central->setObjectName("central");
-  root_->setCentralWidget(central);
+  main_window_->setCentralWidget(central);
   auto* regions = new QVBoxLayout(central);
   regions->setContentsMargins(20, 0, 20, 0);
   regions->setSpacing(0);
@@ -180,9 +180,9 @@ void StyleScannerApp::_build_ui() {
   regions->addSpacing(5 + 0);
   regions->addWidget(build_footer(central));
   regions->addSpacing(10);
-  set_compact(root_->height() < COMPACT_BELOW_HEIGHT);
+  set_compact(main_window_->height() < COMPACT_BELOW_HEIGHT);
   fit_detail_area();
-  root_->installEventFilter(this);
+  main_window_->installEventFilter(this);
 }
 
 // Three centred labels; the language selector over the top-right corner. In
@@ -195,9 +195,9 @@ QWidget* StyleScannerApp::build_header(QWidget* parent) {
   grid->setContentsMargins(0, 0, 0, 0);
   ui.header_lines = new QVBoxLayout();
   ui.header_lines->setSpacing(0);
-  ui.title_label = make_label(ui.header, "title_label", q(APP_NAME));
+  ui.title_label = make_label(ui.header, "title_label", qstring(APP_NAME));
   ui.subtitle_label = make_label(ui.header, "subtitle_label");
-  ui.version_label = make_label(ui.header, "version_label", q(APP_VERSION));
+  ui.version_label = make_label(ui.header, "version_label", qstring(APP_VERSION));
   for (QLabel* label : {ui.title_label, ui.subtitle_label, ui.version_label}) {
     label->setAlignment(Qt::AlignHCenter);
   }
@@ -217,7 +217,7 @@ QWidget* StyleScannerApp::build_header(QWidget* parent) {
   corner_layout->setContentsMargins(0, 4, 5, 0);
   ui.language_combo = make_combo(corner, "language_combo", 15);
   for (const catalogue::LanguageName& entry : catalogue::LANGUAGE_NAMES) {
-    ui.language_combo->addItem(q(entry.name));
+    ui.language_combo->addItem(qstring(entry.name));
   }
   ui.language_combo->setCurrentIndex(0);
   corner_layout->addWidget(ui.language_combo);
@@ -293,7 +293,7 @@ QWidget* StyleScannerApp::build_button_row_2(QWidget* parent) {
   ui.open_button = button(
       row, "open_button", [this] { open_selected_folder(); }, 20);
   ui.website_button = button(
-      row, "website_button", [this] { open_website(); }, 20, q(WEBSITE_CAPTION));
+      row, "website_button", [this] { open_website(); }, 20, qstring(WEBSITE_CAPTION));
 
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -22,11 +22,11 @@ class WindowProbe {
  public:
   explicit WindowProbe(StyleScannerApp& app) : app_(app) {}
 
-  QMainWindow* root() const { return app_.root_; }
+  QMainWindow* main_window() const { return app_.main_window_; }
   // The widget of type T named `name`; ends the program when there is none.
   template <typename T>
   T* widget(const char* name) const {
-    T* found = app_.root_->findChild<T*>(name);
+    T* found = app_.main_window_->findChild<T*>(name);
     if (found == nullptr) qFatal("no widget named %s", name);
     return found;
   }

@@ -56,28 +56,29 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
   void cleanLibraryBeforeAnyScanShowsScanFirst() {
     probe().create_clean_library();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
-    QCOMPARE(q(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
+    QCOMPARE(qstring(dialogs_->calls[0].kind), QString("information"));
+    QCOMPARE(qstring(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
   }
 
   void cleanLibraryButtonStartsTheCopyJob() {
     give_results();
     // "Alleen volledig": complete styles only.
-    auto* combo = probe().root()->findChild<QComboBox*>("clean_mode_combo");
+    auto* combo = probe().main_window()->findChild<QComboBox*>("clean_mode_combo");
     combo->setCurrentIndex(combo->findText("Alleen volledig"));
     emit combo->activated(combo->currentIndex());
-    QCOMPARE(q(probe().state().clean_mode), QString("complete"));
+    QCOMPARE(qstring(probe().state().clean_mode), QString("complete"));
     dialogs_->folder_answers.push_back(base_.string());
-    probe().root()->findChild<QPushButton*>("clean_button")->click();
+    probe().main_window()->findChild<QPushButton*>("clean_button")->click();
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(q(dialogs_->calls[0].kind), QString("folder"));
-    QCOMPARE(q(dialogs_->calls[0].title), q(probe().tr("clean_location")));
-    QCOMPARE(q(dialogs_->calls[0].text), q(base_.string()));  // the folder holding the scan root
+    QCOMPARE(qstring(dialogs_->calls[0].kind), QString("folder"));
+    QCOMPARE(qstring(dialogs_->calls[0].title), qstring(probe().tr("clean_location")));
+    QCOMPARE(qstring(dialogs_->calls[0].text),
+             qstring(base_.string()));  // the folder holding the scan root
     QVERIFY(probe().state().scanning);
-    QVERIFY(!probe().root()->findChild<QPushButton*>("clean_button")->isEnabled());
-    QVERIFY(!probe().root()->findChild<QPushButton*>("csv_button")->isEnabled());
-    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
+    QVERIFY(!probe().main_window()->findChild<QPushButton*>("clean_button")->isEnabled());
+    QVERIFY(!probe().main_window()->findChild<QPushButton*>("csv_button")->isEnabled());
+    QCOMPARE(probe().main_window()->findChild<QLabel*>("status_label")->text(),
              QString("Opgeschoonde bibliotheek maken: 0/1"));
 
     const app_logic::WorkerMessage end = wait_for_copy_end();
@@ -85,24 +86,25 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     const Record& result = std::get<app_logic::CopyDoneMessage>(end).result;
     QCOMPARE(result.int_or(key::COPIED), std::int64_t(1));
     const fs::path library(std::string(result.text_or(key::PATH)));
-    QCOMPARE(q(library.parent_path().string()), q(base_.string()));
-    QVERIFY(q(library.filename().string()).startsWith("Pelmora_Clean_Library_Complete_"));
-    QCOMPARE(q(fixtures::read_file(library / "Complete.sty")), QString("complete bytes"));
+    QCOMPARE(qstring(library.parent_path().string()), qstring(base_.string()));
+    QVERIFY(qstring(library.filename().string()).startsWith("Pelmora_Clean_Library_Complete_"));
+    QCOMPARE(qstring(fixtures::read_file(library / "Complete.sty")), QString("complete bytes"));
     QVERIFY(!fs::exists(library / "Latin"));
     const Record manifest = local_style_library::parse_json(
         fixtures::read_file(library / "Pelmora_Clean_Library_Manifest.json"));
-    QCOMPARE(q(std::string(manifest.find(key::EXCLUDED)->as_list()[0].text_or(key::REASON))),
+    QCOMPARE(qstring(std::string(manifest.find(key::EXCLUDED)->as_list()[0].text_or(key::REASON))),
              QString("beperkt - gebruiker koos alleen volledig"));
   }
 
   void cleanLibraryInsideTheSourceIsRefused() {
     give_results();
     dialogs_->folder_answers.push_back((source_ / "Latin").string());
-    probe().root()->findChild<QPushButton*>("clean_button")->click();
+    probe().main_window()->findChild<QPushButton*>("clean_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
-    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QCOMPARE(q(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
-    QCOMPARE(q(dialogs_->calls[1].text), QString("Kies een plaats buiten de gescande bronmap."));
+    QCOMPARE(qstring(dialogs_->calls[1].kind), QString("error"));
+    QCOMPARE(qstring(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
+    QCOMPARE(qstring(dialogs_->calls[1].text),
+             QString("Kies een plaats buiten de gescande bronmap."));
     QVERIFY(!probe().state().scanning);
     QCOMPARE(std::distance(fs::directory_iterator(source_ / "Latin"), fs::directory_iterator()),
              std::ptrdiff_t(1));
@@ -115,27 +117,27 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     probe().set_start_thread(
         [](std::function<void()>) { throw std::runtime_error("geen thread"); });
     dialogs_->folder_answers.push_back(base_.string());
-    probe().root()->findChild<QPushButton*>("clean_button")->click();
+    probe().main_window()->findChild<QPushButton*>("clean_button")->click();
     QTRY_VERIFY(!probe().state().scanning);
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
-    QCOMPARE(q(dialogs_->calls[1].kind + ":" + dialogs_->calls[1].text),
+    QCOMPARE(qstring(dialogs_->calls[1].kind + ":" + dialogs_->calls[1].text),
              QString("error:De opgeschoonde bibliotheek kon niet worden gemaakt: geen thread"));
-    QVERIFY(probe().root()->findChild<QPushButton*>("clean_button")->isEnabled());
+    QVERIFY(probe().main_window()->findChild<QPushButton*>("clean_button")->isEnabled());
 
-    probe().root()->findChild<QPushButton*>("scan_button")->click();
+    probe().main_window()->findChild<QPushButton*>("scan_button")->click();
     QVERIFY(probe().state().scanning);
     QTRY_VERIFY(!probe().state().scanning);
     QCOMPARE(dialogs_->calls.size(), std::size_t(3));
-    QCOMPARE(q(dialogs_->calls[2].kind + ":" + dialogs_->calls[2].text),
+    QCOMPARE(qstring(dialogs_->calls[2].kind + ":" + dialogs_->calls[2].text),
              QString("error:geen thread"));
-    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
+    QCOMPARE(probe().main_window()->findChild<QLabel*>("status_label")->text(),
              QString("Fout: geen thread"));
-    QVERIFY(!probe().root()->findChild<app_window::ActivityBar*>("progress")->pulsing());
+    QVERIFY(!probe().main_window()->findChild<app_window::ActivityBar*>("progress")->pulsing());
   }
 
   void cancelledFolderDialogDoesNothing() {
     give_results();
-    probe().root()->findChild<QPushButton*>("clean_button")->click();
+    probe().main_window()->findChild<QPushButton*>("clean_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QVERIFY(!probe().state().scanning);
   }
@@ -155,9 +157,9 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     QFETCH(QString, start);
     give_results();
     probe().state().scan_root = scan_root.toStdString();
-    probe().root()->findChild<QPushButton*>("clean_button")->click();  // cancelled
+    probe().main_window()->findChild<QPushButton*>("clean_button")->click();  // cancelled
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(q(dialogs_->calls[0].text), start);
+    QCOMPARE(qstring(dialogs_->calls[0].text), start);
   }
 };
 

@@ -33,13 +33,13 @@ constexpr int FILES = 3000;
     app_window::StyleScannerApp app(std::move(dialogs));
     app_window::WindowProbe probe(app);
     probe.choose_folder();
-    QTimer::singleShot(0, probe.root(), [&probe] {
+    QTimer::singleShot(0, probe.main_window(), [&probe] {
       probe.start_scan();
       std::printf("scanning=%d\n", probe.state().scanning ? 1 : 0);
       // Closed as soon as the event loop runs again: the walk has barely begun.
-      QTimer::singleShot(0, probe.root(), [&probe] {
+      QTimer::singleShot(0, probe.main_window(), [&probe] {
         std::printf("records=%zu\n", probe.state().records.size());
-        probe.root()->close();
+        probe.main_window()->close();
       });
     });
     code = app.run();

@@ -41,7 +41,7 @@ namespace {
 namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString qstring(const std::string& text) { return QString::fromStdString(text); }
 
 // Columns of the results table.
 constexpr int STATUS = int(app_logic::column_of("status")),
@@ -111,10 +111,10 @@ class MainWindowTest : public QObject {
   void cleanup() { app_.reset(); }
 
   void startState() {
-    QCOMPARE(probe().root()->windowTitle(),
+    QCOMPARE(probe().main_window()->windowTitle(),
              QString("Pelmora Style Scanner v0.1.5 \u2014 20260831"));
-    QVERIFY(probe().root()->windowState() & Qt::WindowMaximized);
-    QCOMPARE(probe().root()->minimumSize(), QSize(1000, 600));
+    QVERIFY(probe().main_window()->windowState() & Qt::WindowMaximized);
+    QCOMPARE(probe().main_window()->minimumSize(), QSize(1000, 600));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Kies een map of USB-stick om te beginnen."));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
@@ -129,7 +129,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(std::size_t(languages->count()), catalogue::LANGUAGE_NAMES.size());
     for (int i = 0; i < languages->count(); ++i)
       QCOMPARE(languages->itemText(i),
-               q(std::string(catalogue::LANGUAGE_NAMES[std::size_t(i)].name)));
+               qstring(std::string(catalogue::LANGUAGE_NAMES[std::size_t(i)].name)));
     QCOMPARE(widget<QComboBox>("clean_mode_combo")->currentText(), QString("Volledig + beperkt"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Alles"));
     QVERIFY(!widget<QPushButton>("clean_button")->isEnabled());
@@ -201,10 +201,10 @@ class MainWindowTest : public QObject {
     }
     probe().set_records(std::move(records));
     probe().refresh_table();
-    probe().root()->setWindowState(Qt::WindowNoState);
-    probe().root()->resize(1500, 900);
-    probe().root()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe().root()));
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1500, 900);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
     auto* tree = widget<QTableView>("tree");
     tree->selectRow(0);
     QApplication::processEvents();
@@ -249,15 +249,15 @@ class MainWindowTest : public QObject {
   void longFolderIsShortenedWithItsWholeTextInTheTooltip() {
     const std::string long_folder = "/media/usb/" + std::string(400, 'x') + "/Styles";
     dialogs_->folder_answers = {long_folder, "/media/usb/Styles"};
-    probe().root()->setWindowState(Qt::WindowNoState);
-    probe().root()->resize(1000, 600);
-    probe().root()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe().root()));
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1000, 600);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
     auto* folder = widget<QLabel>("folder_label");
     QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
     folder->repaint();
-    QCOMPARE(folder->text(), q(long_folder));
-    QCOMPARE(folder->toolTip(), q(long_folder));
+    QCOMPARE(folder->text(), qstring(long_folder));
+    QCOMPARE(folder->toolTip(), qstring(long_folder));
     QVERIFY(folder->width() < folder->fontMetrics().horizontalAdvance(folder->text()));
     QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
     folder->repaint();
@@ -384,7 +384,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
     QCOMPARE(started.size(), std::size_t(1));
     QCOMPARE(started[0].first, std::string("xdg-open"));
-    QCOMPARE(q(started[0].second), shown);
+    QCOMPARE(qstring(started[0].second), shown);
     QVERIFY(dialogs_->calls.empty());
     std::filesystem::remove_all(dir);
   }
@@ -409,9 +409,9 @@ class MainWindowTest : public QObject {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }).detach();
-    QTimer::singleShot(200, probe().root(), [this] { probe().root()->close(); });
+    QTimer::singleShot(200, probe().main_window(), [this] { probe().main_window()->close(); });
     QCOMPARE(app_->run(), 0);
-    QVERIFY(!probe().root()->isVisible());
+    QVERIFY(!probe().main_window()->isVisible());
   }
 
   void scanWithoutUsableFolderShowsSelectFirst_data() {
@@ -457,7 +457,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->calls.size(), std::size_t(3));
     QCOMPARE(dialogs_->calls[0].kind, std::string("folder"));
     QCOMPARE(dialogs_->calls[0].title, std::string("MAP OF USB KIEZEN"));
-    QCOMPARE(q(dialogs_->calls[0].text), QDir::homePath());
+    QCOMPARE(qstring(dialogs_->calls[0].text), QDir::homePath());
     QCOMPARE(dialogs_->calls[1].text, std::string("/first/folder"));
   }
 
@@ -472,7 +472,7 @@ class MainWindowTest : public QObject {
 
   void labelsShowMarkupAsPlainText() {
     // A folder or file name such as "<b>Pop</b>" must appear as written.
-    for (QLabel* label : probe().root()->findChildren<QLabel*>()) {
+    for (QLabel* label : probe().main_window()->findChildren<QLabel*>()) {
       QCOMPARE(label->textFormat(), Qt::PlainText);
     }
   }
@@ -501,7 +501,7 @@ class MainWindowTest : public QObject {
     choose(widget<QComboBox>("language_combo"), index_of_language(language == "en" ? "de" : "en"));
     choose(widget<QComboBox>("language_combo"), index_of_language(language));
     QCOMPARE(probe().state().language, language);
-    auto t = [&](std::string_view key) { return q(catalogue::tr(language, key)); };
+    auto t = [&](std::string_view key) { return qstring(catalogue::tr(language, key)); };
     QCOMPARE(widget<QLabel>("subtitle_label")->text(), t("subtitle"));
     QCOMPARE(widget<QPushButton>("choose_button")->text(), t("choose"));
     QCOMPARE(widget<QPushButton>("scan_button")->text(), t("scan"));
@@ -560,7 +560,7 @@ class MainWindowTest : public QObject {
 
   void switchingWhileIdleRestoresTheIdleStatus() {
     auto* status = widget<QLabel>("status_label");
-    widget<QLabel>("status_label")->setText(q("Rapport opgeslagen: /x.csv"));
+    widget<QLabel>("status_label")->setText(qstring("Rapport opgeslagen: /x.csv"));
     choose(widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(status->text(), QString("Choose a folder or USB drive to begin."));
     probe().set_records({some_record()});
@@ -574,7 +574,7 @@ class MainWindowTest : public QObject {
 
   void switchingWhileBusyLeavesTheStatusAlone() {
     probe().set_scanning(true);
-    widget<QLabel>("status_label")->setText(q("Bezig met controleren: 10/25"));
+    widget<QLabel>("status_label")->setText(qstring("Bezig met controleren: 10/25"));
     choose(widget<QComboBox>("language_combo"), index_of_language("de"));
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("Bezig met controleren: 10/25"));
     QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("SCANNEN"));

@@ -42,11 +42,11 @@ class ReportWindowTest : public QObject, private ResultsWindow {
   }
   void buttonsBeforeAnyScanShowScanFirst() {
     QFETCH(QString, button);
-    probe().root()->findChild<QPushButton*>(button)->click();
+    probe().main_window()->findChild<QPushButton*>(button)->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(q(dialogs_->calls[0].kind), QString("information"));
-    QCOMPARE(q(dialogs_->calls[0].title), QString(app_logic::APP_NAME));
-    QCOMPARE(q(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
+    QCOMPARE(qstring(dialogs_->calls[0].kind), QString("information"));
+    QCOMPARE(qstring(dialogs_->calls[0].title), QString(app_logic::APP_NAME));
+    QCOMPARE(qstring(dialogs_->calls[0].text), QString("Voer eerst een scan uit."));
   }
 
   void reportFormatFollowsTheButton_data() {
@@ -67,53 +67,55 @@ class ReportWindowTest : public QObject, private ResultsWindow {
     give_results();
     const fs::path target = base_ / file_name.toStdString();
     dialogs_->save_answers.push_back(target.string());
-    probe().root()->findChild<QPushButton*>(button)->click();
+    probe().main_window()->findChild<QPushButton*>(button)->click();
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     const RecordingDialogs::Call& call = dialogs_->calls[0];
-    QCOMPARE(q(call.kind), QString("save"));
-    QCOMPARE(q(call.title), q(probe().tr(button == "csv_button" ? "export_csv" : "export_json")));
-    QCOMPARE(q(call.detail), detail);
+    QCOMPARE(qstring(call.kind), QString("save"));
+    QCOMPARE(qstring(call.title),
+             qstring(probe().tr(button == "csv_button" ? "export_csv" : "export_json")));
+    QCOMPARE(qstring(call.detail), detail);
     const QString extension = button == "csv_button" ? "csv" : "json";
     QVERIFY2(QRegularExpression("^Pelmora_Style_Scan_\\d{8}_\\d{6}\\." + extension + "$")
-                 .match(q(call.text))
+                 .match(qstring(call.text))
                  .hasMatch(),
              call.text.c_str());
-    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(),
-             q("Rapport opgeslagen: " + target.string()));
+    QCOMPARE(probe().main_window()->findChild<QLabel*>("status_label")->text(),
+             qstring("Rapport opgeslagen: " + target.string()));
 
     const std::string written = fixtures::read_file(target);
     const List rows = app_logic::report_rows(probe().state().records, "nl");
     if (button == "csv_button") {
-      QCOMPARE(q(written), q(app_logic::csv_report_text(rows)));
+      QCOMPARE(qstring(written), qstring(app_logic::csv_report_text(rows)));
     } else {
       const Record report = local_style_library::parse_json(written);
-      QCOMPARE(q(std::string(report.text_or(key::SCAN_ROOT))), q(source_.string()));
+      QCOMPARE(qstring(std::string(report.text_or(key::SCAN_ROOT))), qstring(source_.string()));
       QCOMPARE(report.find(key::RESULTS)->as_list().size(), std::size_t(2));
-      QCOMPARE(q(std::string(report.find(key::RESULTS)->as_list()[0].text_or(key::STATUS))),
+      QCOMPARE(qstring(std::string(report.find(key::RESULTS)->as_list()[0].text_or(key::STATUS))),
                QString("Volledig"));
     }
   }
 
   void cancelledSaveDialogDoesNothing() {
     give_results();
-    const QString before = probe().root()->findChild<QLabel*>("status_label")->text();
-    probe().root()->findChild<QPushButton*>("csv_button")->click();
+    const QString before = probe().main_window()->findChild<QLabel*>("status_label")->text();
+    probe().main_window()->findChild<QPushButton*>("csv_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), before);
+    QCOMPARE(probe().main_window()->findChild<QLabel*>("status_label")->text(), before);
   }
 
   void reportThatCannotBeSavedShowsSaveError() {
     give_results();
-    const QString before = probe().root()->findChild<QLabel*>("status_label")->text();
+    const QString before = probe().main_window()->findChild<QLabel*>("status_label")->text();
     dialogs_->save_answers.push_back((base_ / "missing" / "r.json").string());
-    probe().root()->findChild<QPushButton*>("json_button")->click();
+    probe().main_window()->findChild<QPushButton*>("json_button")->click();
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
-    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QCOMPARE(q(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
-    QVERIFY(q(dialogs_->calls[1].text).startsWith("Rapport kon niet worden opgeslagen: "));
-    QVERIFY(q(dialogs_->calls[1].text).contains(q((base_ / "missing" / "r.json").string())));
-    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), before);
+    QCOMPARE(qstring(dialogs_->calls[1].kind), QString("error"));
+    QCOMPARE(qstring(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
+    QVERIFY(qstring(dialogs_->calls[1].text).startsWith("Rapport kon niet worden opgeslagen: "));
+    QVERIFY(qstring(dialogs_->calls[1].text)
+                .contains(qstring((base_ / "missing" / "r.json").string())));
+    QCOMPARE(probe().main_window()->findChild<QLabel*>("status_label")->text(), before);
   }
 
   // The scanned folder is never written, nor any style file: an error box in
@@ -138,20 +140,20 @@ class ReportWindowTest : public QObject, private ResultsWindow {
     const fs::path target = base_ / relative.toStdString();
     const bool existed = fs::exists(target);
     const std::string before = fixtures::read_file(target);
-    const QString status = probe().root()->findChild<QLabel*>("status_label")->text();
+    const QString status = probe().main_window()->findChild<QLabel*>("status_label")->text();
     probe().state().language = "en";
     dialogs_->save_answers.push_back(target.string());
-    probe().root()->findChild<QPushButton*>(button)->click();
+    probe().main_window()->findChild<QPushButton*>(button)->click();
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
-    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QCOMPARE(q(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
-    QCOMPARE(q(dialogs_->calls[1].text),
+    QCOMPARE(qstring(dialogs_->calls[1].kind), QString("error"));
+    QCOMPARE(qstring(dialogs_->calls[1].title), QString(app_logic::APP_NAME));
+    QCOMPARE(qstring(dialogs_->calls[1].text),
              QString("Choose a place for the report outside the scanned folder, and not over a "
                      "style file."));
     QCOMPARE(fs::exists(target), existed);
-    QCOMPARE(q(fixtures::read_file(target)), q(before));
-    QCOMPARE(probe().root()->findChild<QLabel*>("status_label")->text(), status);
+    QCOMPARE(qstring(fixtures::read_file(target)), qstring(before));
+    QCOMPARE(probe().main_window()->findChild<QLabel*>("status_label")->text(), status);
   }
 };
 

@@ -75,10 +75,10 @@ class ResultsOrderTest : public QObject {
   }
 
   void show_window() {
-    probe().root()->setWindowState(Qt::WindowNoState);
-    probe().root()->resize(1500, 900);
-    probe().root()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe().root()));
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1500, 900);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
   }
 
  private slots:

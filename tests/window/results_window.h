@@ -25,7 +25,7 @@ namespace status = local_style_library::status;
 using local_style_library::Object;
 using local_style_library::Record;
 
-inline QString q(const std::string& text) { return QString::fromStdString(text); }
+inline QString qstring(const std::string& text) { return QString::fromStdString(text); }
 
 inline void write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString qstring(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -49,35 +49,36 @@ class ScanToCleanLibraryTest : public QObject {
     RecordingDialogs* dialogs = owned.get();
     StyleScannerApp app(std::move(owned));
     app_window::WindowProbe probe(app);
-    auto* status = probe.root()->findChild<QLabel*>("status_label");
+    auto* status = probe.main_window()->findChild<QLabel*>("status_label");
     probe.state().scan_root = source.string();
     probe.start_scan();
     QTRY_VERIFY_WITH_TIMEOUT(!probe.state().scanning, 20000);
     QCOMPARE(probe.state().records.size(), std::size_t(4));
 
     dialogs->save_answers.push_back((base / "report.csv").string());
-    probe.root()->findChild<QPushButton*>("csv_button")->click();
-    QCOMPARE(q(fixtures::read_file(base / "report.csv")),
-             q(app_logic::csv_report_text(app_logic::report_rows(probe.state().records, "nl"))));
-    QCOMPARE(status->text(), q("Rapport opgeslagen: " + (base / "report.csv").string()));
+    probe.main_window()->findChild<QPushButton*>("csv_button")->click();
+    QCOMPARE(
+        qstring(fixtures::read_file(base / "report.csv")),
+        qstring(app_logic::csv_report_text(app_logic::report_rows(probe.state().records, "nl"))));
+    QCOMPARE(status->text(), qstring("Rapport opgeslagen: " + (base / "report.csv").string()));
 
     dialogs->folder_answers.push_back(base.string());
-    probe.root()->findChild<QPushButton*>("clean_button")->click();
+    probe.main_window()->findChild<QPushButton*>("clean_button")->click();
     QVERIFY(probe.state().scanning);
     QTRY_VERIFY_WITH_TIMEOUT(!probe.state().scanning, 20000);
 
     // Complete + limited: the complete style (one of the exact pair) and the limited one.
     const RecordingDialogs::Call& box = dialogs->calls.back();
-    QCOMPARE(q(box.kind), QString("information"));
-    QCOMPARE(q(box.title), QString(app_logic::APP_NAME));
+    QCOMPARE(qstring(box.kind), QString("information"));
+    QCOMPARE(qstring(box.title), QString(app_logic::APP_NAME));
     const QString prefix = "Opgeschoonde bibliotheek klaar: 2 styles gekopieerd, 0 kopieerfouten.";
-    QVERIFY2(q(box.text).startsWith(prefix + "\n\n"), box.text.c_str());
+    QVERIFY2(qstring(box.text).startsWith(prefix + "\n\n"), box.text.c_str());
     const fs::path library = box.text.substr(prefix.toUtf8().size() + 2);
-    QCOMPARE(status->text(), prefix + "  " + q(library.string()));
-    QCOMPARE(q(library.parent_path().string()), q(base.string()));
+    QCOMPARE(status->text(), prefix + "  " + qstring(library.string()));
+    QCOMPARE(qstring(library.parent_path().string()), qstring(base.string()));
     QVERIFY(fs::exists(library / "Latin" / "Limited.sty"));
     QVERIFY(fs::exists(library / "Pelmora_Clean_Library_Manifest.json"));
-    QVERIFY(probe.root()->findChild<QPushButton*>("clean_button")->isEnabled());
+    QVERIFY(probe.main_window()->findChild<QPushButton*>("clean_button")->isEnabled());
 
     std::error_code ignored;
     fs::remove_all(base, ignored);

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString qstring(const std::string& text) { return QString::fromStdString(text); }
 
 // Columns of the results table.
 constexpr int STATUS = int(app_logic::column_of("status")),
@@ -137,7 +137,7 @@ class ScanViewTest : public QObject {
   void scanRunsThroughTheWorkerAndThePoll() {
     dialogs_->folder_answers.push_back(tree_->folder.path().string());
     QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
-    widget<QLabel>("detail_label")->setText(q("old details"));
+    widget<QLabel>("detail_label")->setText(qstring("old details"));
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
     QVERIFY(probe().state().scanning);
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("Stylebestanden zoeken\u2026"));
@@ -146,7 +146,7 @@ class ScanViewTest : public QObject {
     QVERIFY(!widget<QPushButton>("scan_button")->isEnabled());
 
     // A second SCAN while busy changes nothing.
-    widget<QLabel>("status_label")->setText(q("unchanged"));
+    widget<QLabel>("status_label")->setText(qstring("unchanged"));
     QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
     probe().start_scan();
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("unchanged"));
@@ -174,7 +174,7 @@ class ScanViewTest : public QObject {
 
   void rowsShowCellsAndTags() {
     scan_tree();
-    const QString samba = q(tree_->path("Samba Pop.sty"));
+    const QString samba = qstring(tree_->path("Samba Pop.sty"));
     // r5: the file that failed.
     const QStringList error_cells = {"Beschadigd/onbruikbaar",
                                      "broken.sty",
@@ -187,7 +187,7 @@ class ScanViewTest : public QObject {
                                      "0",
                                      "Nee",
                                      "Niet opnemen",
-                                     q((tree_->folder / "broken.sty").string())};
+                                     qstring((tree_->folder / "broken.sty").string())};
     for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
       QCOMPARE(cell(5, column), error_cells[column]);
     QCOMPARE(colour(5), QColor(app_logic::RED));
@@ -230,7 +230,7 @@ class ScanViewTest : public QObject {
     choose_filter(filter.toStdString());
     QCOMPARE(probe().state().current_filter_key, filter.toStdString());
     QStringList shown;
-    for (const std::string& iid : iids()) shown << q(iid);
+    for (const std::string& iid : iids()) shown << qstring(iid);
     QCOMPARE(shown, rows);
     if (filter == "complete" || filter == "limited" || filter == "bad" || filter == "usable") {
       QCOMPARE(QString::number(model()->rowCount()), card_value(filter.toStdString()));
@@ -262,15 +262,16 @@ class ScanViewTest : public QObject {
     scan_tree();
     const std::string primary = tree_->path("Pop.sty");
     const std::string copy = tree_->path("backup/Pop.sty");
-    QCOMPARE(detail_of_row(5), q((tree_->folder / "broken.sty").string() +
-                                 "\nFout: geen geldig Yamaha/MIDI-stylebestand"));
-    QCOMPARE(detail_of_row(1), q(primary + "\nDubbele kopie\u00ebn: 1\n" +
-                                 "Muzikale varianten in deze groep: " + copy));
-    QCOMPARE(detail_of_row(3), q(copy + "\nExact hetzelfde als: " + primary +
-                                 "\nMuzikale varianten in deze groep: " + primary));
-    QCOMPARE(detail_of_row(4), q(tree_->path("samba/x.sty") +
-                                 "\nOntbrekende onderdelen: Intro 2, Intro 3, Main C, Main D, "
-                                 "Ending 2, Ending 3"));
+    QCOMPARE(detail_of_row(5), qstring((tree_->folder / "broken.sty").string() +
+                                       "\nFout: geen geldig Yamaha/MIDI-stylebestand"));
+    QCOMPARE(detail_of_row(1), qstring(primary + "\nDubbele kopie\u00ebn: 1\n" +
+                                       "Muzikale varianten in deze groep: " + copy));
+    QCOMPARE(detail_of_row(3), qstring(copy + "\nExact hetzelfde als: " + primary +
+                                       "\nMuzikale varianten in deze groep: " + primary));
+    QCOMPARE(detail_of_row(4),
+             qstring(tree_->path("samba/x.sty") +
+                     "\nOntbrekende onderdelen: Intro 2, Intro 3, Main C, Main D, "
+                     "Ending 2, Ending 3"));
     // A refresh selects nothing; the detail text stays.
     widget<QLineEdit>("search_entry")->setText("pop");
     QVERIFY(widget<QTableView>("tree")->selectionModel()->selectedRows().isEmpty());
@@ -307,9 +308,9 @@ class ScanViewTest : public QObject {
     worker();
     QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
-    QCOMPARE(q(dialogs_->calls[1].kind), QString("error"));
-    QVERIFY(q(dialogs_->calls[1].text).contains("No such file or directory"));
-    QVERIFY(q(dialogs_->calls[1].text).contains(q(folder)));
+    QCOMPARE(qstring(dialogs_->calls[1].kind), QString("error"));
+    QVERIFY(qstring(dialogs_->calls[1].text).contains("No such file or directory"));
+    QVERIFY(qstring(dialogs_->calls[1].text).contains(qstring(folder)));
     QVERIFY(widget<QLabel>("status_label")->text().startsWith("Fout: "));
     QVERIFY(probe().state().records.empty());
   }
@@ -388,7 +389,7 @@ class ScanViewTest : public QObject {
     QFETCH(bool, busy);
     QFETCH(QString, box);
     using namespace app_window;
-    widget<QLabel>("status_label")->setText(q(probe().tr("counting")));
+    widget<QLabel>("status_label")->setText(qstring(probe().tr("counting")));
     probe().set_scanning(true);
     probe().start_activity_pulse();
     std::vector<WorkerMessage> messages;
@@ -419,7 +420,7 @@ class ScanViewTest : public QObject {
       QVERIFY(dialogs_->calls.empty());
     } else {
       QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-      QCOMPARE(q(dialogs_->calls[0].kind + ":" + dialogs_->calls[0].text), box);
+      QCOMPARE(qstring(dialogs_->calls[0].kind + ":" + dialogs_->calls[0].text), box);
       QCOMPARE(dialogs_->calls[0].title, std::string(APP_NAME));
     }
     if (!busy) {

@@ -61,10 +61,10 @@ class StopJobTest : public QObject, private ResultsWindow {
     probe().set_scanning(true);
     QVERIFY(!button("stop_button")->isHidden());
     QCOMPARE(button("stop_button")->text(), QString("STOPPEN"));
-    probe().root()->setWindowState(Qt::WindowNoState);
-    probe().root()->resize(1500, 900);
-    probe().root()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe().root()));
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1500, 900);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
     const QRect scan = button("scan_button")->geometry();
     const QRect stop = button("stop_button")->geometry();
     QCOMPARE(stop.top(), scan.top());
@@ -89,9 +89,9 @@ class StopJobTest : public QObject, private ResultsWindow {
     QVERIFY(probe().state().scanning);
     QVERIFY(probe().stop_flag() != nullptr);
     if (escape) {
-      probe().root()->show();
-      QVERIFY(QTest::qWaitForWindowActive(probe().root()));
-      QTest::keyClick(probe().root(), Qt::Key_Escape);
+      probe().main_window()->show();
+      QVERIFY(QTest::qWaitForWindowActive(probe().main_window()));
+      QTest::keyClick(probe().main_window(), Qt::Key_Escape);
     } else {
       button("stop_button")->click();
     }
@@ -123,8 +123,8 @@ class StopJobTest : public QObject, private ResultsWindow {
     run_worker();
 
     QCOMPARE(dialogs_->calls.size(), std::size_t(2));
-    QCOMPARE(q(dialogs_->calls[1].kind), QString("information"));
-    const QString text = q(dialogs_->calls[1].text);
+    QCOMPARE(qstring(dialogs_->calls[1].kind), QString("information"));
+    const QString text = qstring(dialogs_->calls[1].text);
     QVERIFY2(text.startsWith("Opgeschoonde bibliotheek gestopt: 0 styles gekopieerd, 0 "
                              "kopieerfouten. Het manifest vermeldt wat er gedaan is.\n\n"),
              qPrintable(text));

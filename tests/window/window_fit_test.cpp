@@ -244,8 +244,8 @@ class WindowFitTest : public QObject {
   // The window at `size` in `language`, showing the demo collection's results
   // (or, with `no_styles`, a scan that found no style file), laid out.
   void show_window(WindowProbe& probe, int language, QSize size, bool no_styles) {
-    probe.root()->setWindowState(Qt::WindowNoState);
-    probe.root()->resize(size);
+    probe.main_window()->setWindowState(Qt::WindowNoState);
+    probe.main_window()->resize(size);
     auto* languages = probe.widget<QComboBox>("language_combo");
     languages->setCurrentIndex(language);
     emit languages->activated(language);
@@ -258,10 +258,10 @@ class WindowFitTest : public QObject {
       QTRY_COMPARE(probe.widget<QTableView>("tree")->model()->rowCount(),
                    int(results_->records.size()));
     }
-    probe.root()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe.root()));
+    probe.main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe.main_window()));
     settle();
-    QCOMPARE(probe.root()->size(), size);
+    QCOMPARE(probe.main_window()->size(), size);
   }
 
   // Rows that wrap change the heights of the regions below them: one more
@@ -317,7 +317,7 @@ class WindowFitTest : public QObject {
     // A limited style selected: its reason takes its room in the detail area.
     if (!no_styles) tree->selectRow(row_named(tree, "Samba Ligera.prs"));
     settle();
-    const Findings findings = check_window(probe.root());
+    const Findings findings = check_window(probe.main_window());
     QVERIFY2(findings.empty(), qPrintable(findings.text()));
     const int shown_rows =
         tree->viewport()->height() / tree->verticalHeader()->defaultSectionSize();
@@ -360,7 +360,7 @@ class WindowFitTest : public QObject {
     QVERIFY(row >= 0);
     tree->selectRow(row);
     settle();
-    const Findings findings = check_details(probe.root());
+    const Findings findings = check_details(probe.main_window());
     QVERIFY2(findings.empty(), qPrintable(findings.text()));
   }
 };

@@ -42,10 +42,10 @@ class WindowInputTest : public QObject, private ResultsWindow {
   std::vector<std::vector<Launch>> shown_files_;
 
   void show_active() {
-    probe().root()->setWindowState(Qt::WindowNoState);
-    probe().root()->resize(1500, 900);
-    probe().root()->show();
-    QVERIFY(QTest::qWaitForWindowActive(probe().root()));
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1500, 900);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(probe().main_window()));
   }
   QTableView* tree() { return probe().widget<QTableView>("tree"); }
 
@@ -57,9 +57,9 @@ class WindowInputTest : public QObject, private ResultsWindow {
     data.setUrls(urls);
     const QPoint at(700, 500);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(probe().root(), &enter);
+    QApplication::sendEvent(probe().main_window(), &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(probe().root(), &drop);
+    QApplication::sendEvent(probe().main_window(), &drop);
     return {enter.isAccepted(), drop.isAccepted()};
   }
 
@@ -80,27 +80,27 @@ class WindowInputTest : public QObject, private ResultsWindow {
   void shortcutsChooseScanSearchAndStop() {
     show_active();
     dialogs_->folder_answers.push_back(source_.string());
-    QTest::keyClick(probe().root(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(probe().main_window(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
-    QCOMPARE(q(dialogs_->calls[0].kind), QString("folder"));
-    QCOMPARE(q(probe().state().scan_root), q(source_.string()));
+    QCOMPARE(qstring(dialogs_->calls[0].kind), QString("folder"));
+    QCOMPARE(qstring(probe().state().scan_root), qstring(source_.string()));
 
-    QTest::keyClick(probe().root(), Qt::Key_F5);
+    QTest::keyClick(probe().main_window(), Qt::Key_F5);
     QVERIFY(probe().state().scanning);
     QCOMPARE(workers_.size(), std::size_t(1));
     // Neither a folder dialog nor a second scan while one runs.
-    QTest::keyClick(probe().root(), Qt::Key_O, Qt::ControlModifier);
-    QTest::keyClick(probe().root(), Qt::Key_F5);
+    QTest::keyClick(probe().main_window(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(probe().main_window(), Qt::Key_F5);
     QCOMPARE(dialogs_->calls.size(), std::size_t(1));
     QCOMPARE(workers_.size(), std::size_t(1));
 
     auto* search = probe().widget<QLineEdit>("search_entry");
     search->setText("samba");
-    QTest::keyClick(probe().root(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(probe().main_window(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(search->hasFocus());
     QCOMPARE(search->text(), QString("samba"));  // never cleared by the program
 
-    QTest::keyClick(probe().root(), Qt::Key_Escape);
+    QTest::keyClick(probe().main_window(), Qt::Key_Escape);
     QVERIFY(probe().stop_flag()->requested());
   }
 
@@ -140,30 +140,32 @@ class WindowInputTest : public QObject, private ResultsWindow {
   }
 
   void aDroppedFolderIsChosenAndScanned() {
-    const auto [entered, dropped] = drag_and_drop({q(source_.string())});
+    const auto [entered, dropped] = drag_and_drop({qstring(source_.string())});
     QVERIFY(entered);
     QVERIFY(dropped);
-    QCOMPARE(q(probe().state().scan_root), q(source_.string()));
-    QCOMPARE(probe().widget<QLabel>("folder_label")->text(), q(source_.string()));
+    QCOMPARE(qstring(probe().state().scan_root), qstring(source_.string()));
+    QCOMPARE(probe().widget<QLabel>("folder_label")->text(), qstring(source_.string()));
     QVERIFY(probe().state().scanning);
     QCOMPARE(workers_.size(), std::size_t(1));
     // Not while a job runs.
     const fs::path other = base_ / "Other";
     fs::create_directories(other);
-    QCOMPARE(drag_and_drop({q(other.string())}), std::make_pair(false, false));
-    QCOMPARE(q(probe().state().scan_root), q(source_.string()));
+    QCOMPARE(drag_and_drop({qstring(other.string())}), std::make_pair(false, false));
+    QCOMPARE(qstring(probe().state().scan_root), qstring(source_.string()));
   }
 
   void filesSeveralItemsAndWebAddressesAreNotTaken() {
     write(source_ / "Pop.sty", "bytes");
     const fs::path other = base_ / "Other";
     fs::create_directories(other);
-    QCOMPARE(drag_and_drop({q((source_ / "Pop.sty").string())}), std::make_pair(false, false));
-    QCOMPARE(drag_and_drop({q(source_.string()), q(other.string())}), std::make_pair(false, false));
+    QCOMPARE(drag_and_drop({qstring((source_ / "Pop.sty").string())}),
+             std::make_pair(false, false));
+    QCOMPARE(drag_and_drop({qstring(source_.string()), qstring(other.string())}),
+             std::make_pair(false, false));
     QMimeData web;
     web.setUrls({QUrl("https://example.com/styles/")});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, {});
-    QApplication::sendEvent(probe().root(), &enter);
+    QApplication::sendEvent(probe().main_window(), &enter);
     QVERIFY(!enter.isAccepted());
     QVERIFY(!probe().state().scanning);
     QVERIFY(probe().state().scan_root.empty());
@@ -193,9 +195,10 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QVERIFY(shown_files_[1] ==
             show_file_launches(current_platform(), (source_ / "Complete.sty").string()));
     if (current_platform() == app_logic::platform::Platform::other) {
-      QCOMPARE(q(shown_files_[1].front().program), QString("dbus-send"));
-      QCOMPARE(q(shown_files_[0].back().program + " " + shown_files_[0].back().arguments.at(0)),
-               q("xdg-open " + (source_ / "Latin").string()));
+      QCOMPARE(qstring(shown_files_[1].front().program), QString("dbus-send"));
+      QCOMPARE(
+          qstring(shown_files_[0].back().program + " " + shown_files_[0].back().arguments.at(0)),
+          qstring("xdg-open " + (source_ / "Latin").string()));
     }
   }
 
@@ -212,7 +215,7 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QTest::keyClick(tree(), Qt::Key_Enter);
     QVERIFY(shown_files_.empty());
     QCOMPARE(started.size(), std::size_t(1));
-    QCOMPARE(q(started[0]), q("xdg-open " + source_.string()));
+    QCOMPARE(qstring(started[0]), qstring("xdg-open " + source_.string()));
   }
 
   void theRowMenuCopiesThePath() {
@@ -229,7 +232,8 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QVERIFY(copy != nullptr);
     QCOMPARE(copy->text(), QString("Pad kopi\u00ebren"));
     copy->trigger();
-    QCOMPARE(QApplication::clipboard()->text(), q((source_ / "Latin" / "Limited.sty").string()));
+    QCOMPARE(QApplication::clipboard()->text(),
+             qstring((source_ / "Latin" / "Limited.sty").string()));
     menu->close();
   }
 

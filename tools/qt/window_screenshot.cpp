@@ -53,7 +53,7 @@ using app_window::WindowProbe;
 void choose_language(WindowProbe& app, const QString& code) {
   auto* combo = app.widget<QComboBox>("language_combo");
   for (int i = 0; i < int(app_logic::catalogue::LANGUAGE_NAMES.size()); ++i) {
-    if (code == app_window::q(app_logic::catalogue::LANGUAGE_NAMES[std::size_t(i)].code)) {
+    if (code == app_window::qstring(app_logic::catalogue::LANGUAGE_NAMES[std::size_t(i)].code)) {
       combo->setCurrentIndex(i);
       emit combo->activated(i);
       return;
@@ -64,9 +64,9 @@ void choose_language(WindowProbe& app, const QString& code) {
 // The busy state as a scan shows it while its worker walks the folder.
 void enter_busy(WindowProbe& app) {
   app.state().scan_root = "/media/usb/Styles";
-  app.widget<QLabel>("folder_label")->setText(app_window::q(app.state().scan_root));
+  app.widget<QLabel>("folder_label")->setText(app_window::qstring(app.state().scan_root));
   app.widget<QLabel>("status_label")
-      ->setText(app_window::q(app.tr("scanning", {{"done", 40}, {"total", 125}})));
+      ->setText(app_window::qstring(app.tr("scanning", {{"done", 40}, {"total", 125}})));
   app.set_scanning(true);
   app.show_determinate_progress(125, 40);
   // 40 of 125 files in 20 seconds: about 45 seconds left.
@@ -131,7 +131,7 @@ void show_rows(WindowProbe& app) {
   for (const auto& [key, value] : values) app.state().summary.set(key, value);
   app.update_summary();
   app.widget<QTableView>("tree")->selectRow(1);
-  app.widget<QLabel>("status_label")->setText(app_window::q(app.tr("done", {{"total", 4}})));
+  app.widget<QLabel>("status_label")->setText(app_window::qstring(app.tr("done", {{"total", 4}})));
 }
 
 // Scans `folder` as the SCAN button does and waits for the results, at most a
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     languages = QString::fromLocal8Bit(argv[2]).split(',', Qt::SkipEmptyParts);
   } else {
     for (const auto& entry : app_logic::catalogue::LANGUAGE_NAMES) {
-      languages << app_window::q(entry.code);
+      languages << app_window::qstring(entry.code);
     }
   }
   const QStringList states = argc > 3
@@ -211,9 +211,9 @@ int main(int argc, char** argv) {
       }
       StyleScannerApp window(std::make_unique<app_window::RecordingDialogs>());
       WindowProbe app(window);
-      app.root()->setWindowState(Qt::WindowNoState);
+      app.main_window()->setWindowState(Qt::WindowNoState);
       // "minimum" is the start state at the window's minimum size.
-      app.root()->resize(state == "minimum" ? app.root()->minimumSize() : size);
+      app.main_window()->resize(state == "minimum" ? app.main_window()->minimumSize() : size);
       choose_language(app, language);
       if (state == "busy") {
         enter_busy(app);
@@ -235,13 +235,14 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
-      app.root()->show();
+      app.main_window()->show();
       // Rows that wrap and the detail area that follows the table's height
       // change the heights of the regions around them: a few rounds of layout.
       for (int round = 0; round < 3; ++round) QApplication::processEvents();
       if (state == "sorted") {
         // The pointer over the heading of the name column.
-        if (!QTest::qWaitForWindowExposed(app.root())) std::fprintf(stderr, "window not shown\n");
+        if (!QTest::qWaitForWindowExposed(app.main_window()))
+          std::fprintf(stderr, "window not shown\n");
         auto* headings = app.widget<QTableView>("tree")->horizontalHeader();
         const int name = int(app_logic::column_of("name"));
         QTest::mouseMove(headings->viewport(), QPoint(headings->sectionViewportPosition(name) + 20,
@@ -253,9 +254,9 @@ int main(int argc, char** argv) {
       if (size != DEFAULT_SIZE && state != "minimum")
         name += QString("_%1x%2").arg(size.width()).arg(size.height());
       const QString file = QDir(out_dir).filePath(name + ".png");
-      const bool saved = app.root()->grab().save(file);
+      const bool saved = app.main_window()->grab().save(file);
       // The pointer leaves the heading, which the next window would show hovered.
-      if (state == "sorted") QTest::mouseMove(app.root(), QPoint(1, 1));
+      if (state == "sorted") QTest::mouseMove(app.main_window(), QPoint(1, 1));
       if (!saved) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         ++failures;
