@@ -64,8 +64,7 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
     give_results();
     // "Alleen volledig": complete styles only.
     auto* combo = probe().main_window()->findChild<QComboBox*>("clean_mode_combo");
-    combo->setCurrentIndex(combo->findText("Alleen volledig"));
-    emit combo->activated(combo->currentIndex());
+    choose(combo, combo->findText("Alleen volledig"));
     QCOMPARE(qstring(probe().state().clean_mode), QString("complete"));
     dialogs_->folder_answers.push_back(base_.string());
     probe().main_window()->findChild<QPushButton*>("clean_button")->click();

@@ -31,6 +31,7 @@
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
+#include "window/window_test_helpers.h"
 
 using app_window::RecordingDialogs;
 using app_window::StyleScannerApp;
@@ -41,26 +42,10 @@ namespace {
 namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 
-QString qstring(const std::string& text) { return QString::fromStdString(text); }
-
-// Columns of the results table.
-constexpr int STATUS = int(app_logic::column_of("status")),
-              NAME = int(app_logic::column_of("name")),
-              FORMAT = int(app_logic::column_of("format")),
-              TEMPO = int(app_logic::column_of("tempo")), PATH = int(app_logic::column_of("path"));
-
-// Chooses entry `index` of a selector the way a user does.
-void choose(QComboBox* combo, int index) {
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
-
-int index_of_language(std::string_view code) {
-  for (int i = 0; i < int(catalogue::LANGUAGE_NAMES.size()); ++i) {
-    if (catalogue::LANGUAGE_NAMES[std::size_t(i)].code == code) return i;
-  }
-  return -1;
-}
+using window_tests::choose;
+using window_tests::column;
+using window_tests::index_of_language;
+using window_tests::qstring;
 
 local_style_library::Record some_record() {
   local_style_library::Record record = local_style_library::Record::object();
@@ -103,11 +88,7 @@ class MainWindowTest : public QObject {
   void capture_url(const QUrl& url) { opened_.append(url); }
 
  private slots:
-  void init() {
-    auto dialogs = std::make_unique<RecordingDialogs>();
-    dialogs_ = dialogs.get();
-    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
-  }
+  void init() { app_ = window_tests::new_window(dialogs_); }
   void cleanup() { app_.reset(); }
 
   void startState() {
@@ -165,11 +146,12 @@ class MainWindowTest : public QObject {
     // file name and the path have short headings and no fixed texts.
     for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
       QVERIFY(tree->columnWidth(column) >= app_logic::TABLE_COLUMNS[column].width);
-    QCOMPARE(tree->columnWidth(NAME), 250);
-    QCOMPARE(tree->columnWidth(PATH), 480);
-    QCOMPARE(tree->model()->headerData(STATUS, Qt::Horizontal).toString(), QString("Beoordeling"));
-    QCOMPARE(tree->model()->headerData(TEMPO, Qt::Horizontal).toString(), QString("BPM"));
-    QCOMPARE(tree->model()->headerData(PATH, Qt::Horizontal).toString(), QString("Pad"));
+    QCOMPARE(tree->columnWidth(column("name")), 250);
+    QCOMPARE(tree->columnWidth(column("path")), 480);
+    QCOMPARE(tree->model()->headerData(column("status"), Qt::Horizontal).toString(),
+             QString("Beoordeling"));
+    QCOMPARE(tree->model()->headerData(column("tempo"), Qt::Horizontal).toString(), QString("BPM"));
+    QCOMPARE(tree->model()->headerData(column("path"), Qt::Horizontal).toString(), QString("Pad"));
     // Row tags colour the text.
     auto rated = [](std::string_view quality, bool exact_copy) {
       local_style_library::Record record = local_style_library::Record::object();
@@ -183,10 +165,11 @@ class MainWindowTest : public QObject {
     const char* colours[] = {app_logic::RED, app_logic::GREEN, app_logic::DUPLICATE,
                              app_logic::WHITE};
     for (int row = 0; row < 4; ++row) {
-      const QModelIndex index = tree->model()->index(row, NAME);
+      const QModelIndex index = tree->model()->index(row, column("name"));
       QCOMPARE(index.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(colours[row]));
     }
-    QCOMPARE(Qt::Alignment(tree->model()->index(0, FORMAT).data(Qt::TextAlignmentRole).toInt()),
+    QCOMPARE(Qt::Alignment(
+                 tree->model()->index(0, column("format")).data(Qt::TextAlignmentRole).toInt()),
              Qt::Alignment(Qt::AlignCenter));
   }
 
@@ -209,10 +192,12 @@ class MainWindowTest : public QObject {
     tree->selectRow(0);
     QApplication::processEvents();
     const QImage rows = tree->viewport()->grab().toImage();
-    auto row_cell = [&](int row) { return tree->visualRect(tree->model()->index(row, NAME)); };
+    auto row_cell = [&](int row) {
+      return tree->visualRect(tree->model()->index(row, column("name")));
+    };
 
     // The selected damaged row keeps its red text on the selection background.
-    const QRect selected = tree->visualRect(tree->model()->index(0, STATUS));
+    const QRect selected = tree->visualRect(tree->model()->index(0, column("status")));
     bool red_text = false;
     for (int x = selected.left(); x <= selected.right(); ++x) {
       for (int y = selected.top(); y <= selected.bottom(); ++y) {
@@ -544,7 +529,7 @@ class MainWindowTest : public QObject {
   }
 
   void switchingKeepsFilterAndCleanMode() {
-    choose(widget<QComboBox>("filter_combo"), 4);  // duplicates
+    choose(widget<QComboBox>("filter_combo"), window_tests::index_of_filter("duplicates"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exacte dubbels"));
     choose(widget<QComboBox>("clean_mode_combo"), 0);  // complete only
     QCOMPARE(probe().state().clean_mode, std::string("complete"));

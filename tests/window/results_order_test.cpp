@@ -17,11 +17,11 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/scan_job.h"
-#include "app/logic/table_columns.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
 #include "support/records.h"
+#include "window/window_test_helpers.h"
 
 using app_window::StyleScannerApp;
 using local_style_library::List;
@@ -31,9 +31,12 @@ namespace status = local_style_library::status;
 
 namespace {
 
-constexpr int STATUS = int(app_logic::column_of("status")),
-              NAME = int(app_logic::column_of("name")), BPM = int(app_logic::column_of("tempo")),
-              INTROS = int(app_logic::column_of("intros"));
+using window_tests::choose;
+using window_tests::column;
+using window_tests::index_of_filter;
+using window_tests::index_of_language;
+
+constexpr int NAME = column("name"), BPM = column("tempo"), INTROS = column("intros");
 
 Record style(const std::string& filename, std::string_view quality, double tempo, int intros = 3) {
   Record record = fixtures::style_record("/usb/Styles/" + filename, quality);
@@ -131,9 +134,7 @@ class ResultsOrderTest : public QObject {
         {style("b10.sty", status::COMPLETE, 1), style("\u00c4rger.sty", status::COMPLETE, 1),
          style("B2.sty", status::COMPLETE, 1), style("c.sty", status::COMPLETE, 1),
          style("arger.sty", status::COMPLETE, 1), style("A1.sty", status::COMPLETE, 1)});
-    auto* language = probe().widget<QComboBox>("language_combo");
-    language->setCurrentIndex(2);  // Deutsch
-    emit language->activated(2);
+    choose(probe().widget<QComboBox>("language_combo"), index_of_language("de"));
     probe().sort_by_column(NAME);
     // Case aside, digits as numbers, the umlaut beside its letter.
     QCOMPARE(names(),
@@ -149,9 +150,7 @@ class ResultsOrderTest : public QObject {
     auto* shown = probe().widget<QLabel>("shown_label");
     QCOMPARE(shown->text(), QString("5 van 5 getoond"));
     probe().sort_by_column(BPM);
-    auto* filter = probe().widget<QComboBox>("filter_combo");
-    filter->setCurrentIndex(2);  // Beperkt
-    emit filter->activated(2);
+    choose(probe().widget<QComboBox>("filter_combo"), index_of_filter("limited"));
     probe().widget<QLineEdit>("search_entry")->setText("  SAMBA ");
     QCOMPARE(names(), (QStringList{"samba 2.sty", "Samba 3.sty"}));
     QCOMPARE(shown->text(), QString("2 van 5 getoond"));
@@ -161,9 +160,7 @@ class ResultsOrderTest : public QObject {
                          style("Slow.sty", status::LIMITED, 50.0, 1)});
     probe().refresh_table();
     QCOMPARE(names(), (QStringList{"Slow.sty", "Fast.sty"}));
-    auto* language = probe().widget<QComboBox>("language_combo");
-    language->setCurrentIndex(1);
-    emit language->activated(1);
+    choose(probe().widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(shown->text(), QString("2 of 2 shown"));
     probe().set_records({});
     probe().refresh_table();
@@ -175,16 +172,14 @@ class ResultsOrderTest : public QObject {
   // before the grey indicator begins.
   void aSortedHeadingKeepsItsTextClearOfTheIndicator_data() {
     QTest::addColumn<int>("column");
-    QTest::newRow("a centred heading: Variationen") << int(app_logic::column_of("mains"));
-    QTest::newRow("a heading on the left: Empfehlung") << int(app_logic::column_of("advice"));
+    QTest::newRow("a centred heading: Variationen") << column("mains");
+    QTest::newRow("a heading on the left: Empfehlung") << column("advice");
     QTest::newRow("a short centred heading: BPM") << BPM;
   }
   void aSortedHeadingKeepsItsTextClearOfTheIndicator() {
     QFETCH(int, column);
     show_window();
-    auto* language = probe().widget<QComboBox>("language_combo");
-    language->setCurrentIndex(2);  // Deutsch
-    emit language->activated(2);
+    choose(probe().widget<QComboBox>("language_combo"), index_of_language("de"));
     QHeaderView* headings = tree()->horizontalHeader();
     const int unsorted = tree()->columnWidth(column);
     probe().sort_by_column(column);
@@ -235,7 +230,7 @@ class ResultsOrderTest : public QObject {
     tree()->selectRow(1);
     QVERIFY(!reasons->isHidden());
     QCOMPARE(reasons->text(), QString("Waarom: ontbrekende intro's: 1 van 3"));
-    QCOMPARE(tree()->model()->index(1, STATUS).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(tree()->model()->index(1, column("status")).data(Qt::ToolTipRole).toString(),
              QString("Beperkt\nWaarom: ontbrekende intro's: 1 van 3"));
     // The detail lines stay as they are; the Dutch message stays the data.
     QVERIFY(
@@ -249,7 +244,7 @@ class ResultsOrderTest : public QObject {
 
     tree()->selectRow(0);
     QVERIFY(reasons->isHidden());
-    QCOMPARE(tree()->model()->index(0, STATUS).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(tree()->model()->index(0, column("status")).data(Qt::ToolTipRole).toString(),
              QString("Volledig"));
   }
 };

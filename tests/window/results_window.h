@@ -16,6 +16,7 @@
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 #include "support/records.h"
+#include "window/window_test_helpers.h"
 
 namespace window_tests {
 
@@ -24,8 +25,6 @@ namespace key = local_style_library::key;
 namespace status = local_style_library::status;
 using local_style_library::Object;
 using local_style_library::Record;
-
-inline QString qstring(const std::string& text) { return QString::fromStdString(text); }
 
 inline void write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
@@ -43,9 +42,7 @@ class ResultsWindow {
 
   // A new window and an empty folder `source_` to scan, below `base_`.
   void open_window() {
-    auto dialogs = std::make_unique<app_window::RecordingDialogs>();
-    dialogs_ = dialogs.get();
-    app_ = std::make_unique<app_window::StyleScannerApp>(std::move(dialogs));
+    app_ = new_window(dialogs_);
     base_ = fs::canonical(fs::temp_directory_path()) /
             ("pelmora-window-" +
              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -17,16 +17,12 @@
 #include "app/window/window_probe.h"
 #include "fixtures/style_builder.h"
 #include "support/files.h"
+#include "window/window_test_helpers.h"
 
 using app_window::RecordingDialogs;
 using app_window::StyleScannerApp;
+using window_tests::qstring;
 namespace fs = std::filesystem;
-
-namespace {
-
-QString qstring(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 class ScanToCleanLibraryTest : public QObject {
   Q_OBJECT
@@ -45,10 +41,9 @@ class ScanToCleanLibraryTest : public QObject {
     fixtures::write_file(source / "Latin" / "Limited.sty", fixtures::make_style(limited));
     fixtures::write_file(source / "Broken.sty", fixtures::text_bytes("not a style file"));
 
-    auto owned = std::make_unique<RecordingDialogs>();
-    RecordingDialogs* dialogs = owned.get();
-    StyleScannerApp app(std::move(owned));
-    app_window::WindowProbe probe(app);
+    RecordingDialogs* dialogs = nullptr;
+    const std::unique_ptr<StyleScannerApp> app = window_tests::new_window(dialogs);
+    app_window::WindowProbe probe(*app);
     auto* status = probe.main_window()->findChild<QLabel*>("status_label");
     probe.state().scan_root = source.string();
     probe.start_scan();

@@ -26,6 +26,7 @@
 #include "app/window/window_probe.h"
 #include "fixtures/style_builder.h"
 #include "support/temp_folder.h"
+#include "window/window_test_helpers.h"
 
 using app_window::RecordingDialogs;
 using app_window::StyleScannerApp;
@@ -37,12 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString qstring(const std::string& text) { return QString::fromStdString(text); }
-
-// Columns of the results table.
-constexpr int STATUS = int(app_logic::column_of("status")),
-              TEMPO = int(app_logic::column_of("tempo")),
-              ADVICE = int(app_logic::column_of("advice"));
+using window_tests::column;
+using window_tests::index_of_language;
+using window_tests::qstring;
 
 // The fixture tree, in walk order of its style records (r0 ... r4), then the
 // file that fails (r5).
@@ -65,13 +63,6 @@ struct Tree {
   std::string path(const char* relative) const { return fs::canonical(folder / relative).string(); }
 };
 
-int index_of_language(std::string_view code) {
-  for (int i = 0; i < int(catalogue::LANGUAGE_NAMES.size()); ++i) {
-    if (catalogue::LANGUAGE_NAMES[std::size_t(i)].code == code) return i;
-  }
-  return -1;
-}
-
 }  // namespace
 
 class ScanViewTest : public QObject {
@@ -93,7 +84,7 @@ class ScanViewTest : public QObject {
   QAbstractItemModel* model() { return widget<QTableView>("tree")->model(); }
   QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
   QColor colour(int row) {
-    return model()->index(row, STATUS).data(Qt::ForegroundRole).value<QBrush>().color();
+    return model()->index(row, column("status")).data(Qt::ForegroundRole).value<QBrush>().color();
   }
   std::vector<std::string> iids() {
     std::vector<std::string> out;
@@ -101,14 +92,10 @@ class ScanViewTest : public QObject {
     return out;
   }
   void choose(const char* combo_name, int index) {
-    auto* combo = widget<QComboBox>(combo_name);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    window_tests::choose(widget<QComboBox>(combo_name), index);
   }
   void choose_filter(std::string_view key) {
-    for (int i = 0; i < int(catalogue::FILTER_KEYS.size()); ++i) {
-      if (catalogue::FILTER_KEYS[std::size_t(i)] == key) choose("filter_combo", i);
-    }
+    choose("filter_combo", window_tests::index_of_filter(key));
   }
   // Chooses the tree's folder through the dialog, presses SCAN and waits for the results.
   void scan_tree() {
@@ -124,9 +111,7 @@ class ScanViewTest : public QObject {
 
  private slots:
   void init() {
-    auto dialogs = std::make_unique<RecordingDialogs>();
-    dialogs_ = dialogs.get();
-    app_ = std::make_unique<StyleScannerApp>(std::move(dialogs));
+    app_ = window_tests::new_window(dialogs_);
     tree_ = std::make_unique<Tree>();
   }
   void cleanup() {
@@ -192,11 +177,11 @@ class ScanViewTest : public QObject {
       QCOMPARE(cell(5, column), error_cells[column]);
     QCOMPARE(colour(5), QColor(app_logic::RED));
     // r1 the primary of an exact group, r3 its copy.
-    QCOMPARE(cell(1, STATUS), QString("Volledig"));
-    QCOMPARE(cell(1, ADVICE), QString("Opnemen"));
+    QCOMPARE(cell(1, column("status")), QString("Volledig"));
+    QCOMPARE(cell(1, column("advice")), QString("Opnemen"));
     QCOMPARE(colour(1), QColor(app_logic::GREEN));
-    QCOMPARE(cell(3, STATUS), QString("Exact dubbel"));
-    QCOMPARE(cell(3, ADVICE), QString("Niet opnemen"));
+    QCOMPARE(cell(3, column("status")), QString("Exact dubbel"));
+    QCOMPARE(cell(3, column("advice")), QString("Niet opnemen"));
     QCOMPARE(colour(3), QColor(app_logic::DUPLICATE));
     // r2 a complete style.
     const QStringList complete_cells = {
@@ -204,10 +189,10 @@ class ScanViewTest : public QObject {
         "Ja",       "Opnemen",       samba};
     for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
       QCOMPARE(cell(2, column), complete_cells[column]);
-    QCOMPARE(cell(0, TEMPO), QString("150.0"));  // 400,000 µs a beat
+    QCOMPARE(cell(0, column("tempo")), QString("150.0"));  // 400,000 µs a beat
     // r4 a limited style.
-    QCOMPARE(cell(4, STATUS), QString("Beperkt"));
-    QCOMPARE(cell(4, ADVICE), QString("Naar keuze"));
+    QCOMPARE(cell(4, column("status")), QString("Beperkt"));
+    QCOMPARE(cell(4, column("advice")), QString("Naar keuze"));
     QCOMPARE(colour(4), QColor(app_logic::WHITE));
   }
 
@@ -285,10 +270,10 @@ class ScanViewTest : public QObject {
     choose("language_combo", index_of_language("en"));
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exact duplicates"));
     QCOMPARE(iids(), (std::vector<std::string>{"r1", "r3"}));
-    QCOMPARE(cell(0, STATUS), QString("Complete"));
+    QCOMPARE(cell(0, column("status")), QString("Complete"));
     QCOMPARE(cell(0, 9), QString("Yes"));
-    QCOMPARE(cell(1, STATUS), QString("Exact duplicate"));
-    QCOMPARE(cell(1, ADVICE), QString("Do not include"));
+    QCOMPARE(cell(1, column("status")), QString("Exact duplicate"));
+    QCOMPARE(cell(1, column("advice")), QString("Do not include"));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Done: 6 files checked. Nothing was changed."));
   }

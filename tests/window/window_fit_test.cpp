@@ -38,6 +38,7 @@
 #include "app/window/window_probe.h"
 #include "fixtures/demo_collection.h"
 #include "support/temp_folder.h"
+#include "window/window_test_helpers.h"
 
 using app_window::WindowProbe;
 using local_style_library::Record;
@@ -227,7 +228,7 @@ Findings check_details(const QMainWindow* root) {
 int row_named(const QTableView* tree, const QString& name) {
   const QAbstractItemModel* model = tree->model();
   for (int row = 0; row < model->rowCount(); ++row) {
-    if (model->index(row, int(app_logic::column_of("name"))).data().toString() == name) return row;
+    if (model->index(row, window_tests::column("name")).data().toString() == name) return row;
   }
   return -1;
 }
@@ -246,9 +247,7 @@ class WindowFitTest : public QObject {
   void show_window(WindowProbe& probe, int language, QSize size, bool no_styles) {
     probe.main_window()->setWindowState(Qt::WindowNoState);
     probe.main_window()->resize(size);
-    auto* languages = probe.widget<QComboBox>("language_combo");
-    languages->setCurrentIndex(language);
-    emit languages->activated(language);
+    window_tests::choose(probe.widget<QComboBox>("language_combo"), language);
     if (no_styles) {
       probe.messages()->post(app_logic::DoneMessage{
           {}, app_logic::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "app/logic/app_constants.h"
-#include "app/logic/table_columns.h"
 #include "app/platform/file_manager.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
@@ -131,9 +130,7 @@ class WindowInputTest : public QObject, private ResultsWindow {
         {"tree", "Resultaten"}};
     for (const auto& [name, text] : dutch)
       QCOMPARE(probe().widget<QWidget>(name)->accessibleName(), text);
-    auto* language = probe().widget<QComboBox>("language_combo");
-    language->setCurrentIndex(1);
-    emit language->activated(1);
+    choose(probe().widget<QComboBox>("language_combo"), index_of_language("en"));
     QCOMPARE(probe().widget<QWidget>("clean_mode_combo")->accessibleName(),
              QString("Clean library mode"));
     QCOMPARE(probe().widget<QWidget>("tree")->accessibleName(), QString("Results"));
@@ -186,8 +183,7 @@ class WindowInputTest : public QObject, private ResultsWindow {
     using app_logic::platform::show_file_launches;
     QVERIFY(shown_files_[0] == show_file_launches(current_platform(), limited));
 
-    const QRect first =
-        tree()->visualRect(tree()->model()->index(0, int(app_logic::column_of("name"))));
+    const QRect first = tree()->visualRect(tree()->model()->index(0, window_tests::column("name")));
     // A double click is a click and a second press that the system marks.
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, first.center());
@@ -223,7 +219,7 @@ class WindowInputTest : public QObject, private ResultsWindow {
     give_results();
     probe().refresh_table();
     const QRect second =
-        tree()->visualRect(tree()->model()->index(1, int(app_logic::column_of("status"))));
+        tree()->visualRect(tree()->model()->index(1, window_tests::column("status")));
     emit tree()->customContextMenuRequested(second.center());
     QMenu* menu = tree()->findChild<QMenu*>("row_menu");
     QVERIFY(menu != nullptr);
