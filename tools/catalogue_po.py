@@ -400,16 +400,25 @@ def closing(tokens, i):
     return len(tokens) - 1
 
 
-def split_top(tokens, start, end):
-    """The comma-separated parts of tokens[start:end], as (start, end) pairs."""
-    parts, depth, begin = [], 0, start
+def top_level(tokens, start, end):
+    """The positions in tokens[start:end] that stand outside every bracket
+    opened there (the brackets themselves left out)."""
+    depth = 0
     for j in range(start, end):
         kind, text, _ = tokens[j]
         if kind == "punct" and text in OPEN:
             depth += 1
         elif kind == "punct" and text in OPEN.values():
             depth -= 1
-        elif kind == "punct" and text == "," and depth == 0:
+        elif depth == 0:
+            yield j
+
+
+def split_top(tokens, start, end):
+    """The comma-separated parts of tokens[start:end], as (start, end) pairs."""
+    parts, begin = [], start
+    for j in top_level(tokens, start, end):
+        if tokens[j][0] == "punct" and tokens[j][1] == ",":
             parts.append((begin, j))
             begin = j + 1
     if begin < end:
@@ -420,18 +429,13 @@ def split_top(tokens, start, end):
 def literal_keys(tokens, start, end):
     """The string literals of tokens[start:end] outside any bracket, but not
     one joined to another text with + (the start of a key made at run time)."""
-    keys, depth = [], 0
-    for j in range(start, end):
+    keys = []
+    for j in top_level(tokens, start, end):
         kind, text, line = tokens[j]
-        if kind == "punct" and text in OPEN:
-            depth += 1
-        elif kind == "punct" and text in OPEN.values():
-            depth -= 1
-        elif kind == "string" and depth == 0:
-            joined = (j > start and tokens[j - 1][1] == "+") or (
-                j + 1 < end and tokens[j + 1][1] == "+")
-            if not joined:
-                keys.append((text, line))
+        joined = (j > start and tokens[j - 1][1] == "+") or (
+            j + 1 < end and tokens[j + 1][1] == "+")
+        if kind == "string" and not joined:
+            keys.append((text, line))
     return keys
 
 

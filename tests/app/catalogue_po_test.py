@@ -56,8 +56,9 @@ class Catalogue:
 
     def compile(self):
         out = os.path.join(self.folder, "out", "texts.cpp")
-        run = subprocess.run([sys.executable, catalogue_po.__file__, "cpp", self.folder, "en", out],
-                             capture_output=True, text=True)
+        run = subprocess.run(
+            [sys.executable, catalogue_po.__file__, "cpp", self.folder, "en", out],
+            capture_output=True, text=True)
         return run, out
 
 
@@ -91,7 +92,8 @@ class BrokenCatalogues(unittest.TestCase):
         ("an empty text", {"de.po": po_file("de", "Deutsch", [GERMAN[0], ("saved", "")])},
          "en de", 'de.po:10: error: the key "saved" has no text'),
         ("a context",
-         {"de.po": po_file("de", "Deutsch", GERMAN[:1] + ['msgctxt "x"\nmsgid "saved"\nmsgstr "G"'])},
+         {"de.po": po_file("de", "Deutsch",
+                           GERMAN[:1] + ['msgctxt "x"\nmsgid "saved"\nmsgstr "G"'])},
          "en de", 'de.po:11: error: the key "saved" has msgctxt'),
         ("a plural form",
          {"de.po": po_file("de", "Deutsch", GERMAN[:1] + [
@@ -134,7 +136,8 @@ class BrokenCatalogues(unittest.TestCase):
 
 class TextsReachTheSourceByteForByte(unittest.TestCase):
     TEXTS = ['quotes "and" a backslash \\ here', "two\n\nlines", "em dash \u2014 and \u2026",
-             "\u00e9\u00e8 then digits 123", "tab\tand {placeholder}", "\u4e2d\u6587 and emoji \U0001f3b9"]
+             "\u00e9\u00e8 then digits 123", "tab\tand {placeholder}",
+             "\u4e2d\u6587 and emoji \U0001f3b9"]
 
     def test_the_literal_holds_the_utf8_bytes(self):
         for text in self.TEXTS:
@@ -146,8 +149,8 @@ class TextsReachTheSourceByteForByte(unittest.TestCase):
     def test_po_escapes_come_back_as_written(self):
         files = {"en.po": po_file("en", "English", [("a", 'say \\"hi\\"\\n\\\\'), ("b", "x")])}
         problems = catalogue_po.Problems()
-        language = catalogue_po.read_language("en", os.path.join(Catalogue(self, files, "en").folder,
-                                                                 "en.po"), problems)
+        folder = Catalogue(self, files, "en").folder
+        language = catalogue_po.read_language("en", os.path.join(folder, "en.po"), problems)
         self.assertEqual(problems.lines, [])
         self.assertEqual(language.texts[0][1], 'say "hi"\n\\')
 
@@ -171,7 +174,8 @@ class MisspeltKeysInCode(unittest.TestCase):
     SOUND = [
         ("placeholder names are no keys", 'tr("saved", {{"path", chosen}, {"count", 3}});'),
         ("a key made at run time", 'tr(language, "relation_" + std::string(kind));'),
-        ("a struct's definition", "struct Reason {\n  std::string_view key;\n  int count = 0;\n};"),
+        ("a struct's definition",
+         "struct Reason {\n  std::string_view key;\n  int count = 0;\n};"),
         ("comments and other strings", '// tr("redy")\nconst char* s = "redy";'),
         ("a declaration", "std::string_view failure_reason_key(std::string_view message);"),
     ]
@@ -196,7 +200,8 @@ class MisspeltKeysInCode(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder)
         source = os.path.join(folder, "status.cpp")
         with open(source, "w", encoding="utf-8") as handle:
-            handle.write('void show() {\n  set_status(tr("ready"));\n  set_status(tr("redy"));\n}\n')
+            handle.write('void show() {\n  set_status(tr("ready"));\n'
+                         '  set_status(tr("redy"));\n}\n')
         run = subprocess.run([sys.executable, catalogue_po.__file__, "keys-in-code",
                               LANGUAGES_DIR, "en", folder], capture_output=True, text=True)
         self.assertEqual(run.returncode, 1)
