@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
+#include "local_style_library/section_audit.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/text.h"
 #include "local_style_library/vocabulary.h"
@@ -115,21 +117,33 @@ std::string _decode_text(std::string_view payload) {
       reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
 }
 
-std::string _canonical_marker(std::string_view text) {
+namespace {
+
+// _marker_words, inline in the canonicalisation of every marker of a walk.
+[[gnu::always_inline]] inline std::string marker_words(std::string_view text) {
   if (text.empty()) return {};
   const std::string lowered = lower_case(text);
-  std::string canonical;
-  canonical.reserve(lowered.size());
+  std::string words;
+  words.reserve(lowered.size());
   bool pending_space = false;
   for (char c : lowered) {
     if (is_alnum_lower(c)) {
-      if (pending_space && !canonical.empty()) canonical.push_back(' ');
+      if (pending_space && !words.empty()) words.push_back(' ');
       pending_space = false;
-      canonical.push_back(c);
+      words.push_back(c);
     } else {
       pending_space = true;
     }
   }
+  return words;
+}
+
+}  // namespace
+
+std::string _marker_words(std::string_view text) { return marker_words(text); }
+
+std::string _canonical_marker(std::string_view text) {
+  std::string canonical = marker_words(text);
   for (const Alias& alias : ALIASES) {
     if (canonical == alias.key) return std::string(alias.value);
   }
@@ -151,20 +165,41 @@ Value _empty_structure() {
   return structure;
 }
 
+std::uint16_t section_slots(std::string_view section) {
+  // "intro", "main", "fill" and "ending", white space, then a digit or letter
+  // of the range; each pattern is anchored at the start, so the first letter
+  // tells which one may match.
+  struct SlotPattern {
+    std::string_view prefix;
+    char first, last;  // the range after the white space
+    int slot;          // the slot of `first`
+  };
+  static constexpr SlotPattern PATTERNS[] = {{"intro", '1', '3', SLOT_INTRO_1},
+                                             {"main", 'a', 'd', SLOT_MAIN_A},
+                                             {"fill", 'a', 'd', SLOT_FILL_A},
+                                             {"ending", '1', '3', SLOT_ENDING_1}};
+  if (section.empty()) return 0;
+  for (const SlotPattern& pattern : PATTERNS) {
+    if (section.front() != pattern.prefix.front()) continue;
+    const char c = after_prefix_and_space(section, pattern.prefix);
+    if (c < pattern.first || c > pattern.last) return 0;
+    return static_cast<std::uint16_t>(1u << (pattern.slot + (c - pattern.first)));
+  }
+  return section.starts_with("break") ? static_cast<std::uint16_t>(1u << SLOT_BREAK) : 0;
+}
+
 void _apply_marker(Value& structure, std::string_view marker) {
-  if (char d = after_prefix_and_space(marker, "intro"); d >= '1' && d <= '3') {
-    set_flag(structure, key::INTRO, d - '1');
+  // A marker sets one slot at most.
+  for (unsigned slots = section_slots(marker); slots != 0; slots &= slots - 1) {
+    const int slot = std::countr_zero(slots);
+    const SlotGroup* group = SLOT_GROUPS;
+    while (slot >= group->first + group->size) ++group;
+    if (group->size == 1) {
+      structure.set(group->key, 1);
+    } else {
+      set_flag(structure, group->key, static_cast<std::size_t>(slot - group->first));
+    }
   }
-  if (char l = after_prefix_and_space(marker, "main"); l >= 'a' && l <= 'd') {
-    set_flag(structure, key::MAIN, l - 'a');
-  }
-  if (char l = after_prefix_and_space(marker, "fill"); l >= 'a' && l <= 'd') {
-    set_flag(structure, key::FILL, l - 'a');
-  }
-  if (char d = after_prefix_and_space(marker, "ending"); d >= '1' && d <= '3') {
-    set_flag(structure, key::ENDING, d - '1');
-  }
-  if (marker.starts_with("break")) structure.set(key::BREAK, 1);
 }
 
 // The reasons of app/logic/reasons.cpp name the rules that fail here, as they

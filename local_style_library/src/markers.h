@@ -19,10 +19,14 @@ namespace local_style_library {
 std::string _decode_text(std::span<const std::uint8_t> payload);
 std::string _decode_text(std::string_view payload);
 
-// The canonical section name of a decoded marker text: lower-cased, runs of
-// characters other than a-z and 0-9 turned into one space, trimmed, then
-// mapped through the alias table; texts that begin with "intro", "main",
-// "fill", "break" or "ending" are kept; anything else gives the empty text.
+// The words of a decoded marker text: lower-cased, runs of characters other
+// than a-z and 0-9 turned into one space, trimmed: "SInt" and "SINT " give
+// "sint", "Intro-A" gives "intro a".
+std::string _marker_words(std::string_view text);
+
+// The canonical section name of a decoded marker text: its words mapped
+// through the alias table; texts that begin with "intro", "main", "fill",
+// "break" or "ending" are kept; anything else gives the empty text.
 std::string _canonical_marker(std::string_view text);
 
 // A fresh structure record: intro [0,0,0], main [0,0,0,0], fill [0,0,0,0],

@@ -138,9 +138,27 @@ class EventStream {
   std::uint8_t buffer_[BUFFER_SIZE];
 };
 
-// Everything the walk gathers over all tracks.
+// What the analysis's walk tells beyond what it gathers itself: nothing.
+struct NoListener {
+  static constexpr bool LISTENS = false;
+};
+
+// What the section audit's walk keeps: every marker, time signature and note
+// with its tick, in file order. It writes no event stream, whose digests only
+// the analysis needs.
+struct EventListener {
+  static constexpr bool LISTENS = true;
+  WalkEvents events;
+};
+
+// Everything the walk gathers over all tracks, and the listener it tells of
+// the events that the audit reads.
+template <class Listener>
 struct WalkState {
   WalkState(const std::uint8_t* file, std::size_t file_size) : stream(file, file_size) {}
+
+  static constexpr bool LISTENS = Listener::LISTENS;
+  Listener listener;
 
   std::uint32_t tempo_us = DEFAULT_TEMPO_US;
   int numerator = 4;
@@ -159,8 +177,9 @@ struct WalkState {
 // The counters that every event of a track touches. walk_track keeps them in
 // a local object seen only by the inline steps below, so that the record
 // writes into the stream buffer cannot alias them.
+template <class S>
 struct TrackCounters {
-  explicit TrackCounters(WalkState& s)
+  explicit TrackCounters(S& s)
       : channels(s.channels),
         notes((static_cast<std::uint64_t>(s.note_count) << 32) |
               static_cast<std::uint64_t>(s.velocity_total)),
@@ -168,10 +187,10 @@ struct TrackCounters {
         last(s.stream.buffer() + EventStream::BUFFER_SIZE - 8) {}
 
   // The fill of the stream buffer, handed to the stream before it is read.
-  std::size_t used(WalkState& s) const { return static_cast<std::size_t>(out - s.stream.buffer()); }
+  std::size_t used(S& s) const { return static_cast<std::size_t>(out - s.stream.buffer()); }
 
   // Hands the counts of the track back to the walk.
-  void keep(WalkState& s) const {
+  void keep(S& s) const {
     s.stream.set_used(used(s));
     if (tick > s.total_ticks) s.total_ticks = tick;
     s.channels = static_cast<std::uint16_t>(channels);
@@ -189,7 +208,8 @@ struct TrackCounters {
   std::uint8_t* const last;  // the last place where a whole record fits
 };
 
-void meta_event(WalkState& s, std::uint8_t type, std::span<const std::uint8_t> payload,
+template <class S>
+void meta_event(S& s, std::uint8_t type, std::span<const std::uint8_t> payload,
                 std::uint64_t tick) {
   if (type == 0x51) {
     // Only the first set-tempo that moves the tempo away from the default counts.
@@ -202,10 +222,17 @@ void meta_event(WalkState& s, std::uint8_t type, std::span<const std::uint8_t> p
     if (payload.size() >= 2) {
       s.numerator = payload[0] == 0 ? 4 : payload[0];
       s.denominator_exponent = payload[1];
+      if constexpr (S::LISTENS) {
+        s.listener.events.time_signatures.push_back({tick, s.numerator, s.denominator_exponent});
+      }
     }
   } else if (type == 0x06 || type == 0x07) {
-    std::string text = _canonical_marker(_decode_text(payload));
-    if (!text.empty()) {
+    std::string decoded = _decode_text(payload);
+    std::string text = _canonical_marker(decoded);
+    if (text.empty()) return;
+    if constexpr (S::LISTENS) {
+      s.listener.events.markers.push_back({tick, std::move(text), std::move(decoded)});
+    } else {
       s.stream.marker_record(tick, text);
       _apply_marker(s.structure, text);
       s.markers.push_back(std::move(text));
@@ -220,7 +247,8 @@ struct SystemEventEnd {
 
 // A meta or SysEx event of status `status`, its bytes from `pos` on to at
 // most the end of `track`; any other system status is refused.
-SystemEventEnd system_event(WalkState& s, std::span<const std::uint8_t> track, std::size_t pos,
+template <class S>
+SystemEventEnd system_event(S& s, std::span<const std::uint8_t> track, std::size_t pos,
                             std::uint8_t status, std::uint64_t tick) {
   if (status == 0xFF) {
     if (pos >= track.size()) fail(msg::INCOMPLETE_META_EVENT);
@@ -296,16 +324,23 @@ constexpr auto STATUS_FACTS = [] {
 
 // A channel event with two data bytes: its channel, its note, and its record
 // in the event stream. Every such event of the walk passes here.
-[[gnu::always_inline]] inline void two_data_byte_event(WalkState& s, TrackCounters& c,
+template <class S>
+[[gnu::always_inline]] inline void two_data_byte_event(S& s, TrackCounters<S>& c,
                                                        const StatusFacts& facts, std::uint8_t first,
                                                        std::uint8_t second) {
   c.channels |= facts.channel_bit;
   // A note-on of velocity 0 adds 0 to the velocity total and no note.
   c.notes += facts.note_on_mask & NOTE_ON_COUNTS[second];
+  if constexpr (S::LISTENS) {
+    if ((facts.note_on_mask & NOTE_ON_COUNTS[second]) != 0) {
+      s.listener.events.notes.push_back(c.tick << 4 | ((facts.record_tail >> 8) & 0x0Fu));
+    }
+  }
   if ((facts.record_tail & 0xF0u) == 0xB0 && (first & 0xDF) == 0) [[unlikely]]
     return;  // bank select stays out of the stream
   if (c.tick > MAX_STREAM_TICK) [[unlikely]]
     fail(msg::TICK_TOO_LARGE);
+  if constexpr (S::LISTENS) return;  // the audit writes no event stream
   if (c.out > c.last) [[unlikely]] {
     s.stream.set_used(c.used(s));
     s.stream.flush();
@@ -320,7 +355,8 @@ constexpr auto STATUS_FACTS = [] {
 // A channel event of status `status` whose data bytes, from `pos` on, may
 // reach past the end of `track`. Data bytes are taken as they are, without
 // testing their top bit. Returns the position after the event.
-[[gnu::always_inline]] inline std::size_t channel_event(WalkState& s, TrackCounters& c,
+template <class S>
+[[gnu::always_inline]] inline std::size_t channel_event(S& s, TrackCounters<S>& c,
                                                         std::span<const std::uint8_t> track,
                                                         std::size_t pos, std::uint32_t status) {
   if (pos >= track.size()) [[unlikely]]
@@ -344,7 +380,8 @@ constexpr auto STATUS_FACTS = [] {
 // else the status and the event of its kind. Returns the position after the
 // event, or the end of `track` after an end of track, whose chunk's rest is
 // not read.
-[[gnu::always_inline]] inline std::size_t event(WalkState& s, TrackCounters& c,
+template <class S>
+[[gnu::always_inline]] inline std::size_t event(S& s, TrackCounters<S>& c,
                                                 std::span<const std::uint8_t> track,
                                                 std::size_t pos) {
   if (track.size() - pos >= 3) [[likely]] {
@@ -386,9 +423,10 @@ constexpr auto STATUS_FACTS = [] {
 
 // Walks the events of one track from `pos` to the end of `track`, which
 // ends where the track's chunk ends.
-[[gnu::noinline]] void walk_track(WalkState& s, const std::span<const std::uint8_t> track,
+template <class S>
+[[gnu::noinline]] void walk_track(S& s, const std::span<const std::uint8_t> track,
                                   std::size_t pos) {
-  TrackCounters c(s);
+  TrackCounters<S> c(s);
   // The event limit counts down in a local of its own, which keeps the test
   // before each event cheap.
   std::int64_t events_left = MAX_MIDI_EVENTS - s.events;
@@ -452,8 +490,8 @@ MidiHeader read_header(std::span<const std::uint8_t> data) {
 
 // Walks the declared tracks, each an MTrk chunk right after the one before.
 // Returns the position after the last.
-std::size_t walk_tracks(WalkState& s, std::span<const std::uint8_t> data,
-                        const MidiHeader& header) {
+template <class S>
+std::size_t walk_tracks(S& s, std::span<const std::uint8_t> data, const MidiHeader& header) {
   std::size_t position = header.tracks_begin;
   for (std::size_t n = 1; n <= header.track_count; ++n) {
     if (data.size() - position < 8 || std::memcmp(data.data() + position, "MTrk", 4) != 0) {
@@ -495,7 +533,10 @@ struct Fingerprints {
 
 // Ends the walk's digests: the fingerprints, and into `extras` the file's
 // digest when wanted and the stream's length.
-Fingerprints finish_digests(WalkState& s, std::span<const std::uint8_t> casm, ParseExtras& extras) {
+using AnalysisState = WalkState<NoListener>;
+
+Fingerprints finish_digests(AnalysisState& s, std::span<const std::uint8_t> casm,
+                            ParseExtras& extras) {
   Fingerprints fingerprints{};
   Sha256Digest file_digest{};
   s.stream.finish(file_digest, fingerprints.musical);
@@ -515,7 +556,7 @@ struct TimeFacts {
   double bars;
 };
 
-TimeFacts time_facts(const WalkState& s, std::uint16_t division) {
+TimeFacts time_facts(const AnalysisState& s, std::uint16_t division) {
   // Ticks per bar is exact: the denominator is a power of two.
   const double ticks_per_bar =
       std::ldexp(static_cast<double>(division) * s.numerator * 4.0, -s.denominator_exponent);
@@ -591,8 +632,8 @@ std::optional<std::uint64_t> structure_flags(const Value& structure) {
 
 // The parse result from what the walk gathered (its markers and structure
 // are moved out).
-Record parse_result(const MidiHeader& header, WalkState& s, std::string_view format, bool has_casm,
-                    const Fingerprints& fingerprints, std::string_view filename) {
+Record parse_result(const MidiHeader& header, AnalysisState& s, std::string_view format,
+                    bool has_casm, const Fingerprints& fingerprints, std::string_view filename) {
   const TimeFacts time = time_facts(s, header.division);
   Value average_velocity =
       s.note_count == 0 ? Value(0)
@@ -666,13 +707,23 @@ Record _parse_style(std::span<const std::uint8_t> data, std::string_view filenam
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
                     ParseExtras& extras) {
   const MidiHeader header = read_header(data);
-  WalkState s(extras.want_file_sha256 ? data.data() : nullptr,
-              extras.want_file_sha256 ? data.size() : 0);
+  AnalysisState s(extras.want_file_sha256 ? data.data() : nullptr,
+                  extras.want_file_sha256 ? data.size() : 0);
   const std::size_t tracks_end = walk_tracks(s, data, header);
   const std::span<const std::uint8_t> casm = casm_slice(data, tracks_end);
   const std::string_view format = style_format(data, casm);
   const Fingerprints fingerprints = finish_digests(s, casm, extras);
   return parse_result(header, s, format, !casm.empty(), fingerprints, filename);
+}
+
+WalkEvents _walk_events(std::span<const std::uint8_t> data) {
+  const MidiHeader header = read_header(data);
+  WalkState<EventListener> s(nullptr, 0);
+  walk_tracks(s, data, header);
+  WalkEvents events = std::move(s.listener.events);
+  events.division = header.division;
+  events.total_ticks = s.total_ticks;
+  return events;
 }
 
 }  // namespace local_style_library

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "local_style_library/errors.h"
 #include "local_style_library/value.h"
@@ -67,6 +68,33 @@ struct ParseExtras {
 // The same, filling `extras`.
 Record _parse_style(std::span<const std::uint8_t> data, std::string_view filename,
                     ParseExtras& extras);
+
+// The events of one style file that the section audit reads, each with its
+// tick, in file order: track after track, each track's in tick order.
+struct WalkEvents {
+  struct Marker {
+    std::uint64_t tick;
+    std::string section;  // the canonical marker text, never empty
+    std::string text;     // the marker's text as decoded
+  };
+  struct TimeSignature {
+    std::uint64_t tick;
+    int numerator;
+    int denominator_exponent;
+  };
+  std::vector<Marker> markers;
+  std::vector<TimeSignature> time_signatures;
+  // One per note-on of velocity above 0: its tick shifted left by 4, or'ed
+  // with its channel from 0. Ticks stay below 2^49, so nothing is lost.
+  std::vector<std::uint64_t> notes;
+  std::uint16_t division = 0;     // ticks per quarter note
+  std::uint64_t total_ticks = 0;  // the largest tick of any track
+};
+
+// The walk of _parse_style over `data`, with every one of its limits and
+// rejections (the same StyleScanError messages), that gathers the events
+// above instead of the parse result: no digests, CASM slice or format.
+WalkEvents _walk_events(std::span<const std::uint8_t> data);
 
 // The exact decimal text of 2 to the power `exponent` (0 to 255).
 std::string _power_of_two_text(int exponent);

@@ -4,7 +4,6 @@
 
 #include <span>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,27 +13,15 @@
 #include "parser.h"
 #include "sha256.h"
 #include "shared_values.h"
+#include "style_bytes.h"
 
 namespace local_style_library {
 
 namespace fs = std::filesystem;
 
 Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
-  // The status, following links, decides the limits before the file is
-  // opened; a missing or unreadable entry gives the file system's own error.
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (!error && !fs::is_regular_file(status)) throw StyleScanError(msg::NOT_A_REGULAR_FILE);
-  const std::uintmax_t size = fs::file_size(path);
-  if (size < MIN_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_SMALL);
-  if (size > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
-
-  // The open never waits and the content comes through it alone, so a FIFO or
-  // device that took the file's place since the status read is refused too.
-  RegularFile file(path);
-  const std::vector<std::uint8_t> content = file.read_rest(MAX_STYLE_BYTES);
-  // A file that grew past the limit since its status was read is not taken in.
-  if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
+  std::uintmax_t size = 0;
+  const std::vector<std::uint8_t> content = _read_style_bytes(path, size);
   const std::string filename = path_text(path.filename());
   // The file's SHA-256 is taken during the parse, beside the event stream's.
   ParseExtras extras;

@@ -340,6 +340,17 @@ inline constexpr std::string_view SFF1 = "SFF1";
 inline constexpr std::string_view SFF2 = "SFF2";
 }  // namespace formats
 
+// `problem` of a section audit's finding: a stable key for scripts, whose
+// text in each language is the catalogue's "section_problem_" + key.
+namespace section_problem {
+inline constexpr std::string_view EMPTY = "empty";                // a span without notes
+inline constexpr std::string_view SHORT = "short";                // shorter than one bar
+inline constexpr std::string_view PARTIAL_BAR = "partial_bar";    // not a whole number of bars
+inline constexpr std::string_view MARKED_TWICE = "marked_twice";  // its marker text came before
+inline constexpr std::string_view NOTES_BEFORE_FIRST = "notes_before_first";
+inline constexpr std::string_view NO_MARKERS = "no_markers";
+}  // namespace section_problem
+
 // The fixed file facts of every style record that a local analysis makes:
 // `id` is ID_PREFIX followed by the file's `sha256`.
 namespace local_source {

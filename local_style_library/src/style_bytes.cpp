@@ -1,0 +1,33 @@
+// One style file's content, read once and whole within the size limits.
+#include "style_bytes.h"
+
+#include <system_error>
+
+#include "local_style_library/errors.h"
+#include "local_style_library/regular_file.h"
+#include "local_style_library/style_analysis.h"
+
+namespace local_style_library {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> _read_style_bytes(const fs::path& path, std::uintmax_t& size) {
+  // The status, following links, decides the limits before the file is
+  // opened; a missing or unreadable entry gives the file system's own error.
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!error && !fs::is_regular_file(status)) throw StyleScanError(msg::NOT_A_REGULAR_FILE);
+  size = fs::file_size(path);
+  if (size < MIN_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_SMALL);
+  if (size > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
+
+  // The open never waits and the content comes through it alone, so a FIFO or
+  // device that took the file's place since the status read is refused too.
+  RegularFile file(path);
+  std::vector<std::uint8_t> content = file.read_rest(MAX_STYLE_BYTES);
+  // A file that grew past the limit since its status was read is not taken in.
+  if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
+  return content;
+}
+
+}  // namespace local_style_library
