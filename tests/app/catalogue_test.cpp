@@ -127,6 +127,22 @@ const std::set<std::string> ADDED_KEYS = {
     "verify_checking",
     "verify_unreadable",
     "verify_manifest_incomplete",
+    // the section audit's problems, and the command line's sections
+    "section_problem_empty",
+    "section_problem_short",
+    "section_problem_partial_bar",
+    "section_problem_marked_twice",
+    "section_problem_notes_before_first",
+    "section_problem_no_markers",
+    "sections_section",
+    "sections_bars",
+    "sections_notes",
+    "sections_channels",
+    "sections_problems",
+    "sections_no_problems",
+    "sections_counts",
+    "sections_input_missing",
+    "usage_sections_needs_input",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
@@ -157,13 +173,14 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
         EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
       }
       // Every text must fill: no lone braces anywhere.
-      const std::string filled =
-          fill(entry.text, {{"done", 1},      {"total", 2},    {"copied", 3},    {"failed", 4},
-                            {"path", "P"},    {"error", "E"},  {"count", 5},     {"shown", 6},
-                            {"seconds", 7},   {"minutes", 8},  {"command", "C"}, {"option", "O"},
-                            {"value", "V"},   {"values", "W"}, {"exact", 6},     {"variant", 7},
-                            {"same_name", 8}, {"new", 9},      {"missing", 10},  {"checked", 11},
-                            {"changed", 12},  {"extra", 13},   {"reasons", "R"}});
+      const std::string filled = fill(
+          entry.text, {{"done", 1},      {"total", 2},     {"copied", 3},        {"failed", 4},
+                       {"path", "P"},    {"error", "E"},   {"count", 5},         {"shown", 6},
+                       {"seconds", 7},   {"minutes", 8},   {"command", "C"},     {"option", "O"},
+                       {"value", "V"},   {"values", "W"},  {"exact", 6},         {"variant", 7},
+                       {"same_name", 8}, {"new", 9},       {"missing", 10},      {"checked", 11},
+                       {"changed", 12},  {"extra", 13},    {"reasons", "R"},     {"notes", 14},
+                       {"styles", 15},   {"problems", 16}, {"with_problems", 17}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
