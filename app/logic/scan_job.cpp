@@ -4,10 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -30,16 +27,6 @@ using local_style_library::Value;
 
 bool is_separator(char c) {
   return c == '/' || c == static_cast<char>(fs::path::preferred_separator);
-}
-
-// What the analysis of `file` holds in memory: its size when it is read
-// whole, 0 when it is refused unread or its size cannot be had (the analysis
-// reports that).
-std::uintmax_t bytes_to_read(const fs::path& file) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error || size > local_style_library::MAX_STYLE_BYTES) return 0;
-  return size;
 }
 
 // What the scan summary counts of one record.
@@ -125,171 +112,6 @@ Outcome analyze_one(const ScanSteps& steps, const fs::path& file, const fs::path
   return outcome;
 }
 
-// Analyses the files that add() hands it, in walk order, on `threads`
-// threads, while the walk still finds more. take_next() hands the outcomes
-// back in file order, every one that is ready in one go (take_ready() those
-// that are ready without waiting); a thread claims a file only while fewer
-// than `window` outcomes wait ahead of the next one to be taken, and starts
-// reading it only while the files being analysed stay within
-// MAX_BYTES_IN_FLIGHT (or none is), so memory stays bounded whatever the
-// folder holds. The destructor stops the threads and waits for them.
-class AnalysisPool {
- public:
-  AnalysisPool(const ScanSteps& steps, const fs::path& root, unsigned threads)
-      : steps_(steps),
-        root_(root),
-        window_(static_cast<std::size_t>(threads) * PENDING_PER_THREAD),
-        slots_(window_) {
-    try {
-      for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
-    } catch (...) {
-      stop_and_join();
-      throw;
-    }
-  }
-  AnalysisPool(const AnalysisPool&) = delete;
-  AnalysisPool& operator=(const AnalysisPool&) = delete;
-  ~AnalysisPool() { stop_and_join(); }
-
-  // The next file in walk order.
-  void add(const fs::path& file) {
-    bool claimable = false;
-    {
-      std::lock_guard lock(mutex_);
-      files_.push_back(file);
-      // Only a thread that waits for a file is woken, not one that waits for
-      // room in the window: a wake-up per file would slow the walk.
-      claimable = next_claimed_ + 1 == files_.size() && next_claimed_ < next_taken_ + window_;
-    }
-    if (claimable) room_.notify_one();
-  }
-
-  // Every file is added.
-  void walk_done() {
-    {
-      std::lock_guard lock(mutex_);
-      walk_done_ = true;
-    }
-    room_.notify_all();
-  }
-
-  // Waits for the next file's outcome and appends it, with every outcome
-  // ready right after it, to `out`. Rethrows a failure that a thread met
-  // outside the analysis of its file (memory exhausted while building a record).
-  void take_next(std::vector<Outcome>& out) {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] {
-      return slots_[next_taken_ % window_].has_value() || thread_failure_ != nullptr;
-    });
-    take_ready_locked(out);
-    lock.unlock();
-    room_.notify_all();
-  }
-
-  // Appends the outcomes ready in file order to `out`, without waiting. A
-  // failure of a thread waits for take_next(), so that it ends the scan
-  // after the walk, as it does on one thread.
-  void take_ready(std::vector<Outcome>& out) {
-    std::unique_lock lock(mutex_);
-    const std::size_t before = out.size();
-    if (thread_failure_ == nullptr) take_ready_locked(out);
-    lock.unlock();
-    if (out.size() != before) room_.notify_all();
-  }
-
- private:
-  void take_ready_locked(std::vector<Outcome>& out) {
-    if (thread_failure_ != nullptr) std::rethrow_exception(thread_failure_);
-    // Taking every ready outcome at once spares a wake-up per file.
-    while (next_taken_ < files_.size()) {
-      std::optional<Outcome>& slot = slots_[next_taken_ % window_];
-      if (!slot.has_value()) break;
-      out.push_back(std::move(*slot));
-      slot.reset();
-      ++next_taken_;
-    }
-  }
-
-  void work() {
-    for (;;) {
-      std::size_t index = 0;
-      fs::path file;
-      {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] {
-          return stopping_ || (walk_done_ && next_claimed_ >= files_.size()) ||
-                 (next_claimed_ < files_.size() && next_claimed_ < next_taken_ + window_);
-        });
-        if (stopping_ || next_claimed_ >= files_.size()) return;
-        index = next_claimed_++;
-        // The thread takes the path over and frees it, not the pool's end.
-        file = std::move(files_[index]);
-      }
-      const std::uintmax_t bytes = bytes_to_read(file);
-      {
-        std::unique_lock lock(mutex_);
-        budget_.wait(lock, [&] {
-          return stopping_ || bytes_in_flight_ == 0 ||
-                 bytes_in_flight_ + bytes <= MAX_BYTES_IN_FLIGHT;
-        });
-        if (stopping_) return;
-        bytes_in_flight_ += bytes;
-      }
-      std::optional<Outcome> outcome;
-      std::exception_ptr failure;
-      try {
-        outcome = analyze_one(steps_, file, root_);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      bool wanted = false;
-      {
-        std::lock_guard lock(mutex_);
-        if (failure != nullptr) {
-          if (thread_failure_ == nullptr) thread_failure_ = failure;
-        } else {
-          slots_[index % window_] = std::move(outcome);
-        }
-        // The taker waits only for the next file in order.
-        wanted = failure != nullptr || index == next_taken_;
-        bytes_in_flight_ -= bytes;
-      }
-      if (bytes != 0) budget_.notify_all();
-      if (wanted) ready_.notify_one();
-    }
-  }
-
-  void stop_and_join() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    room_.notify_all();
-    budget_.notify_all();
-    for (std::thread& thread : threads_) {
-      if (thread.joinable()) thread.join();
-    }
-  }
-
-  const ScanSteps& steps_;
-  const fs::path& root_;
-  const std::size_t window_;
-
-  std::mutex mutex_;
-  std::condition_variable room_;    // a file may be claimed, or the pool stops
-  std::condition_variable ready_;   // an outcome arrived, or a thread failed
-  std::condition_variable budget_;  // bytes in flight went down, or the pool stops
-  std::deque<fs::path> files_;      // in walk order, as the walk finds them
-  bool walk_done_ = false;
-  std::vector<std::optional<Outcome>> slots_;
-  std::size_t next_claimed_ = 0;
-  std::size_t next_taken_ = 0;
-  std::uintmax_t bytes_in_flight_ = 0;  // sizes of the files being analysed
-  bool stopping_ = false;
-  std::exception_ptr thread_failure_;
-  std::vector<std::thread> threads_;
-};
-
 // Thrown inside a scan that its stop flag ends; run_scan posts `stopped`.
 struct ScanStopped {};
 
@@ -333,12 +155,13 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
   // while the walk goes on; what it finishes during the walk waits in
   // `early` and is kept, with its progress, once the walk is complete.
   const unsigned wanted_threads = scan_thread_count(jobs);
-  std::optional<AnalysisPool> pool;
+  const auto analyze = [&](const fs::path& file) { return analyze_one(steps, file, root); };
+  std::optional<FilePool<Outcome>> pool;
   std::vector<Outcome> early;
   std::size_t fed = 0;
   std::vector<fs::path> files = steps.walk(root, [&](const fs::path& file, std::size_t count) {
     if (wanted_threads > 1) {
-      if (!pool) pool.emplace(steps, root, wanted_threads);
+      if (!pool) pool.emplace(analyze, wanted_threads);
       pool->add(file);
       ++fed;
       if (count % 64 == 0) pool->take_ready(early);  // room for the threads
@@ -377,7 +200,7 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
     }
   } else {
     // A stop leaves the pool, whose threads finish the files they hold.
-    if (!pool) pool.emplace(steps, root, wanted_threads);
+    if (!pool) pool.emplace(analyze, wanted_threads);
     // A walk tells of its files as it finds them; one that did not is taken
     // from the list it returned.
     for (std::size_t i = fed; i < files.size(); ++i) pool->add(files[i]);
@@ -446,14 +269,18 @@ Record scan_summary(const fs::path& root, std::int64_t found, const List& record
   return summary_record(root, found, counts, duplicate_stats);
 }
 
+void ensure_listable(const fs::path& folder) {
+  std::error_code error;
+  fs::directory_iterator probe(folder, error);
+  if (error) throw fs::filesystem_error("cannot open folder", folder, error);
+}
+
 ScanSteps library_scan_steps() {
   ScanSteps steps;
   steps.walk = [](const fs::path& root, const WalkFound& found) {
     // The walk passes over folders it cannot list; the scanned folder itself
     // must be listable, or the scan would report nothing found as a success.
-    std::error_code error;
-    fs::directory_iterator probe(root, error);
-    if (error) throw fs::filesystem_error("cannot open folder", root, error);
+    ensure_listable(root);
     std::vector<fs::path> files;
     local_style_library::StyleFileWalk walk = local_style_library::_iter_style_files(root);
     while (std::optional<fs::path> file = walk.next()) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/logic/file_pool.h"
 #include "app/logic/worker_messages.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/value.h"
@@ -58,15 +59,9 @@ struct ScanSteps {
   std::function<Record(const std::filesystem::path&, const std::filesystem::path&)> analyze;
 };
 
-// Analysed records that may wait for their turn in walk order, per analysis
-// thread. Enough that one slow file (a thread the system set aside, a large
-// file) rarely stops the others; at a few kilobytes a record, little memory.
-inline constexpr std::size_t PENDING_PER_THREAD = 32;
-
-// The most bytes of file content that the analysis threads hold at once (each
-// file is read whole): four files of the largest size that is read. A larger
-// file waits until no other is being analysed.
-inline constexpr std::uintmax_t MAX_BYTES_IN_FLIGHT = 4 * local_style_library::MAX_STYLE_BYTES;
+// Throws std::filesystem::filesystem_error "cannot open folder" when `folder`
+// cannot be listed.
+void ensure_listable(const std::filesystem::path& folder);
 
 // The library's walk (_iter_style_files) and analysis (analyze_style_file).
 // The walk throws std::filesystem::filesystem_error when the folder itself
