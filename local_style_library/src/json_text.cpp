@@ -599,12 +599,37 @@ void write_json_text(const Value& value, const JsonLayout& layout, const JsonSin
   writer.flush();
 }
 
-struct JsonObjectStream::State {
-  State(const JsonLayout& layout, const JsonSink& sink)
+namespace {
+
+// What a stream writes into: its layout, its sink and the writer that fills
+// it, kept together while the stream lives.
+struct StreamOut {
+  StreamOut(const JsonLayout& layout, const JsonSink& sink)
       : layout(layout), sink(sink), writer(layout, &this->sink) {}
+
+  // Closes the outermost container: `empty` when nothing went into it, else
+  // `close` on a line of its own; then the layout's final line end, and
+  // everything still held goes to the sink.
+  void finish(bool any, std::string_view empty, char close) {
+    if (!any) {
+      writer.out += empty;
+    } else {
+      writer.line(0);
+      writer.out += close;
+    }
+    if (layout.final_line_feed) writer.out += layout.line_end == LineEnd::crlf ? "\r\n" : "\n";
+    writer.flush();
+  }
+
   JsonLayout layout;
   JsonSink sink;
   Writer writer;
+};
+
+}  // namespace
+
+struct JsonObjectStream::State : StreamOut {
+  using StreamOut::StreamOut;
   std::size_t members = 0;
   bool in_list = false;
   std::size_t items = 0;
@@ -653,18 +678,27 @@ void JsonObjectStream::item(const Value& value) {
 
 void JsonObjectStream::finish() {
   state_->close_list();
-  Writer& writer = state_->writer;
-  if (state_->members == 0) {
-    writer.out += "{}";
-  } else {
-    writer.line(0);
-    writer.out += '}';
-  }
-  if (state_->layout.final_line_feed) {
-    writer.out += state_->layout.line_end == LineEnd::crlf ? "\r\n" : "\n";
-  }
-  writer.flush();
+  state_->finish(state_->members != 0, "{}", '}');
 }
+
+struct JsonListStream::State : StreamOut {
+  using StreamOut::StreamOut;
+  std::size_t items = 0;
+};
+
+JsonListStream::JsonListStream(const JsonLayout& layout, const JsonSink& sink)
+    : state_(std::make_unique<State>(layout, sink)) {}
+
+JsonListStream::~JsonListStream() = default;
+
+void JsonListStream::item(const Value& value) {
+  Writer& writer = state_->writer;
+  writer.out += state_->items++ == 0 ? '[' : ',';
+  writer.line(1);
+  writer.write(value, 1);
+}
+
+void JsonListStream::finish() { state_->finish(state_->items != 0, "[]", ']'); }
 
 Value parse_json(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {

@@ -75,6 +75,21 @@ TEST(Conventions, TextsOfTheNumberAndJsonRules) {
   }
 }
 
+// A list written item by item is the text of the whole list, in every layout.
+TEST(Conventions, AListStreamWritesTheTextOfTheWholeList) {
+  const Value nested(Object{{"a", List{1, Value::object()}}, {"b", "x"}});
+  const List lists[] = {{}, {Value(1)}, {nested, Value::list(), nested}};
+  for (const JsonLayout layout : {JsonLayout{}, JsonLayout{LineEnd::crlf, true}}) {
+    for (const List& list : lists) {
+      std::string streamed;
+      JsonListStream stream(layout, [&](std::string_view piece) { streamed += piece; });
+      for (const Value& item : list) stream.item(item);
+      stream.finish();
+      EXPECT_EQ(streamed, to_json_text(Value(list), layout));
+    }
+  }
+}
+
 TEST(Conventions, RecordsKeepInsertionOrder) {
   Value record = Value::object();
   record["a"] = 1;

@@ -61,6 +61,28 @@ class JsonObjectStream {
   std::unique_ptr<State> state_;
 };
 
+// One JSON list written item by item to a sink, in the layout of
+// to_json_text: for lists too large to hold whole. The sink gets pieces of
+// about 1 MiB; what it throws passes to the caller. One thread at a time.
+class JsonListStream {
+ public:
+  JsonListStream(const JsonLayout& layout, const JsonSink& sink);
+  JsonListStream(const JsonListStream&) = delete;
+  JsonListStream& operator=(const JsonListStream&) = delete;
+  ~JsonListStream();
+
+  // The next item, whole.
+  void item(const Value& value);
+  // The closing bracket ([] for a list without items) and, as the layout
+  // says, a final line end; everything not yet handed to the sink goes there
+  // now.
+  void finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The line end of text files on this platform (CR LF on Windows).
 LineEnd platform_line_end();
 
