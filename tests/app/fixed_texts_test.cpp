@@ -21,6 +21,8 @@
 #include "app/logic/compare.h"
 #include "app/logic/report.h"
 #include "app/logic/scan_job.h"
+#include "app/logic/section_report.h"
+#include "fixtures/section_styles.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
@@ -229,6 +231,25 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
   fixtures::write_file(temp / "no events.sty",
                        StyleBuilder().track(TrackBuilder().end_of_track()).build());
   const Value no_events = local_style_library::analyze_style_file(temp / "no events.sty");
+
+  // The section report of a badly cut style, of one whose notes come before
+  // its first marker, and of one without markers.
+  const auto section_report = [](const Bytes& bytes) {
+    return section_audit_record(
+        "/x.sty", local_style_library::audit_sections(std::span<const std::uint8_t>(bytes)), "en");
+  };
+  const Value cut_sections = section_report(fixtures::badly_cut_style());
+  const Value early_notes = section_report(
+      StyleBuilder()
+          .track(TrackBuilder().note_on(0, 0, 60, 90).marker(480, "Main A").end_of_track(1920))
+          .build());
+  const Value unmarked =
+      section_report(StyleBuilder().track(TrackBuilder().end_of_track()).build());
+  Texts section_problems;
+  for (const Value* report : {&early_notes, &cut_sections, &unmarked}) {
+    for (const Value& problem : report->find("problems")->as_list())
+      section_problems.emplace_back(problem.text_or("problem"));
+  }
 
   const std::vector<Pinned> table = {
       // the library's rejection messages
@@ -627,6 +648,27 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
        true},
       {"compared style", {"path", "relation", "matches"}, keys_of(compared(complete)), true},
       {"compared file that failed", {"path", "relation", "error"}, keys_of(compared(broken)), true},
+      {"section report of a style",
+       {"path", "ticks_per_quarter", "sections", "problems"},
+       keys_of(cut_sections),
+       true},
+      {"a section of the report",
+       {"section", "marker", "start_tick", "end_tick", "bars", "time_signature", "notes",
+        "channels"},
+       keys_of(cut_sections.find("sections")->as_list().at(0)),
+       true},
+      {"a problem of the report",
+       {"section", "problem", "text"},
+       keys_of(cut_sections.find("problems")->as_list().at(0)),
+       true},
+      {"section report of a file that failed",
+       {"path", "error"},
+       keys_of(section_failure_record("/x.sty", "kapot")),
+       true},
+      {"the problems of the section report",
+       {"notes_before_first", "empty", "partial_bar", "marked_twice", "short", "partial_bar",
+        "empty", "no_markers"},
+       section_problems},
       {"built-in style hiding a local one",
        {"sha256", "duplicate_sources", "duplicate_count"},
        keys_of(merged.at(0)),

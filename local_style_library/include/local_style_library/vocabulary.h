@@ -154,6 +154,16 @@ inline constexpr std::string_view NEW = "new";
 inline constexpr std::string_view MISSING_FROM_FOLDER = "missing_from_folder";
 inline constexpr std::string_view RELATION = "relation";
 inline constexpr std::string_view MATCHES = "matches";
+// section report (pelmora-scan sections --json)
+inline constexpr std::string_view SECTIONS = "sections";
+inline constexpr std::string_view SECTION = "section";
+inline constexpr std::string_view MARKER = "marker";
+inline constexpr std::string_view START_TICK = "start_tick";
+inline constexpr std::string_view END_TICK = "end_tick";
+inline constexpr std::string_view NOTES = "notes";
+inline constexpr std::string_view PROBLEMS = "problems";
+inline constexpr std::string_view PROBLEM = "problem";
+inline constexpr std::string_view TEXT = "text";
 }  // namespace key
 
 // The keys of a style record as analyze_style_file makes it, in their order:
@@ -299,6 +309,15 @@ inline constexpr std::string_view OTHER_KEYS[] = {
     key::MISSING_FROM_FOLDER,
     key::RELATION,
     key::MATCHES,
+    key::SECTIONS,
+    key::SECTION,
+    key::MARKER,
+    key::START_TICK,
+    key::END_TICK,
+    key::NOTES,
+    key::PROBLEMS,
+    key::PROBLEM,
+    key::TEXT,
 };
 }  // namespace detail
 
