@@ -1,7 +1,8 @@
 // The subcommands of pelmora-scan. Each takes the arguments after its name,
 // writes its output to standard output and its messages to standard error,
 // and returns the exit status: 0 on success, 1 when the work failed in part or
-// whole, 2 for a usage error, 3 when scan --fail-on finds what it names.
+// whole, 2 for a usage error, 3 when scan or sections --fail-on finds
+// what it names.
 #pragma once
 
 #include <span>
@@ -28,6 +29,8 @@ int run_clean(std::span<const std::string_view> args);
 int run_verify(std::span<const std::string_view> args);
 // compare FOLDER --with OTHER ...: the styles of a folder by their relation to another's.
 int run_compare(std::span<const std::string_view> args);
+// sections FILE|FOLDER ...: what each section of a style holds, and what looks cut badly.
+int run_sections(std::span<const std::string_view> args);
 
 // The whole program on its arguments (without the program's name) as UTF-8
 // texts: prepares the output, runs the command, flushes standard output and

@@ -29,6 +29,7 @@ constexpr Command COMMANDS[] = {
     {"clean", run_clean, "clean FOLDER DEST_PARENT ..."},
     {"verify", run_verify, "verify LIBRARY_FOLDER ..."},
     {"compare", run_compare, "compare FOLDER --with OTHER ..."},
+    {"sections", run_sections, "sections FILE|FOLDER ..."},
 };
 
 void print_help() {
@@ -49,12 +50,12 @@ void print_help() {
       "\n"
       "Run 'pelmora-scan COMMAND --help' for the options of a command.\n"
       "Options take their value as --OPTION VALUE or --OPTION=VALUE; after -- every\n"
-      "argument is an operand. scan, clean, verify and compare speak the language of\n"
-      "--language CODE (" +
+      "argument is an operand. scan, clean, verify, compare and sections speak the\n"
+      "language of --language CODE (" +
       language_codes(", the default") +
       ").\n"
       "Exit status: 0 on success, 1 when the work failed, 2 for a usage error,\n"
-      "3 when scan --fail-on finds what it names.\n";
+      "3 when scan or sections --fail-on finds what it names.\n";
   std::fputs(text.c_str(), stdout);
 }
 

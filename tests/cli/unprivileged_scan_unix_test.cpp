@@ -117,6 +117,8 @@ TEST_F(UnprivilegedScan, UnreadableFolderFailsEveryCommandAndTheIndexStays) {
       {"scan", (base / "lib").string(), "--language", "en"},
       {"clean", (base / "lib").string(), (base / "out").string()},
       {"index", "scan", (base / "lib").string(), "--index", index.string()},
+      {"sections", (base / "lib").string()},
+      {"sections", (base / "lib").string(), "--json", (base / "out/sections.json").string()},
   };
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(args[0] + " " + args[1] + (args.size() > 3 ? " " + args[3] : ""));
