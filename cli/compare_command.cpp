@@ -114,12 +114,6 @@ std::string resolved_text(const fs::path& path) {
   return lsl::path_text(error ? path : resolved);
 }
 
-std::string padded(std::string_view text, std::int64_t width) {
-  std::string out(text);
-  out.append(static_cast<std::size_t>(std::max<std::int64_t>(width - text_width(text), 0)), ' ');
-  return out;
-}
-
 std::string relation_text(std::string_view kind, std::string_view language) {
   return tr(language, "relation_" + std::string(kind));
 }

@@ -45,6 +45,12 @@ std::int64_t text_width(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
 }
 
+std::string padded(std::string_view text, std::int64_t width) {
+  std::string out(text);
+  out.append(static_cast<std::size_t>(std::max<std::int64_t>(width - text_width(text), 0)), ' ');
+  return out;
+}
+
 std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text, int columns,
                           std::string_view widest) {
   const std::int64_t room = std::max(columns, 1) - 1;

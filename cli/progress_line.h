@@ -57,4 +57,8 @@ std::string progress_text(std::int64_t done, std::int64_t total, std::string_vie
 // count them.
 std::int64_t text_width(std::string_view text);
 
+// `text` followed by the spaces that make it `width` characters wide (none
+// when it is that wide already): a cell of the command line's tables.
+std::string padded(std::string_view text, std::int64_t width);
+
 }  // namespace pelmora_cli

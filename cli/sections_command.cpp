@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/logic/catalogue.h"
-#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/logic/section_job.h"
 #include "app/logic/section_report.h"
@@ -97,12 +95,6 @@ SectionsOptions sections_options(ParsedArguments& parsed) {
   }
   if (options.inputs.empty()) parsed.report(problem("usage_sections_needs_input"));
   return options;
-}
-
-std::string padded(std::string_view text, std::int64_t width) {
-  std::string out(text);
-  out.append(static_cast<std::size_t>(std::max<std::int64_t>(width - text_width(text), 0)), ' ');
-  return out;
 }
 
 // Rows of cells as columns two spaces apart, the last cell unpadded.
