@@ -8,8 +8,9 @@
 #  1. Hot cache, one hyperfine run over FILES generated files: the scan on all
 #     cores and with --jobs 1, sha256sum and openssl dgst -sha256 over the
 #     same style files, jdupes -r over the tree (a reference: it reads only
-#     files of equal size), and mido (python3-mido) parsing 1 in MIDO_SHARE
-#     files, scaled up to all of them.
+#     files of equal size), mido (python3-mido) parsing 1 in MIDO_SHARE
+#     files, scaled up to all of them, and `pelmora-scan sections` on all
+#     cores.
 #  2. Hot cache, PAIRS paired runs of the all-core scan and --jobs 1, the
 #     order alternating from pair to pair; the speed-up is the median of the
 #     pairs' ratios.
@@ -20,7 +21,8 @@
 #  4. bench/parse_bench (PARSE_REPS repetitions, interleaved, the quickest
 #     of each): the analysis in memory and analyze_style_file against OpenSSL
 #     SHA-256 over the bytes the analysis hashes (the file plus its normalised
-#     event stream), for the realistic 40 KB style and the 30 MB file.
+#     event stream), and the section audit, for the realistic 40 KB style and
+#     the 30 MB file.
 #  5. Cold cache (COLD_RUNS runs each, medians, caches dropped before each):
 #     cat of every file, jdupes -r and the all-core scan. COLD=all drops the
 #     whole page cache with dentries and inodes (/proc/sys/vm/drop_caches,
@@ -48,11 +50,13 @@
 #    analyze_style_file at least 0.7 (step 4); the 30 MB file no slower than
 #    before: at least PARSE_30MB_BEFORE of OpenSSL's speed (the parser before
 #    the 40 KB work measured 0.97-0.98 on a 15-core EPYC; 0.95 leaves room
-#    for the noise of repeated runs);
+#    for the noise of repeated runs); the section audit of the 40 KB style at
+#    most the time of its analysis (step 4);
 #  - heap per record at most 2 KB (step 3); scan and window peaks under 400 MB
 #    with 100,000 files (step 7);
 #  - cold cache: the scan no slower than cat (step 5); throttled: the scan
 #    within 10 % of cat, reading at the device's speed (step 6);
+#  - sections of the folder no slower than its all-core scan (step 1);
 #  - and, as before: --jobs 1 faster than sha256sum, at least 300 x faster
 #    than mido. jdupes -r is printed beside the all-core scan as a reference
 #    ("ref"): it reads only the files that share a size with another.
@@ -196,6 +200,7 @@ hyperfine --style basic --runs "$runs" --ignore-failure --export-json "$work/tim
   -n "openssl dgst -sha256" "xargs -0 openssl dgst -sha256 <'$work/styles' >/dev/null" \
   -n "jdupes -r" "jdupes -r -q '$dir' >/dev/null" \
   -n "mido (1/$mido_share of the files)" "'$python' '$work/mido_parse.py' '$work/mido-list' '$work/mido-out'" \
+  -n "pelmora-scan sections ($cores jobs)" "'$scan' sections '$dir' >/dev/null 2>&1" \
   >"$work/hyperfine.log"
 echo "mido on $mido_count files: $(cat "$work/mido-out")"
 "$python" - "$work/times.json" "$cores" "$mido_share" "$count" "$mido_count" >"$work/hot" <<'EOF'
@@ -204,7 +209,7 @@ results = json.load(open(sys.argv[1]))["results"]
 cores, share, count, mido_count = (int(v) for v in sys.argv[2:6])
 median = {r["command"]: r["median"] for r in results}
 names = list(median)
-scan_all, scan_one, sha256sum, openssl, jdupes, mido = (median[n] for n in names)
+scan_all, scan_one, sha256sum, openssl, jdupes, mido, sections_all = (median[n] for n in names)
 mido_scaled = mido * count / mido_count
 def gap(measured, target, at_most):
     g = target - measured if at_most else measured - target
@@ -218,6 +223,7 @@ print(f"VERDICT {int(scan_one <= 3 * openssl)} --jobs 1 at most 3 x openssl dgst
 print(f"VERDICT {int(scan_one < sha256sum)} --jobs 1 faster than sha256sum: {scan_one:.3f} s vs {sha256sum:.3f} s; {gap(scan_one, sha256sum, True)}")
 # jdupes reads only the files that share a size with another: a reference, not a target.
 print(f"VERDICT ref all cores beside jdupes -r: {scan_all:.3f} s vs {jdupes:.3f} s ({scan_all / jdupes:.2f} x)")
+print(f"VERDICT {int(sections_all <= scan_all)} sections of the folder no slower than its scan, all cores: {sections_all:.3f} s vs {scan_all:.3f} s; {gap(sections_all, scan_all, True)}")
 print(f"VERDICT {int(mido_scaled >= 300 * scan_all)} at least 300 x faster than mido (scaled from 1/{share} of the files): {mido_scaled / scan_all:.0f} x; {gap(mido_scaled / scan_all, 300, False)}")
 EOF
 grep -v '^VERDICT' "$work/hot"
@@ -271,7 +277,7 @@ printf '  medians: scan %.3f s, after the last file %.4f s = %.2f %%, heap %s by
 # ---- 4. parse_bench ----
 echo
 echo "== 4. bench/parse_bench ($parse_reps repetitions, interleaved, the quickest of each)"
-"$parse_bench" --benchmark_filter='BM_(Analysis|AnalyzeStyleFile|OpenSslSha256)/' \
+"$parse_bench" --benchmark_filter='BM_(Analysis|AnalyzeStyleFile|AuditSections|OpenSslSha256)/' \
   --benchmark_repetitions="$parse_reps" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/parse.json" 2>/dev/null
 "$python" - "$work/parse.json" "$parse_30mb_before" >"$work/parse" <<'EOF'
@@ -285,13 +291,15 @@ def gap(measured, target, at_most):
 def ratio(name, size):
     return fastest[f"BM_OpenSslSha256/{size}"] / fastest[f"{name}/{size}"]
 print(f"{'benchmark':<28}{'40 KB us':>12}{'/ openssl':>12}{'30 MB ms':>12}{'/ openssl':>12}")
-for name in ("BM_OpenSslSha256", "BM_Analysis", "BM_AnalyzeStyleFile"):
+for name in ("BM_OpenSslSha256", "BM_Analysis", "BM_AnalyzeStyleFile", "BM_AuditSections"):
     print(f"{name:<28}{fastest[name + '/0']:>12.1f}{ratio(name, 0):>12.2f}"
           f"{fastest[name + '/1'] / 1000:>12.2f}{ratio(name, 1):>12.2f}")
 print("(speed as a share of OpenSSL's over the bytes the analysis hashes)")
 a0, f0, a1 = ratio("BM_Analysis", 0), ratio("BM_AnalyzeStyleFile", 0), ratio("BM_Analysis", 1)
 print(f"VERDICT {int(a0 >= 0.8)} 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed: {a0:.2f}; {gap(a0, 0.8, False)}")
 print(f"VERDICT {int(f0 >= 0.7)} 40 KB style: analyze_style_file at least 0.7 of OpenSSL's speed: {f0:.2f}; {gap(f0, 0.7, False)}")
+audit, analysis = fastest["BM_AuditSections/0"], fastest["BM_Analysis/0"]
+print(f"VERDICT {int(audit <= analysis)} 40 KB style: section audit at most the time of the analysis: {audit:.1f} us vs {analysis:.1f} us; {gap(audit, analysis, True)}")
 print(f"VERDICT {int(a1 >= before)} 30 MB file: analysis no slower than before ({before:.2f} of OpenSSL's speed): {a1:.2f}; {gap(a1, before, False)}")
 EOF
 grep -v '^VERDICT' "$work/parse"

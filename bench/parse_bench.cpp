@@ -1,6 +1,7 @@
 // The parser and the whole analysis of one file (file SHA-256 plus parse,
 // whose event stream is hashed too) against plain OpenSSL SHA-256 over the
-// bytes that must be hashed: the file bytes plus the normalised stream bytes.
+// bytes that must be hashed: the file bytes plus the normalised stream bytes;
+// and the section audit of the same bytes.
 // The counter `hashed` holds that byte count; bytes_per_second is over it.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "local_style_library/section_audit.h"
 #include "local_style_library/style_analysis.h"
 #include "parser.h"
 #include "sha256.h"
@@ -154,6 +156,19 @@ void BM_AnalyzeStyleFile(benchmark::State& state) {
   set_counters(state, bytes, hashed);
 }
 
+// The section audit of the same bytes: the parser's walk keeping markers,
+// time signatures and notes instead of hashing, then the spans. It must take
+// at most the time of BM_Analysis.
+void BM_AuditSections(benchmark::State& state) {
+  const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
+  const std::size_t hashed = hashed_bytes(bytes);
+  for (auto _ : state) {
+    SectionAudit audit = audit_sections(std::span<const std::uint8_t>(bytes));
+    benchmark::DoNotOptimize(audit);
+  }
+  set_counters(state, bytes, hashed);
+}
+
 // Plain OpenSSL SHA-256 over as many bytes as the analysis must hash.
 void BM_OpenSslSha256(benchmark::State& state) {
   const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
@@ -185,6 +200,11 @@ BENCHMARK(BM_Analysis)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_AnalyzeStyleFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_AuditSections)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
