@@ -1,8 +1,6 @@
 // Composition root of the window program: one StyleScannerApp, then its event
 // loop. No command-line arguments are read.
-#include <cstdio>
-#include <cstdlib>
-
+#include "app/platform/program_end.h"
 #include "app/window/style_scanner_app.h"
 
 int main() {
@@ -10,7 +8,5 @@ int main() {
   // waiting for a worker thread that may still run or tearing down anything
   // such a worker might still touch.
   auto* app = new app_window::StyleScannerApp();
-  const int code = app->run();
-  std::fflush(nullptr);
-  std::_Exit(code);
+  app_logic::platform::end_program_now(app->run());
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/platform/program_end.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
@@ -44,8 +45,7 @@ constexpr int FILES = 3000;
     });
     code = app.run();
   }
-  std::fflush(nullptr);
-  std::_Exit(code);
+  app_logic::platform::end_program_now(code);
 }
 
 }  // namespace
@@ -70,7 +70,9 @@ class CloseDuringScanTest : public QObject {
       environment.insert(CHILD_ROOT, QString::fromStdString(tree.path().string()));
       environment.insert("QT_QPA_PLATFORM", "offscreen");
       child.setProcessEnvironment(environment);
-      child.start(QCoreApplication::applicationFilePath(), {});
+      // Text mode: the child's lines end in "\n" on every platform.
+      child.start(QCoreApplication::applicationFilePath(), {},
+                  QIODevice::ReadWrite | QIODevice::Text);
       QVERIFY(child.waitForStarted(10000));
       // A bound for a hung child, not a timing assertion: the child needs well
       // under a second.
