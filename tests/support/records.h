@@ -4,6 +4,7 @@
 // copy. Records of real files come from the analysis of fixture files instead.
 #pragma once
 
+#include <concepts>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -61,6 +62,16 @@ inline Record style_record(const std::filesystem::path& path,
   record.append(key::DUPLICATE_COUNT, 0);
   record.append(key::VARIANT_COUNT, 0);
   return Value(std::move(record));
+}
+
+// The same for a path written as UTF-8 text ("/usb/Styles/\u00c4rger.sty"),
+// read as the window and the reports read such a text. (On Windows a narrow
+// string turned straight into a path is read in the C library's code page,
+// not as UTF-8: "\u00c4rger.sty" would become "\u00c3\u0084rger.sty".)
+template <typename Text>
+requires std::convertible_to<const Text&, std::string_view>
+inline Record style_record(const Text& path, std::string_view quality_status = status::COMPLETE) {
+  return style_record(local_style_library::path_from_text(std::string_view(path)), quality_status);
 }
 
 // `record` with `key` set to `value`.

@@ -20,6 +20,7 @@
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/paths.h"
 #include "support/files.h"
 #include "window/results_window.h"
 
@@ -144,6 +145,17 @@ class CleanLibraryWindowTest : public QObject, private ResultsWindow {
   void folderDialogStartsBesideTheScannedFolder_data() {
     QTest::addColumn<QString>("scan_root");
     QTest::addColumn<QString>("start");
+    if (local_style_library::platform_path_rule() == local_style_library::PathRule::windows) {
+      QTest::newRow("a folder starts in its parent") << "E:\\Styles\\Pop"
+                                                     << "E:\\Styles";
+      QTest::newRow("a trailing separator changes nothing") << "E:\\Styles\\Pop\\"
+                                                            << "E:\\Styles";
+      QTest::newRow("the other separator too") << "E:/Styles/Pop"
+                                               << "E:\\Styles";
+      QTest::newRow("a drive's root starts in itself") << "E:\\"
+                                                       << "E:\\";
+      return;
+    }
     QTest::newRow("a folder starts in its parent") << "/music/styles"
                                                    << "/music";
     QTest::newRow("a trailing separator changes nothing") << "/music/styles/"

@@ -26,11 +26,13 @@
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
 #include "app/logic/table_columns.h"
+#include "app/platform/file_manager.h"
 #include "app/window/activity_bar.h"
 #include "app/window/dialogs.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
+#include "local_style_library/paths.h"
 #include "window/window_test_helpers.h"
 
 using app_window::RecordingDialogs;
@@ -339,18 +341,22 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("row_path");  // "" for no selected row
     QTest::addColumn<QString>("shown");
     const QString dir = QDir::tempPath() + "/pelmora_open_test";
+    // A folder found from a record's path is written with the platform's
+    // separator; the scan root is shown as the folder dialog gave it.
+    const QString shown_dir = QDir::toNativeSeparators(dir);
     QTest::newRow("no row selected shows the scan root") << QString() << "/scan/root";
-    QTest::newRow("existing file shows its folder") << dir + "/style.sty" << dir;
-    QTest::newRow("existing folder shows itself") << dir << dir;
+    QTest::newRow("existing file shows its folder") << dir + "/style.sty" << shown_dir;
+    QTest::newRow("existing folder shows itself") << dir << shown_dir;
     QTest::newRow("deleted file shows the scan root") << dir + "/gone.sty"
                                                       << "/scan/root";
   }
   void openShowsTheSelectedRowsFolder() {
     QFETCH(QString, row_path);
     QFETCH(QString, shown);
-    const std::filesystem::path dir = QDir::tempPath().toStdString() + "/pelmora_open_test";
+    const std::filesystem::path dir =
+        local_style_library::path_from_text(QDir::tempPath().toStdString() + "/pelmora_open_test");
     std::filesystem::create_directories(dir);
-    QFile style(QString::fromStdString((dir / "style.sty").string()));
+    QFile style(qstring(local_style_library::path_text(dir / "style.sty")));
     QVERIFY(style.open(QIODevice::WriteOnly));
     style.close();
     std::vector<std::pair<std::string, std::string>> started;
@@ -368,7 +374,8 @@ class MainWindowTest : public QObject {
     }
     QTest::mouseClick(widget<QPushButton>("open_button"), Qt::LeftButton);
     QCOMPARE(started.size(), std::size_t(1));
-    QCOMPARE(started[0].first, std::string("xdg-open"));
+    QCOMPARE(started[0].first, std::string(app_logic::platform::file_manager_program(
+                                   app_logic::platform::current_platform())));
     QCOMPARE(qstring(started[0].second), shown);
     QVERIFY(dialogs_->calls.empty());
     std::filesystem::remove_all(dir);
@@ -593,7 +600,7 @@ class MainWindowTest : public QObject {
     const std::string name = "asset_lookup_probe.txt";
     QCOMPARE(app_window::asset_path(name), dir / name);  // none exists: the second place
     std::filesystem::create_directories(dir / "app");
-    QFile file(QString::fromStdString((dir / "app" / name).string()));
+    QFile file(qstring(local_style_library::path_text(dir / "app" / name)));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QCOMPARE(app_window::asset_path(name), dir / "app" / name);

@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,6 +26,7 @@
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
 #include "fixtures/style_builder.h"
+#include "local_style_library/paths.h"
 #include "support/temp_folder.h"
 #include "window/window_test_helpers.h"
 
@@ -261,6 +263,32 @@ class ScanViewTest : public QObject {
     widget<QLineEdit>("search_entry")->setText("pop");
     QVERIFY(widget<QTableView>("tree")->selectionModel()->selectedRows().isEmpty());
     QVERIFY(widget<QLabel>("detail_label")->text().contains("Ontbrekende onderdelen"));
+  }
+
+  // Names in any script, from the walk to the table, the details and the
+  // folder label: on Windows through the file system's UTF-16.
+  void namesInAnyScriptShowAsTheyAre() {
+    using local_style_library::path_from_text;
+    using local_style_library::path_text;
+    const fs::path folder = tree_->folder / path_from_text("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1");
+    fixtures::write_file(folder / path_from_text("\u00c4rger Walzer.sty"),
+                         fixtures::make_style({}));
+    fixtures::write_file(folder / path_from_text("\u0421\u0430\u043c\u0431\u0430.sty"),
+                         fixtures::make_style({}));
+    dialogs_->folder_answers.push_back(path_text(folder));
+    QTest::mouseClick(widget<QPushButton>("choose_button"), Qt::LeftButton);
+    QCOMPARE(widget<QLabel>("folder_label")->text(), qstring(path_text(folder)));
+    QTest::mouseClick(widget<QPushButton>("scan_button"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
+    QCOMPARE(model()->rowCount(), 2);
+    const QString greek = QString("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1") + QDir::separator();
+    QCOMPARE(cell(0, column("name")), QString("\u00c4rger Walzer.sty"));
+    QVERIFY2(cell(0, column("path")).endsWith(greek + "\u00c4rger Walzer.sty"),
+             qPrintable(cell(0, column("path"))));
+    QCOMPARE(cell(1, column("name")), QString("\u0421\u0430\u043c\u0431\u0430.sty"));
+    QVERIFY(detail_of_row(0).startsWith(cell(0, column("path"))));
+    widget<QLineEdit>("search_entry")->setText("\u00e4RGER");
+    QCOMPARE(model()->rowCount(), 1);
   }
 
   void languageSwitchAfterAScan() {

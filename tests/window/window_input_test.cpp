@@ -211,7 +211,9 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QTest::keyClick(tree(), Qt::Key_Enter);
     QVERIFY(shown_files_.empty());
     QCOMPARE(started.size(), std::size_t(1));
-    QCOMPARE(qstring(started[0]), qstring("xdg-open " + source_.string()));
+    const std::string_view file_manager =
+        app_logic::platform::file_manager_program(app_logic::platform::current_platform());
+    QCOMPARE(qstring(started[0]), qstring(std::string(file_manager) + " " + source_.string()));
   }
 
   void theRowMenuCopiesThePath() {
@@ -236,10 +238,15 @@ class WindowInputTest : public QObject, private ResultsWindow {
   // The program's own ShowFile: a launch that fails hands over to the next.
   void launchesFallBackToTheNextOne() {
     const fs::path marker = base_ / "shown";
+    // Two commands of the platform's shell: one that fails, one that leaves a mark.
+    const bool windows =
+        app_logic::platform::current_platform() == app_logic::platform::Platform::windows;
+    const Launch fails =
+        windows ? Launch{"cmd", {"/c", "exit", "3"}} : Launch{"sh", {"-c", "exit 3"}};
+    const Launch marks = windows ? Launch{"cmd", {"/c", "type", "nul", ">", marker.string()}}
+                                 : Launch{"sh", {"-c", "touch '" + marker.string() + "'"}};
     std::string failure;
-    app_window::run_launches({{"/nonexistent/file-manager", {}},
-                              {"sh", {"-c", "exit 3"}},
-                              {"sh", {"-c", "touch '" + marker.string() + "'"}}},
+    app_window::run_launches({{"/nonexistent/file-manager", {}}, fails, marks},
                              [&](const std::string& text) { failure = text; });
     QTRY_VERIFY(fs::exists(marker));
     QVERIFY(failure.empty());
