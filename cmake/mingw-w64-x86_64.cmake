@@ -1,7 +1,7 @@
 # Cross build for Windows x64 with Debian's mingw-w64 (the posix thread model,
-# whose std::thread and std::mutex the scan's worker pool needs). Programs are
-# linked statically, so a .exe runs without the compiler's runtime DLLs; ctest
-# runs them under wine.
+# whose std::thread and std::mutex the scan's worker pool needs). How programs
+# take the compiler's runtime is the project's choice (pelmora_qt_program in
+# the top CMakeLists); ctest runs them under wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -16,5 +16,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

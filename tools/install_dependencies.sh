@@ -9,6 +9,9 @@ packages=(
   nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest gettext
   g++-mingw-w64-x86-64-posix wine wine64
+  # Qt for Windows from Debian's source (tools/build_windows_qt.sh): the host
+  # tools, dpkg-source; the window's installer, and the fonts wine shows it in.
+  qt6-base-dev-tools dpkg-dev nsis fonts-dejavu-core unzip
   clang libclang-rt-14-dev
   hyperfine jdupes python3-mido e2fsprogs
   util-linux xauth xvfb

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite, also
-# those of the Windows build under wine; then runs the whole suite again in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, fuzzes each fuzz
-# target for a short while and fuzzes the whole program (random trees scanned
-# by the sanitizer build).
+# those of the Windows build under wine, and tests the Windows release there;
+# then runs the whole suite again in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, fuzzes each fuzz target for a short while and
+# fuzzes the whole program (random trees scanned by the sanitizer build).
 # FUZZ_SECONDS (default 30) sets the time per fuzz target and
 # WHOLE_PROGRAM_SECONDS (default 60) that of the whole program; 0 skips either.
 set -euo pipefail
@@ -14,7 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
-# The library, the app core and pelmora-scan built for Windows, their suites under wine.
+# Everything built for Windows, against Qt for Windows built once from Debian's
+# source (cached in ~/.cache/pelmora), every suite under wine (the window's
+# among them), then the window's zip and installer made and tested there.
 JOBS="$jobs" tools/build_windows.sh --test
 
 # Every suite under the sanitizers: the first report stops the test that made it.
