@@ -11,6 +11,8 @@
 #   tools/build_windows.sh --package     make only the release: the command
 #                                        line's zip, the window's zip and its
 #                                        installer (no test suites built)
+#   tools/build_windows.sh --screenshots render the window as a player sees
+#                                        it (build-windows/screenshots)
 #
 # The suites run under wine in a prefix of their own (build-windows/wine),
 # made on first use, with one wineserver kept up for the whole run.
@@ -20,12 +22,14 @@ source tools/wine_prefix.sh
 
 run_tests=0
 make_package=0
+screenshots=0
 for arg in "$@"; do
   case "$arg" in
     --test) run_tests=1 ;;
     --package) make_package=1 ;;
+    --screenshots) screenshots=1 ;;
     -h | --help)
-      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -63,7 +67,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build/bin" \
   -DPELMORA_BUILD_WINDOW=ON -DPELMORA_BUILD_BENCHMARKS=OFF \
   -DPELMORA_LINUX_BUILD_DIR="$linux_build" -DPELMORA_ICON_FILE="$icon"
-if [ "$make_package" -eq 1 ] && [ "$run_tests" -eq 0 ]; then
+if [ "$make_package" -eq 1 ] && [ "$run_tests" -eq 0 ] && [ "$screenshots" -eq 0 ]; then
   cmake --build "$build" -j "$jobs" --target pelmora-scan pelmora-style-scanner
 else
   cmake --build "$build" -j "$jobs"
@@ -87,4 +91,8 @@ fi
 
 if [ "$run_tests" -eq 1 ]; then
   tests/windows/test_packages.sh "$build"
+fi
+
+if [ "$screenshots" -eq 1 ]; then
+  tools/windows_screenshots.sh "$build"
 fi

@@ -13,15 +13,21 @@
 // the size of the states after it, whose files then end in _WIDTHxHEIGHT:
 //   window-screenshot OUT nl,en size=1366x705,start
 // writes window_nl_start_1366x705.png and window_en_start_1366x705.png.
-// Files are named window_LANG_STATE.png otherwise.
+// "size=screen" shows the window of the states after it maximised, as the
+// program opens it, and takes the picture of the whole screen, as a user sees
+// it (files ending in _screen). Files are named window_LANG_STATE.png
+// otherwise. The window is drawn offscreen unless QT_QPA_PLATFORM names
+// another platform.
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QScreen>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -162,6 +168,8 @@ bool scan(WindowProbe& app, const QString& folder) {
 }
 
 constexpr QSize DEFAULT_SIZE(1500, 900);
+// The size that "size=screen" stands for: the window maximised on its screen.
+constexpr QSize SCREEN_SIZE(-1, -1);
 
 // "1366x705" as a size; an invalid size for anything else.
 QSize parse_size(const QString& text) {
@@ -182,28 +190,30 @@ int main(int argc, char** argv) {
                  "[[size=WIDTHxHEIGHT,]STATE,...]\n");
     return 2;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const QString out_dir = QString::fromLocal8Bit(argv[1]);
+  // Qt's arguments, not argv: on Windows argv holds only what the ANSI code
+  // page can spell, and a folder named in any other script would be lost.
+  const QStringList arguments = QApplication::arguments();
+  const QString out_dir = arguments[1];
   QStringList languages;
-  if (argc > 2) {
-    languages = QString::fromLocal8Bit(argv[2]).split(',', Qt::SkipEmptyParts);
+  if (arguments.size() > 2) {
+    languages = arguments[2].split(',', Qt::SkipEmptyParts);
   } else {
     for (const auto& entry : app_logic::catalogue::LANGUAGE_NAMES) {
       languages << app_window::qstring(entry.code);
     }
   }
-  const QStringList states = argc > 3
-                                 ? QString::fromLocal8Bit(argv[3]).split(',', Qt::SkipEmptyParts)
-                                 : QStringList{"start", "busy"};
+  const QStringList states = arguments.size() > 3 ? arguments[3].split(',', Qt::SkipEmptyParts)
+                                                  : QStringList{"start", "busy"};
   QDir().mkpath(out_dir);
   int failures = 0;
   for (const QString& language : languages) {
     QSize size = DEFAULT_SIZE;
     for (const QString& state : states) {
       if (state.startsWith("size=")) {
-        size = parse_size(state.mid(5));
-        if (!size.isValid()) {
+        size = state == "size=screen" ? SCREEN_SIZE : parse_size(state.mid(5));
+        if (!size.isValid() && size != SCREEN_SIZE) {
           std::fprintf(stderr, "not a size: %s\n", qPrintable(state));
           return 2;
         }
@@ -211,9 +221,12 @@ int main(int argc, char** argv) {
       }
       StyleScannerApp window(std::make_unique<app_window::RecordingDialogs>());
       WindowProbe app(window);
-      app.main_window()->setWindowState(Qt::WindowNoState);
-      // "minimum" is the start state at the window's minimum size.
-      app.main_window()->resize(state == "minimum" ? app.main_window()->minimumSize() : size);
+      const bool whole_screen = size == SCREEN_SIZE && state != "minimum";
+      if (!whole_screen) {
+        app.main_window()->setWindowState(Qt::WindowNoState);
+        // "minimum" is the start state at the window's minimum size.
+        app.main_window()->resize(state == "minimum" ? app.main_window()->minimumSize() : size);
+      }
       choose_language(app, language);
       if (state == "busy") {
         enter_busy(app);
@@ -251,10 +264,24 @@ int main(int argc, char** argv) {
       }
       QString name =
           QString("window_%1_%2").arg(language, state.startsWith("scan=") ? "scan" : state);
-      if (size != DEFAULT_SIZE && state != "minimum")
+      if (whole_screen) {
+        name += "_screen";
+      } else if (size != DEFAULT_SIZE && state != "minimum") {
         name += QString("_%1x%2").arg(size.width()).arg(size.height());
+      }
       const QString file = QDir(out_dir).filePath(name + ".png");
-      const bool saved = app.main_window()->grab().save(file);
+      if (whole_screen) {
+        // The window manager places and draws the window some time after it
+        // is shown: it is waited for before the screen is taken.
+        if (!QTest::qWaitForWindowExposed(app.main_window()))
+          std::fprintf(stderr, "window not shown\n");
+        // The pointer out of the way, on the title bar, where it lights up nothing.
+        QCursor::setPos(app.main_window()->screen()->geometry().topLeft());
+        QTest::qWait(500);
+      }
+      const bool saved =
+          (whole_screen ? app.main_window()->screen()->grabWindow(0) : app.main_window()->grab())
+              .save(file);
       // The pointer leaves the heading, which the next window would show hovered.
       if (state == "sorted") QTest::mouseMove(app.main_window(), QPoint(1, 1));
       if (!saved) {
