@@ -143,6 +143,14 @@ const std::set<std::string> ADDED_KEYS = {
     "sections_counts",
     "sections_input_missing",
     "usage_sections_needs_input",
+    // failed output, memory running out, a report over an input, the index
+    // lock's wait and names that a FAT stick cannot hold
+    "output_failed",
+    "out_of_memory",
+    "usage_same_report",
+    "report_over_input",
+    "lock_waiting",
+    "fat_unsafe_names",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
