@@ -13,6 +13,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 
@@ -81,7 +82,7 @@ int run_analyze(std::span<const std::string_view> args) {
     return usage_error(COMMAND, *error);
   }
   if (options.help) {
-    std::fputs(HELP, stdout);
+    write_text(stdout, HELP);
     return EXIT_OK;
   }
 
@@ -107,7 +108,7 @@ int run_analyze(std::span<const std::string_view> args) {
 
   const std::string text =
       lsl::to_json_text(lsl::Value(std::move(results)), {lsl::platform_line_end(), true});
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  write_text(stdout, text);
   return any_failed ? EXIT_FAILED : EXIT_OK;
 }
 

@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "progress_line.h"
 #include "scan_progress.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -48,7 +49,7 @@ constexpr CommandOption CLEAN_OPTIONS[] = {
 int run_clean(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, CLEAN_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(usage_with_languages(CLEAN_USAGE).c_str(), stdout);
+    write_text(stdout, usage_with_languages(CLEAN_USAGE));
     return EXIT_OK;
   }
   std::string mode(app_logic::clean_mode::DEFAULT);
@@ -61,6 +62,7 @@ int run_clean(std::span<const std::string_view> args) {
   if (parsed.operands.size() < 2) parsed.report(problem("usage_clean_needs_folders"));
   if (parsed.operands.size() > 2) parsed.report(problem("usage_clean_too_many"));
   const std::string& language = parsed.language;
+  set_output_language(language);
   if (parsed.problem) return usage_error_in("clean", language, (*parsed.problem)(language));
 
   for (const std::string_view folder : parsed.operands)
@@ -101,7 +103,8 @@ int run_clean(std::span<const std::string_view> args) {
   });
   line.finish();
   if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
-  std::fputs((app_logic::copy_result_text(language, "copy_done", *result) + "\n").c_str(), stdout);
+  (*result)[key::PATH] = shown_name(result->text_or(key::PATH), stdout);
+  write_text(stdout, app_logic::copy_result_text(language, "copy_done", *result) + "\n");
   // Styles that could not be copied make the work fail in part.
   return result->int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
 }

@@ -24,6 +24,7 @@
 #include "progress_line.h"
 #include "report_files.h"
 #include "scan_progress.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -128,13 +129,13 @@ std::string table_text(const lsl::Record& comparison, std::string_view language)
                             tr(language, "compare_first_match")}};
   for (const lsl::Value& style : comparison.find(key::STYLES)->as_list()) {
     Row row{relation_text(style.text_or(key::RELATION), language),
-            std::string(style.text_or(key::PATH)),
+            shown_name(style.text_or(key::PATH), stdout),
             {}};
     if (const lsl::Value* matches = style.find(key::MATCHES);
         matches && !matches->as_list().empty())
-      row.match = std::string(matches->as_list().front().as_string());
+      row.match = shown_name(matches->as_list().front().as_string(), stdout);
     if (style.text_or(key::RELATION) == relation::FAILED)
-      row.match = std::string(style.text_or(key::ERROR_MESSAGE));
+      row.match = shown_name(style.text_or(key::ERROR_MESSAGE), stdout);
     rows.push_back(std::move(row));
   }
   std::int64_t relation_width = 0, path_width = 0;
@@ -166,7 +167,7 @@ std::string table_text(const lsl::Record& comparison, std::string_view language)
 int run_compare(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, COMPARE_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(usage_with_languages(COMPARE_USAGE).c_str(), stdout);
+    write_text(stdout, usage_with_languages(COMPARE_USAGE));
     return EXIT_OK;
   }
   unsigned jobs = 0;
@@ -179,6 +180,7 @@ int run_compare(std::span<const std::string_view> args) {
   const std::optional<std::string_view> with = parsed.last("--with");
   if (!with) parsed.report(problem("usage_compare_with"));
   const std::string& language = parsed.language;
+  set_output_language(language);
   if (parsed.problem) return usage_error_in("compare", language, (*parsed.problem)(language));
   const std::string_view folder = parsed.operands.front();
   const std::string json_file(parsed.last("--json").value_or(""));
@@ -211,8 +213,8 @@ int run_compare(std::span<const std::string_view> args) {
   const lsl::Record comparison = app_logic::compare_collections(
       *scanned.records, other_styles, resolved_text(root), resolved_text(other));
   if (json_file != STANDARD_OUTPUT) {
-    std::fputs(table_text(comparison, language).c_str(), stdout);
-    std::fflush(stdout);
+    write_text(stdout, table_text(comparison, language));
+    flush_text(stdout);
   }
   if (json_file.empty()) return EXIT_OK;
   return write_report(

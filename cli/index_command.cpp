@@ -18,6 +18,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/vocabulary.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -52,7 +53,7 @@ constexpr const char* HELP =
 
 void print_json(const lsl::Value& value) {
   const std::string text = lsl::to_json_text(value, {lsl::platform_line_end(), true});
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  write_text(stdout, text);
 }
 
 int failure(std::string_view message) {
@@ -60,9 +61,9 @@ int failure(std::string_view message) {
   text += ' ';
   text += COMMAND;
   text += ": ";
-  text += message;
+  text += shown_name(message, stderr);
   text += '\n';
-  std::fputs(text.c_str(), stderr);
+  write_text(stderr, text);
   return EXIT_FAILED;
 }
 
@@ -167,7 +168,7 @@ int run_index(std::span<const std::string_view> args) {
     return usage_error(COMMAND, "a subcommand is needed: scan, summary, searchable or merge");
   const std::string_view name = args[0];
   if (name == "--help" || name == "-h") {
-    std::fputs(HELP, stdout);
+    write_text(stdout, HELP);
     return EXIT_OK;
   }
   if (name != "scan" && name != "summary" && name != "searchable" && name != "merge") {

@@ -3,14 +3,19 @@
 // dispatches; main itself, which reads the arguments, is per OS
 // (platform/entry_*.cpp).
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/catalogue.h"
 #include "arguments.h"
 #include "commands.h"
+#include "messages.h"
 #include "platform/output.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 
@@ -56,7 +61,7 @@ void print_help() {
       ").\n"
       "Exit status: 0 on success, 1 when the work failed, 2 for a usage error,\n"
       "3 when scan or sections --fail-on finds what it names.\n";
-  std::fputs(text.c_str(), stdout);
+  write_text(stdout, text);
 }
 
 }  // namespace
@@ -68,14 +73,14 @@ int usage_error(std::string_view command, std::string_view message) {
     text += command;
   }
   text += ": ";
-  text += message;
+  text += shown_name(message, stderr);
   text += "\nTry 'pelmora-scan ";
   if (!command.empty()) {
     text += command;
     text += ' ';
   }
   text += "--help' for more information.\n";
-  std::fputs(text.c_str(), stderr);
+  write_text(stderr, text);
   return EXIT_USAGE;
 }
 
@@ -87,7 +92,7 @@ int run_main(std::span<const std::string_view> args) {
     return EXIT_OK;
   }
   if (first == "--version") {
-    std::fputs((std::string(PROGRAM) + " " + app_logic::APP_VERSION + "\n").c_str(), stdout);
+    write_text(stdout, std::string(PROGRAM) + " " + app_logic::APP_VERSION + "\n");
     return EXIT_OK;
   }
   for (const Command& command : COMMANDS) {
@@ -98,10 +103,21 @@ int run_main(std::span<const std::string_view> args) {
 }
 
 int run_program(std::span<const std::string_view> args) {
+  guard_standard_streams();
   platform::prepare_output();
-  const int status = run_main(args);
-  if (std::fflush(stdout) != 0 && status == EXIT_OK) return EXIT_FAILED;
-  return status;
+  int status = EXIT_FAILED;
+  // Whatever a command did not catch itself, memory running out included,
+  // ends it with a message and status 1, never with an abort.
+  try {
+    status = run_main(args);
+  } catch (const std::bad_alloc&) {
+    warn(app_logic::catalogue::tr(output_language(), "out_of_memory"));
+  } catch (const std::exception& e) {
+    warn(e.what());
+  } catch (...) {
+    warn("unknown failure");
+  }
+  return finish_output(status);
 }
 
 }  // namespace pelmora_cli

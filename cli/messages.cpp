@@ -8,6 +8,7 @@
 #include "app/logic/catalogue.h"
 #include "commands.h"
 #include "local_style_library/paths.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 
@@ -16,9 +17,9 @@ using app_logic::catalogue::tr;
 void warn(std::string_view text) {
   std::string line(PROGRAM);
   line += ": ";
-  line += text;
+  line += shown_name(text, stderr);
   line += '\n';
-  std::fputs(line.c_str(), stderr);
+  write_text(stderr, line);
 }
 
 int fail(std::string_view text) {
@@ -32,9 +33,9 @@ int fail_with_error(std::string_view language, std::string_view message) {
 
 int usage_error_in(std::string_view command, std::string_view language, std::string_view message) {
   const std::string program = std::string(PROGRAM) + " " + std::string(command);
-  const std::string text = program + ": " + std::string(message) + "\n" +
+  const std::string text = program + ": " + shown_name(message, stderr) + "\n" +
                            tr(language, "usage_hint", {{"command", program}}) + "\n";
-  std::fputs(text.c_str(), stderr);
+  write_text(stderr, text);
   return EXIT_USAGE;
 }
 

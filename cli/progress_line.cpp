@@ -7,6 +7,7 @@
 
 #include "app/logic/catalogue.h"
 #include "platform/output.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -77,8 +78,8 @@ void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view 
   const auto now = std::chrono::steady_clock::now();
   if (drawn_ && !urgent && now - last_draw_ < REDRAW_INTERVAL) return;
   const std::string line = "\r\033[K" + progress_text(done, total, text, terminal_width(), widest);
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+  write_text(stderr, line);
+  flush_text(stderr);
   drawn_ = true;
   last_draw_ = now;
 }
@@ -94,8 +95,8 @@ void ProgressLine::draw_count(std::int64_t done, std::int64_t total, std::string
 
 void ProgressLine::finish() {
   if (!live_ || !drawn_) return;
-  std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
+  write_text(stderr, "\r\033[K");
+  flush_text(stderr);
   drawn_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
 #include "messages.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 
@@ -40,16 +41,12 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
                  std::FILE* messages) {
   try {
     if (file == STANDARD_OUTPUT) {
-      produce([](std::string_view piece) {
-        if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size())
-          throw std::runtime_error("standard output: " + std::string(std::strerror(errno)));
-      });
-      if (std::fflush(stdout) != 0)
-        throw std::runtime_error("standard output: " + std::string(std::strerror(errno)));
+      produce([](std::string_view piece) { write_text(stdout, piece); });
+      flush_text(stdout);
       return EXIT_OK;
     }
     app_logic::write_file_stream(local_style_library::path_from_text(file), produce);
-    std::fputs((tr(language, "saved", {{"path", file}}) + "\n").c_str(), messages);
+    write_text(messages, tr(language, "saved", {{"path", shown_name(file, messages)}}) + "\n");
     return EXIT_OK;
   } catch (const std::exception& e) {
     warn(tr(language, "save_error", {{"error", e.what()}}));

@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "report_files.h"
 #include "scan_progress.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -105,18 +106,20 @@ ScanOptions scan_options(ParsedArguments& parsed) {
   return options;
 }
 
-// The rows of the filter `kind`, one "status<TAB>path<TAB>reason" line each.
+// The rows of the filter `kind`, one "status<TAB>path<TAB>reason" line each,
+// names as they are to be written to `stream`.
 std::string list_lines(const local_style_library::List& records, std::string_view kind,
-                       std::string_view language) {
+                       std::string_view language, std::FILE* stream) {
   std::string text;
   for (const local_style_library::Record& record : records) {
     if (!app_logic::record_matches(record, kind, {})) continue;
     text += app_logic::status_and_advice(record, language).status;
     text += '\t';
-    text += record.text_or(key::PATH);
+    text += shown_name(record.text_or(key::PATH), stream);
     text += '\t';
-    text += app_logic::is_error_record(record) ? std::string(record.text_or(key::ERROR_MESSAGE))
-                                               : app_logic::reasons_line(record, language);
+    text += app_logic::is_error_record(record)
+                ? shown_name(record.text_or(key::ERROR_MESSAGE), stream)
+                : app_logic::reasons_line(record, language);
     text += '\n';
   }
   return text;
@@ -133,11 +136,12 @@ bool filter_shows_any(const local_style_library::List& records, std::string_view
 int run_scan(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, SCAN_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(usage_with_languages(SCAN_USAGE).c_str(), stdout);
+    write_text(stdout, usage_with_languages(SCAN_USAGE));
     return EXIT_OK;
   }
   const ScanOptions options = scan_options(parsed);
   const std::string& language = parsed.language;
+  set_output_language(language);
   if (parsed.problem) return usage_error_in("scan", language, (*parsed.problem)(language));
 
   if (std::optional<std::string> problem = folder_problem(options.folder, language))
@@ -156,9 +160,10 @@ int run_scan(std::span<const std::string_view> args) {
   std::FILE* text =
       options.json_file == STANDARD_OUTPUT || options.csv_file == STANDARD_OUTPUT ? stderr : stdout;
   std::string lines = summary_text(result.done->summary, language);
-  if (!options.list.empty()) lines += list_lines(result.done->records, options.list, language);
-  std::fputs(lines.c_str(), text);
-  std::fflush(text);
+  if (!options.list.empty())
+    lines += list_lines(result.done->records, options.list, language, text);
+  write_text(text, lines);
+  flush_text(text);
   const int written = write_reports(*result.done, options.folder, options.json_file,
                                     options.csv_file, language, text);
   const local_style_library::List& records = result.done->records;

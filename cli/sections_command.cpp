@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "progress_line.h"
 #include "report_files.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -230,8 +231,8 @@ Counts run_audit(const SectionsOptions& options, const std::vector<fs::path>& in
                                       : file_table(outcome, language);
         if (!piece.empty()) {
           line.finish();
-          std::fputs(piece.c_str(), text);
-          std::fflush(text);
+          write_text(text, piece);
+          flush_text(text);
         }
         if (json != nullptr) {
           const std::string path = lsl::path_text(outcome.path);
@@ -248,8 +249,8 @@ Counts run_audit(const SectionsOptions& options, const std::vector<fs::path>& in
                                        {"with_problems", counts.with_problems},
                                        {"failed", counts.failed}}) +
                                    "\n";
-    std::fputs(count_line.c_str(), text);
-    std::fflush(text);
+    write_text(text, count_line);
+    flush_text(text);
   }
   return counts;
 }
@@ -259,11 +260,12 @@ Counts run_audit(const SectionsOptions& options, const std::vector<fs::path>& in
 int run_sections(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, SECTIONS_OPTIONS);
   if (parsed.help && !parsed.problem) {
-    std::fputs(usage_with_languages(SECTIONS_USAGE).c_str(), stdout);
+    write_text(stdout, usage_with_languages(SECTIONS_USAGE));
     return EXIT_OK;
   }
   const SectionsOptions options = sections_options(parsed);
   const std::string& language = parsed.language;
+  set_output_language(language);
   if (parsed.problem) return usage_error_in("sections", language, (*parsed.problem)(language));
 
   // Every input and the JSON's path are checked before any file is read, so

@@ -22,6 +22,7 @@
 #include "local_style_library/vocabulary.h"
 #include "messages.h"
 #include "progress_line.h"
+#include "text_output.h"
 
 namespace pelmora_cli {
 namespace {
@@ -95,11 +96,12 @@ std::optional<std::string> place_in_library(std::string_view copied_to,
 int run_verify(std::span<const std::string_view> args) {
   ParsedArguments parsed = parse_arguments(args, {});
   if (parsed.help && !parsed.problem) {
-    std::fputs(usage_with_languages(VERIFY_USAGE).c_str(), stdout);
+    write_text(stdout, usage_with_languages(VERIFY_USAGE));
     return EXIT_OK;
   }
   if (parsed.operands.size() != 1) parsed.report(problem("usage_verify_folder"));
   const std::string& language = parsed.language;
+  set_output_language(language);
   if (parsed.problem) return usage_error_in("verify", language, (*parsed.problem)(language));
   const std::string_view given = parsed.operands.front();
   if (std::optional<std::string> problem = folder_problem(given, language)) return fail(*problem);
@@ -122,7 +124,7 @@ int run_verify(std::span<const std::string_view> args) {
   std::string out;
   const lsl::Value* stopped = manifest.record.find(key::STOPPED);
   const bool was_stopped = stopped != nullptr && stopped->is_bool() && stopped->as_bool();
-  if (was_stopped) out += "stopped\t" + std::string(given) + "\n";
+  if (was_stopped) out += "stopped\t" + shown_name(given, stdout) + "\n";
 
   std::int64_t missing = 0, changed = 0, extra = 0;
   std::unordered_set<std::string> named;  // root_key of each place in the library
@@ -155,7 +157,7 @@ int run_verify(std::span<const std::string_view> args) {
       }
     }
     if (!problem.empty())
-      out += std::string(problem) + "\t" + (place ? *place : std::string(copied_to)) + "\n";
+      out += std::string(problem) + "\t" + shown_name(place ? *place : copied_to, stdout) + "\n";
     ++done;
     line.draw_count(done, total, language, "verify_checking", done == total);
   }
@@ -167,7 +169,7 @@ int run_verify(std::span<const std::string_view> args) {
       const std::optional<std::string> place =
           lsl::relative_inside(lsl::path_text(*file), library_text, rule);
       if (place && named.contains(lsl::root_key(*place, rule))) continue;
-      out += "extra\t" + (place ? *place : lsl::path_text(*file)) + "\n";
+      out += "extra\t" + shown_name(place ? *place : lsl::path_text(*file), stdout) + "\n";
       ++extra;
     }
   } catch (const std::exception& e) {
@@ -179,7 +181,7 @@ int run_verify(std::span<const std::string_view> args) {
   out += tr(language, "verify_counts",
             {{"checked", total}, {"missing", missing}, {"changed", changed}, {"extra", extra}}) +
          "\n";
-  std::fputs(out.c_str(), stdout);
+  write_text(stdout, out);
   return was_stopped || missing + changed + extra > 0 ? EXIT_FAILED : EXIT_OK;
 }
 

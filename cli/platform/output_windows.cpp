@@ -6,7 +6,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "output.h"
 
@@ -33,5 +35,19 @@ int terminal_columns() {
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
+
+bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+// The C runtime gives a closed standard stream no descriptor: writes to it
+// fail already, and nothing opened later takes its place.
+void guard_standard_streams() {}
+
+// The C runtime reports a pipe without a reader as EPIPE, or EINVAL where it
+// passes ERROR_NO_DATA on.
+bool is_broken_pipe(int error) {
+  return error == EPIPE || (error == EINVAL && ::GetLastError() == ERROR_NO_DATA);
+}
+
+void end_as_broken_pipe() { std::_Exit(141); }
 
 }  // namespace pelmora_cli::platform

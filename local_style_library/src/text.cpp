@@ -166,4 +166,36 @@ std::string valid_utf8_text(std::string_view text) {
   return out;
 }
 
+std::string terminal_safe_text(std::string_view text, bool backslash_is_separator) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  const auto escape = [&](std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += HEX[byte >> 4];
+      out += HEX[byte & 0xF];
+    }
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, pos);
+    const std::string_view sequence = text.substr(pos, length == 0 ? 1 : length);
+    const auto lead = static_cast<unsigned char>(sequence.front());
+    // C0 and DEL are one byte; C1 (U+0080 to U+009F) is 0xC2 and 0x80 to 0x9F.
+    const bool control =
+        length == 0 || lead < 0x20 || lead == 0x7F ||
+        (length == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F);
+    if (control) {
+      escape(out, sequence);
+    } else if (lead == '\\' && !backslash_is_separator) {
+      out += "\\\\";
+    } else {
+      out += sequence;
+    }
+    pos += sequence.size();
+  }
+  return out;
+}
+
 }  // namespace local_style_library

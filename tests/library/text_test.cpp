@@ -86,5 +86,32 @@ TEST(ValidUtf8Text, ReplacesEachByteOutsideAWellFormedSequence) {
   }
 }
 
+TEST(TerminalSafeText, EscapesWhatATerminalWouldObey) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool backslash_is_separator;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"printable text and letters kept", "Caf\xC3\xA9 Pop.sty", false, "Caf\xC3\xA9 Pop.sty"},
+      {"escape sequences",
+       "a\x1b[2J\x1b]0;X\x07"
+       "b",
+       false, "a\\x1b[2J\\x1b]0;X\\x07b"},
+      {"a NUL and a line feed", std::string("a\0b\n", 4), false, "a\\x00b\\x0a"},
+      {"DEL", "a\x7F", false, "a\\x7f"},
+      {"C1 controls, each UTF-8 byte", "\xC2\x85\xC2\x9B", false, "\\xc2\\x85\\xc2\\x9b"},
+      {"the first character past C1 kept", "\xC2\xA0", false, "\xC2\xA0"},
+      {"a byte of no UTF-8 sequence", "Caf\xE9", false, "Caf\\xe9"},
+      {"a backslash in a POSIX name", "a\\x1b", false, "a\\\\x1b"},
+      {"the Windows separator kept", "C:\\Styles\\a.sty", true, "C:\\Styles\\a.sty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(terminal_safe_text(c.input, c.backslash_is_separator), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace local_style_library

@@ -28,4 +28,12 @@ std::string_view unicode_version();
 // JSON writer does: for names of files that are not UTF-8 in texts that must be.
 std::string valid_utf8_text(std::string_view text);
 
+// `text` as a terminal may show it without taking any of it for a command:
+// every C0 control, DEL and C1 control (U+0080 to U+009F), and every byte
+// that belongs to no well-formed UTF-8 sequence, is written as "\xHH" for
+// each of its bytes (ESC as "\x1b", U+0085 as "\xc2\x85"), and a backslash,
+// unless it is the path separator, as "\\", so that the escapes cannot be
+// mistaken for a name's own text. Everything else stays as it is.
+std::string terminal_safe_text(std::string_view text, bool backslash_is_separator);
+
 }  // namespace local_style_library

@@ -1,0 +1,76 @@
+// Checked output by length, and names safe for a terminal.
+#include "text_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "app/logic/catalogue.h"
+#include "commands.h"
+#include "local_style_library/paths.h"
+#include "local_style_library/text.h"
+#include "platform/output.h"
+
+namespace pelmora_cli {
+namespace {
+
+std::string chosen_language = "en";
+// The first error of each stream (0: none so far).
+int out_error = 0;
+int err_error = 0;
+
+int& error_of(std::FILE* stream) { return stream == stderr ? err_error : out_error; }
+
+void note_failure(std::FILE* stream) {
+  const int error = errno != 0 ? errno : EIO;
+  if (platform::is_broken_pipe(error)) platform::end_as_broken_pipe();
+  int& kept = error_of(stream);
+  if (kept == 0) kept = error;
+}
+
+}  // namespace
+
+void write_text(std::FILE* stream, std::string_view text) {
+  if (text.empty()) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() || std::ferror(stream))
+    note_failure(stream);
+}
+
+void flush_text(std::FILE* stream) {
+  errno = 0;
+  if (std::fflush(stream) != 0) note_failure(stream);
+}
+
+std::string shown_name(std::string_view name, std::FILE* stream) {
+  if (!platform::is_terminal(stream)) return std::string(name);
+  return local_style_library::terminal_safe_text(
+      name, local_style_library::platform_path_rule() == local_style_library::PathRule::windows);
+}
+
+void set_output_language(std::string_view language) { chosen_language = std::string(language); }
+
+std::string_view output_language() { return chosen_language; }
+
+void guard_standard_streams() { platform::guard_standard_streams(); }
+
+int finish_output(int status) {
+  for (std::FILE* stream : {stdout, stderr}) {
+    flush_text(stream);
+    if (std::ferror(stream) && error_of(stream) == 0) error_of(stream) = EIO;
+  }
+  if (out_error == 0 && err_error == 0) return status;
+  if (out_error != 0 && err_error == 0) {
+    const std::string message =
+        std::string(PROGRAM) + ": " +
+        app_logic::catalogue::tr(chosen_language, "output_failed",
+                                 {{"error", std::string(std::strerror(out_error))}}) +
+        "\n";
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fflush(stderr);
+  }
+  return EXIT_FAILED;
+}
+
+}  // namespace pelmora_cli

@@ -1,0 +1,103 @@
+// Runs a program with standard output on a chosen file, or closed, or with
+// its output read by a reader that stops early, for the tests of how the
+// command line takes output that does not arrive. POSIX only: included by
+// *_unix_test.cpp files.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+
+namespace fixtures {
+
+// Runs `program` with `args`, standard output opened on `stdout_path` for
+// writing, or closed when it is empty; standard error is collected in `err`.
+// `status` is the exit status, or 128 + the signal that ended the child.
+inline ProcessResult run_with_stdout(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     const std::string& stdout_path) {
+  const TempFolder capture("redirect");
+  const std::string err_path = (capture / "err").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0) ::_exit(127);
+    ::dup2(err, 2);
+    ::close(err);
+    if (stdout_path.empty()) {
+      ::close(1);
+    } else {
+      const int out = ::open(stdout_path.c_str(), O_WRONLY);
+      if (out < 0) ::_exit(127);
+      ::dup2(out, 1);
+      ::close(out);
+    }
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ProcessResult result;
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child) {
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.err = read_file(err_path);
+  return result;
+}
+
+// Runs `program` with `args` writing into a pipe whose reader reads
+// `read_bytes` and closes it; SIGPIPE ignored in the child when
+// `ignore_sigpipe` (as a parent that ignores it passes on). `status` as in
+// run_with_stdout.
+inline ProcessResult run_into_short_reader(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           std::size_t read_bytes, bool ignore_sigpipe) {
+  const TempFolder capture("redirect");
+  const std::string err_path = (capture / "err").string();
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (ignore_sigpipe) std::signal(SIGPIPE, SIG_IGN);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0) ::_exit(127);
+    ::dup2(err, 2);
+    ::dup2(pipe_ends[1], 1);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  ProcessResult result;
+  std::string buffer(read_bytes, '\0');
+  std::size_t got = 0;
+  while (got < read_bytes) {
+    const ssize_t n = ::read(pipe_ends[0], buffer.data() + got, read_bytes - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  result.out = buffer.substr(0, got);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child) {
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.err = read_file(err_path);
+  return result;
+}
+
+}  // namespace fixtures
