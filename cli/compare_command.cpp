@@ -57,6 +57,7 @@ constexpr std::string_view COMPARE_USAGE =
     "                   \"relation\", \"matches\": [paths in OTHER]} or {\"path\",\n"
     "                   \"relation\": \"failed\", \"error\"}], \"missing_from_folder\":\n"
     "                   [paths in OTHER]}\n"
+    "                   FILE never goes inside FOLDER or OTHER, nor over OTHER\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
     "  --jobs N         analyse N files at once (default: one per core)\n"
@@ -191,13 +192,17 @@ int run_compare(std::span<const std::string_view> args) {
   std::error_code error;
   const fs::file_status other_status = fs::status(other, error);
   if (!fs::exists(other_status)) return fail(tr(language, "other_missing", {{"path", *with}}));
-  if (check_report_paths(root, {json_file}, language) != EXIT_OK) return EXIT_FAILED;
+  app_logic::ReportInputs inputs{{root}, {}};
+  (fs::is_directory(other_status) ? inputs.folders : inputs.files).push_back(other);
+  if (check_report_paths(inputs, {json_file}, language) != EXIT_OK) return EXIT_FAILED;
 
-  // OTHER first: an index that cannot be read costs no scan.
+  // OTHER first: an index that cannot be read costs no scan. A file whose
+  // styles are no style records (a comparison, a report) is no index.
   lsl::List other_styles;
   if (!fs::is_directory(other_status)) {
     std::optional<lsl::Record> index = lsl::read_index_file(other);
-    if (!index) return fail(tr(language, "index_unreadable", {{"path", *with}}));
+    if (!index || !lsl::holds_only_style_records(*index))
+      return fail(tr(language, "index_unreadable", {{"path", *with}}));
     for (lsl::Value& style : (*index)[key::STYLES].as_list())
       if (!style.text_or(key::SHA256).empty()) other_styles.push_back(std::move(style));
   }

@@ -138,6 +138,8 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
   if (name == "scan") {
     lsl::ScanFolderOptions options;
     options.reuse_unchanged = parsed->reuse;
+    // A comparison or a report written over the index is no index to carry along.
+    options.refuse_foreign_entries = true;
     print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
                                 lsl::path_from_text(*parsed->index), options));
   } else if (name == "summary" || name == "searchable") {

@@ -23,18 +23,26 @@ namespace pelmora_cli {
 
 using app_logic::catalogue::tr;
 
-int check_report_paths(const std::filesystem::path& root,
+int check_report_paths(const app_logic::ReportInputs& inputs,
                        std::initializer_list<std::string_view> files, std::string_view language) {
   int status = EXIT_OK;
   for (const std::string_view file : files) {
-    if (file.empty() || file == STANDARD_OUTPUT ||
-        !app_logic::is_forbidden_report_path(local_style_library::path_from_text(file), root)) {
-      continue;
-    }
-    warn(std::string(file) + ": " + tr(language, "report_inside_source"));
+    if (file.empty() || file == STANDARD_OUTPUT) continue;
+    const app_logic::ReportRefusal refusal =
+        app_logic::report_refusal(local_style_library::path_from_text(file), inputs);
+    if (refusal == app_logic::ReportRefusal::none) continue;
+    warn(std::string(file) + ": " +
+         tr(language, refusal == app_logic::ReportRefusal::over_input ? "report_over_input"
+                                                                      : "report_inside_source"));
     status = EXIT_FAILED;
   }
   return status;
+}
+
+bool same_report_file(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty() || a == STANDARD_OUTPUT || b == STANDARD_OUTPUT) return false;
+  return app_logic::is_same_file_path(local_style_library::path_from_text(a),
+                                      local_style_library::path_from_text(b));
 }
 
 int write_report(std::string_view file, const ReportProducer& produce, std::string_view language,

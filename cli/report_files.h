@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/logic/file_output.h"
+#include "app/logic/report_path.h"
 #include "app/logic/worker_messages.h"
 
 namespace pelmora_cli {
@@ -18,14 +19,18 @@ namespace pelmora_cli {
 inline constexpr std::string_view STANDARD_OUTPUT = "-";
 
 // Checks, before the scan, every report path in `files` (an empty name: no
-// report; "-": standard output) against the folder `root` that is to be
-// scanned: no report goes inside it or over a style file
-// (is_forbidden_report_path). Writes "pelmora-scan: FILE: TEXT" on standard
-// error for each refused one, TEXT being the `report_inside_source` text in
-// `language`. Returns EXIT_OK when every report may be written, else
-// EXIT_FAILED; writes nothing to disk.
-int check_report_paths(const std::filesystem::path& root,
+// report; "-": standard output) against what the command reads: no report
+// goes inside a scanned folder of `inputs`, over a style file or over a file
+// of `inputs` (report_refusal). Writes "pelmora-scan: FILE: TEXT" on standard
+// error for each refused one, TEXT being the `report_inside_source` or
+// `report_over_input` text in `language`. Returns EXIT_OK when every report
+// may be written, else EXIT_FAILED; writes nothing to disk.
+int check_report_paths(const app_logic::ReportInputs& inputs,
                        std::initializer_list<std::string_view> files, std::string_view language);
+
+// True when the report files `a` and `b` (neither empty nor "-") name one
+// file, however spelt: a usage error, as one report would replace the other.
+bool same_report_file(std::string_view a, std::string_view b);
 
 // Makes a report's text, handing it to its writer piece by piece.
 using ReportProducer = std::function<void(const app_logic::FileWriter& write)>;

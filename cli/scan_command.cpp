@@ -32,7 +32,9 @@ constexpr std::string_view SCAN_USAGE =
     "  --json FILE      also write the JSON scan report to FILE\n"
     "  --csv FILE       also write the CSV scan report to FILE\n"
     "                   FILE - writes that report to standard output; everything\n"
-    "                   else then goes to standard error (not both reports to -)\n"
+    "                   else then goes to standard error (not both reports to -,\n"
+    "                   nor both to one file); never inside FOLDER or over a style\n"
+    "                   file\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
     "  --jobs N         analyse N files at once (default: one per core)\n"
@@ -149,7 +151,12 @@ int run_scan(std::span<const std::string_view> args) {
   const std::filesystem::path root = local_style_library::path_from_text(options.folder);
 
   // Every report path is checked before the scan, so a refused one costs no scan.
-  if (check_report_paths(root, {options.json_file, options.csv_file}, language) != EXIT_OK) {
+  if (same_report_file(options.json_file, options.csv_file)) {
+    return usage_error_in("scan", language,
+                          tr(language, "usage_same_report", {{"value", options.csv_file}}));
+  }
+  if (check_report_paths({{root}, {}}, {options.json_file, options.csv_file}, language) !=
+      EXIT_OK) {
     return EXIT_FAILED;
   }
 

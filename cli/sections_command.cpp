@@ -280,7 +280,7 @@ int run_sections(std::span<const std::string_view> args) {
     if (!fs::exists(input_status)) {
       warn(tr(language, "sections_input_missing", {{"path", given}}));
       status = EXIT_FAILED;
-    } else if (check_report_paths(input, {options.json_file}, language) != EXIT_OK) {
+    } else if (check_report_paths({{input}, {}}, {options.json_file}, language) != EXIT_OK) {
       status = EXIT_FAILED;
     } else if (fs::is_directory(input_status)) {
       try {

@@ -133,6 +133,19 @@ std::optional<Record> read_index_file(const fs::path& index_path) {
   return std::move(read.index);
 }
 
+bool holds_only_style_records(const Record& index) {
+  const Value* styles = index.find(key::STYLES);
+  if (styles == nullptr || !styles->is_list()) return false;
+  for (const Value& style : styles->as_list()) {
+    if (!style.is_object()) return false;
+    const Value* path = style.find(key::PATH);
+    const Value* sha256 = style.find(key::SHA256);
+    if (path == nullptr || !path->is_string() || sha256 == nullptr || !sha256->is_string())
+      return false;
+  }
+  return true;
+}
+
 namespace {
 
 // The folder of the index, with its missing parents, and the writers' lock
@@ -332,7 +345,10 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   if (options.reuse_unchanged) walk_ahead.emplace(resolved);
   ReadIndex read = read_index(index_path);
   if (read.out_of_resources != nullptr) std::rethrow_exception(read.out_of_resources);
-  if (read.state == IndexFile::unusable) throw StyleScanError(msg::INDEX_UNREADABLE);
+  if (read.state == IndexFile::unusable ||
+      (options.refuse_foreign_entries && !holds_only_style_records(read.index))) {
+    throw StyleScanError(msg::INDEX_UNREADABLE);
+  }
 
   const std::string resolved_text = path_text(resolved);
   const std::string resolved_key = root_key(resolved_text, rule);

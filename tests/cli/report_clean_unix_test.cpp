@@ -40,6 +40,7 @@ class PosixCliTest : public cli_tests::ReportCleanFixture {};
 TEST_F(PosixCliTest, ReportInsideTheScannedFolderOrOverAStyleIsRefusedBeforeTheScan) {
   fixtures::write_file(base_ / "Elsewhere" / "Other.sty", fixtures::complete_style());
   fs::create_directory_symlink(root_, base_ / "Into");
+  fs::create_symlink(root_ / "Latin" / "new.json", base_ / "Dangling.json");
   struct Case {
     const char* name;
     std::vector<std::string> options;
@@ -61,6 +62,9 @@ TEST_F(PosixCliTest, ReportInsideTheScannedFolderOrOverAStyleIsRefusedBeforeTheS
       {"through a link into the folder",
        {"--json", (base_ / "Into" / "r.json").string()},
        (base_ / "Into" / "r.json").string()},
+      {"through a dangling link whose target lies in the folder",
+       {"--json", (base_ / "Dangling.json").string()},
+       (base_ / "Dangling.json").string()},
       {"through dot-dot",
        {"--csv", (base_ / "Elsewhere" / ".." / "Styles" / "r.csv").string()},
        (base_ / "Elsewhere" / ".." / "Styles" / "r.csv").string()},
@@ -79,6 +83,7 @@ TEST_F(PosixCliTest, ReportInsideTheScannedFolderOrOverAStyleIsRefusedBeforeTheS
     EXPECT_FALSE(fs::exists(root_ / "report.json"));
     EXPECT_FALSE(fs::exists(root_ / "Latin" / "r.csv"));
     EXPECT_FALSE(fs::exists(root_ / "r.csv"));
+    EXPECT_FALSE(fs::exists(root_ / "Latin" / "new.json"));
     EXPECT_FALSE(fs::exists(base_ / "ok.json"));
     EXPECT_EQ(fixtures::read_file(root_ / "Complete.sty"), style_before);
     EXPECT_EQ(fixtures::read_file(base_ / "Elsewhere" / "Other.sty"), style_before);

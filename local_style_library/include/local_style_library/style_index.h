@@ -35,6 +35,13 @@ Record load_index(const std::filesystem::path& index_path);
 // index. Never throws; reads the file only.
 std::optional<Record> read_index_file(const std::filesystem::path& index_path);
 
+// True when every entry of the index's `styles` list is a record with a text
+// `path` and a text `sha256`, as every record of an analysis has: a file
+// whose `styles` hold other things (a comparison, a report) is no index to
+// read or carry along, although load_index takes it. An empty list holds
+// only style records.
+bool holds_only_style_records(const Record& index);
+
 // Writes `payload` as the index file at `index_path` (2-space JSON, platform
 // line end, no final line feed). Creates the missing folders above it, takes
 // the writers' lock, writes and syncs a temporary file of its own beside it
@@ -78,6 +85,11 @@ struct ScanFolderOptions {
   // rewritten with the same size and time stamp keeps its old record. After no
   // change the index is byte for byte the one a full scan writes.
   bool reuse_unchanged = false;
+  // Refuses, as an index that cannot be read (StyleScanError
+  // msg::INDEX_UNREADABLE, nothing written), an index file whose `styles`
+  // entries are not all style records (holds_only_style_records), so that a
+  // comparison or a report written over an index is never carried along.
+  bool refuse_foreign_entries = false;
 };
 
 // scan_folder with `options`; the same result, file and errors.

@@ -1,0 +1,99 @@
+// Final paths on Windows: the longest existing part opened through its
+// extended-length form, which Win32 does not rewrite, and named by
+// GetFinalPathNameByHandleW; the rest appended with the trailing dots and
+// spaces dropped that Win32 drops from a path without the "\\?\" prefix.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/platform/final_path.h"
+#include "local_style_library/long_paths.h"
+
+namespace app_logic::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text without a "\\?\" or "\\.\" prefix ("\\?\UNC\" becomes "\\"), and
+// whether it had one: such a path keeps trailing dots and spaces.
+std::wstring without_prefix(std::wstring text, bool& literal) {
+  literal = false;
+  for (wchar_t& c : text)
+    if (c == L'/') c = L'\\';
+  if (text.starts_with(L"\\\\?\\UNC\\")) {
+    literal = true;
+    return L"\\\\" + text.substr(8);
+  }
+  if (text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) {
+    literal = text.starts_with(L"\\\\?\\");
+    return text.substr(4);
+  }
+  return text;
+}
+
+std::wstring trimmed(std::wstring name) {
+  while (!name.empty() && (name.back() == L'.' || name.back() == L' ') && name != L"." &&
+         name != L"..")
+    name.pop_back();
+  return name;
+}
+
+// The file system's own name of the existing `path`, without the prefix;
+// empty when it cannot be opened.
+std::wstring name_by_handle(const fs::path& path) {
+  HANDLE file = ::CreateFileW(local_style_library::extended_length_text(path.native()).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::vector<wchar_t> buffer(MAX_PATH);
+  DWORD length = 0;
+  for (;;) {
+    length = ::GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length < buffer.size()) break;
+    buffer.resize(length + 1);
+  }
+  ::CloseHandle(file);
+  if (length == 0) return {};
+  bool literal = false;
+  return without_prefix(std::wstring(buffer.data(), length), literal);
+}
+
+}  // namespace
+
+fs::path final_path(const fs::path& path) {
+  bool literal = false;
+  fs::path given(without_prefix(path.native(), literal));
+  std::error_code error;
+  if (!given.is_absolute()) {
+    const fs::path current = fs::current_path(error);
+    if (error) return path;
+    given = current / given;
+  }
+  // Normal form by hand: fs::absolute would ask GetFullPathNameW, which
+  // rewrites reserved names and drops trailing dots even behind a prefix.
+  fs::path normal = given.root_path();
+  for (const fs::path& part : given.relative_path().lexically_normal()) {
+    const std::wstring name = literal ? part.native() : trimmed(part.native());
+    if (!name.empty()) normal /= name;
+  }
+  // The longest existing part, then the rest as it stands.
+  std::vector<fs::path> rest;
+  for (fs::path existing = normal; !existing.empty(); existing = existing.parent_path()) {
+    const std::wstring named = name_by_handle(existing);
+    if (!named.empty()) {
+      fs::path result(named);
+      for (auto it = rest.rbegin(); it != rest.rend(); ++it) result /= *it;
+      return result;
+    }
+    if (existing == existing.root_path()) break;
+    rest.push_back(existing.filename());
+  }
+  return normal;
+}
+
+}  // namespace app_logic::platform
