@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "app/logic/catalogue.h"
 #include "app/logic/clean_library.h"
@@ -19,6 +20,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/style_analysis.h"
+#include "local_style_library/text.h"
 #include "local_style_library/vocabulary.h"
 #include "messages.h"
 #include "progress_line.h"
@@ -38,16 +40,19 @@ constexpr std::string_view VERIFY_USAGE =
     "  (Pelmora_Clean_Library_Manifest.json in LIBRARY_FOLDER): every copied style\n"
     "  must be there, at its place relative to the library's folder (so a library\n"
     "  copied elsewhere, to a USB stick say, still verifies), with the SHA-256 that\n"
-    "  the manifest names. The files are only read.\n"
+    "  the manifest names. The files are only read, and no link below\n"
+    "  LIBRARY_FOLDER is followed: a link where a copy should be is changed.\n"
     "  Prints \"stopped<TAB>LIBRARY_FOLDER\" first when the copy was stopped; then\n"
     "  one line per problem, \"missing\" or \"changed\" in the manifest's order, then\n"
     "  \"extra\" for style files that the manifest does not name, each with a tab\n"
-    "  and the path relative to LIBRARY_FOLDER; then the counts.\n"
+    "  and the path relative to LIBRARY_FOLDER; then \"copy_failed<TAB>SOURCE\" for\n"
+    "  each copy that failed when the library was made; then the counts.\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed\n"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- the argument is the folder.\n"
     "  Exit status: 0 when everything matches, 1 when anything does not (also a\n"
-    "  stopped copy) or the manifest is missing or unreadable, 2 for a usage error.\n";
+    "  stopped copy or a failed one) or the manifest is missing or unreadable, 2\n"
+    "  for a usage error.\n";
 
 // The most bytes of a manifest that are read; far beyond any real one.
 constexpr std::uintmax_t MAX_MANIFEST_BYTES = std::uintmax_t{1} << 30;
@@ -79,16 +84,116 @@ Manifest read_manifest(const fs::path& path) {
   }
 }
 
-// The place of `copied_to` inside the library, relative to the manifest's
-// `destination`; nullopt when it lies outside it or climbs out with "..".
+// The place of `copied_to` inside the library: what is left after the
+// manifest's `destination` is taken off; nullopt when that is empty, has a
+// root name (a drive) or a root folder, or climbs out with "..".
 std::optional<std::string> place_in_library(std::string_view copied_to,
                                             std::string_view destination) {
   std::optional<std::string> relative =
       lsl::relative_inside(copied_to, destination, lsl::platform_path_rule());
   if (!relative || relative->empty()) return std::nullopt;
-  for (const fs::path& part : lsl::path_from_text(*relative))
+  const fs::path path = lsl::path_from_text(*relative);
+  if (path.has_root_name() || path.has_root_directory()) return std::nullopt;
+  for (const fs::path& part : path)
     if (part == "..") return std::nullopt;
   return relative;
+}
+
+// The style files found in the library, by their place in it, each named by
+// one manifest entry at most. A manifest holds a name that is not UTF-8 with
+// U+FFFD in place of each odd byte, so such a name is also found by that form.
+class LibraryFiles {
+ public:
+  explicit LibraryFiles(const fs::path& library) : rule_(lsl::platform_path_rule()) {
+    const std::string library_text = lsl::path_text(library);
+    lsl::StyleFileWalk walk = lsl::_iter_style_files(library);
+    while (std::optional<fs::path> file = walk.next()) {
+      const std::string text = lsl::path_text(*file);
+      std::string place = lsl::relative_inside(text, library_text, rule_).value_or(text);
+      exact_.emplace(lsl::root_key(place, rule_), places_.size());
+      by_shown_name_[shown_key(place)].push_back(places_.size());
+      places_.push_back(std::move(place));
+    }
+    named_.assign(places_.size(), false);
+  }
+
+  // Marks the file at `place` as named, when the walk found it.
+  void name(const std::string& place) {
+    const auto found = exact_.find(lsl::root_key(place, rule_));
+    if (found != exact_.end()) named_[found->second] = true;
+  }
+
+  // The places not yet named whose names read as `place` once made UTF-8.
+  std::vector<std::string> unnamed_like(const std::string& place) const {
+    std::vector<std::string> like;
+    const auto found = by_shown_name_.find(shown_key(place));
+    if (found == by_shown_name_.end()) return like;
+    for (const std::size_t i : found->second)
+      if (!named_[i]) like.push_back(places_[i]);
+    return like;
+  }
+
+  // The places that no entry named, in walk order.
+  std::vector<std::string> unnamed() const {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < places_.size(); ++i)
+      if (!named_[i]) rest.push_back(places_[i]);
+    return rest;
+  }
+
+ private:
+  std::string shown_key(const std::string& place) const {
+    return lsl::root_key(lsl::valid_utf8_text(place), rule_);
+  }
+
+  lsl::PathRule rule_;
+  std::vector<std::string> places_;
+  std::vector<bool> named_;
+  std::unordered_map<std::string, std::size_t> exact_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_shown_name_;
+};
+
+enum class Found { intact, changed, missing };
+
+// The SHA-256 of the file at `place` below `library`, opened without
+// following any link: nullopt when nothing is there, or a folder; empty text
+// for a link, or anything else that is no regular file, where a copy should be.
+std::optional<std::string> digest_below(const fs::path& library, const std::string& place) {
+  try {
+    lsl::RegularFile file(library, lsl::path_from_text(place));
+    return lsl::read_with_sha256(file);
+  } catch (const lsl::StyleScanError&) {
+    // A folder in a copy's place holds no copy; a link or a device stands in for one.
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(library / lsl::path_from_text(place), error)))
+      return std::nullopt;
+    return std::string();
+  } catch (const fs::filesystem_error& e) {
+    if (e.code() == std::errc::no_such_file_or_directory || e.code() == std::errc::not_a_directory)
+      return std::nullopt;
+    throw;
+  }
+}
+
+// How the copy of one manifest entry, at `place`, stands in the library.
+Found check_entry(const fs::path& library, const std::string& place, std::string_view sha256,
+                  LibraryFiles& files) {
+  if (const std::optional<std::string> digest = digest_below(library, place)) {
+    files.name(place);
+    return *digest == sha256 ? Found::intact : Found::changed;
+  }
+  // A name that was not UTF-8: the file whose name reads as the manifest's,
+  // one with the manifest's SHA-256 first.
+  const std::vector<std::string> like = files.unnamed_like(place);
+  for (const std::string& candidate : like) {
+    if (digest_below(library, candidate).value_or("") == sha256) {
+      files.name(candidate);
+      return Found::intact;
+    }
+  }
+  if (like.empty()) return Found::missing;
+  files.name(like.front());
+  return Found::changed;
 }
 
 }  // namespace
@@ -119,7 +224,6 @@ int run_verify(std::span<const std::string_view> args) {
   }
   const lsl::List& copied = manifest.record.find(key::COPIED_STYLES)->as_list();
   const std::string_view destination = manifest.record.text_or(key::DESTINATION);
-  const lsl::PathRule rule = lsl::platform_path_rule();
 
   std::string out;
   const lsl::Value* stopped = manifest.record.find(key::STOPPED);
@@ -127,49 +231,35 @@ int run_verify(std::span<const std::string_view> args) {
   if (was_stopped) out += "stopped\t" + shown_name(given, stdout) + "\n";
 
   std::int64_t missing = 0, changed = 0, extra = 0;
-  std::unordered_set<std::string> named;  // root_key of each place in the library
   ProgressLine line;
   const auto total = static_cast<std::int64_t>(copied.size());
   std::int64_t done = 0;
   line.draw_count(0, total, language, "verify_checking", true);
-  for (const lsl::Value& entry : copied) {
-    const std::string_view copied_to = entry.text_or(key::COPIED_TO);
-    const std::optional<std::string> place = place_in_library(copied_to, destination);
-    if (place) named.insert(lsl::root_key(*place, rule));
-    const fs::path file = place ? library / lsl::path_from_text(*place) : fs::path();
-    const bool there = place && fs::is_regular_file(fs::status(file, error));
-    std::string_view problem;
-    if (!there) {
-      problem = "missing";
-      ++missing;
-    } else {
-      std::string digest;
+  try {
+    LibraryFiles files(library);
+    for (const lsl::Value& entry : copied) {
+      const std::string_view copied_to = entry.text_or(key::COPIED_TO);
+      const std::optional<std::string> place = place_in_library(copied_to, destination);
+      Found found = Found::missing;
       try {
-        digest = lsl::file_sha256(file);
+        if (place) found = check_entry(library, *place, entry.text_or(key::SHA256), files);
       } catch (const std::exception& e) {
         line.finish();
         warn(tr(language, "verify_unreadable",
-                {{"path", lsl::path_text(file)}, {"error", e.what()}}));
+                {{"path", lsl::path_text(library / lsl::path_from_text(*place))},
+                 {"error", e.what()}}));
+        found = Found::changed;
       }
-      if (digest.empty() || digest != entry.text_or(key::SHA256)) {
-        problem = "changed";
-        ++changed;
+      if (found != Found::intact) {
+        out += std::string(found == Found::missing ? "missing" : "changed") + "\t" +
+               shown_name(place ? *place : copied_to, stdout) + "\n";
+        ++(found == Found::missing ? missing : changed);
       }
+      ++done;
+      line.draw_count(done, total, language, "verify_checking", done == total);
     }
-    if (!problem.empty())
-      out += std::string(problem) + "\t" + shown_name(place ? *place : copied_to, stdout) + "\n";
-    ++done;
-    line.draw_count(done, total, language, "verify_checking", done == total);
-  }
-
-  const std::string library_text = lsl::path_text(library);
-  lsl::StyleFileWalk walk = lsl::_iter_style_files(library);
-  try {
-    while (std::optional<fs::path> file = walk.next()) {
-      const std::optional<std::string> place =
-          lsl::relative_inside(lsl::path_text(*file), library_text, rule);
-      if (place && named.contains(lsl::root_key(*place, rule))) continue;
-      out += "extra\t" + shown_name(place ? *place : lsl::path_text(*file), stdout) + "\n";
+    for (const std::string& place : files.unnamed()) {
+      out += "extra\t" + shown_name(place, stdout) + "\n";
       ++extra;
     }
   } catch (const std::exception& e) {
@@ -177,12 +267,21 @@ int run_verify(std::span<const std::string_view> args) {
     return fail_with_error(language, e.what());
   }
   line.finish();
+  // A copy that failed is no copy of the library, whatever else holds.
+  std::int64_t copy_failed = 0;
+  if (const lsl::Value* failures = manifest.record.find(key::COPY_FAILURES);
+      failures != nullptr && failures->is_list()) {
+    for (const lsl::Value& failure : failures->as_list()) {
+      out += "copy_failed\t" + shown_name(failure.text_or(key::SOURCE), stdout) + "\n";
+      ++copy_failed;
+    }
+  }
 
   out += tr(language, "verify_counts",
             {{"checked", total}, {"missing", missing}, {"changed", changed}, {"extra", extra}}) +
          "\n";
   write_text(stdout, out);
-  return was_stopped || missing + changed + extra > 0 ? EXIT_FAILED : EXIT_OK;
+  return was_stopped || missing + changed + extra + copy_failed > 0 ? EXIT_FAILED : EXIT_OK;
 }
 
 }  // namespace pelmora_cli

@@ -15,6 +15,7 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/row_view.h"
 #include "app/platform/file_times.h"
+#include "app/platform/final_path.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/regular_file.h"
 
@@ -190,7 +191,10 @@ CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
   CleanLibraryPlan plan;
   plan.source_root = fs::weakly_canonical(fs::absolute(scanned_root));
   const fs::path parent = fs::weakly_canonical(fs::absolute(destination_parent));
-  if (is_same_or_inside(path_text(parent), path_text(plan.source_root), rule))
+  // The check takes both in the file system's own form, so that no other
+  // spelling of the scanned folder (a prefix, a short name) gets past it.
+  if (is_same_or_inside(path_text(platform::final_path(destination_parent)),
+                        path_text(platform::final_path(scanned_root)), rule))
     throw DestinationInsideSource();
   const std::string base = std::string(clean_mode_prefix(mode)) + "_" + std::string(time_stamp);
   plan.destination = parent / path_from_text(base);

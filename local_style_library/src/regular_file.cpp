@@ -31,10 +31,16 @@ std::vector<std::uint8_t> RegularFile::read_rest(std::uintmax_t limit) {
 
 std::string file_sha256(const std::filesystem::path& path) {
   RegularFile file(path);
+  return read_with_sha256(file);
+}
+
+std::string read_with_sha256(RegularFile& file, const ContentPiece& piece) {
   Sha256 hash;
-  const auto piece = std::make_unique<std::uint8_t[]>(FILE_DIGEST_PIECE);
-  while (const std::size_t got = file.read(piece.get(), FILE_DIGEST_PIECE))
-    hash.update(piece.get(), got);
+  const auto buffer = std::make_unique<std::uint8_t[]>(FILE_DIGEST_PIECE);
+  while (const std::size_t got = file.read(buffer.get(), FILE_DIGEST_PIECE)) {
+    hash.update(buffer.get(), got);
+    if (piece) piece(buffer.get(), got);
+  }
   return hex_text(hash.finish());
 }
 

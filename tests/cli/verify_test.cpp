@@ -155,6 +155,24 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
        {},
        "missing\t/elsewhere/Pop.sty\n3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
        1},
+      {"copies that failed, after every other line",
+       [](const fs::path& library) {
+         fs::remove(library / "Pop.sty");
+         edit_manifest(library, [](lsl::Value& m) {
+           lsl::List failures;
+           for (const char* source : {"/Stijlen/a.sty", "/Stijlen/b.sty"}) {
+             lsl::Value failure = lsl::Value::object();
+             failure.set(lsl::key::SOURCE, source);
+             failure.set(lsl::key::ERROR_MESSAGE, "Permission denied");
+             failures.push_back(std::move(failure));
+           }
+           m.set(lsl::key::COPY_FAILURES, lsl::Value(std::move(failures)));
+         });
+       },
+       {},
+       "missing\tPop.sty\ncopy_failed\t/Stijlen/a.sty\ncopy_failed\t/Stijlen/b.sty\n"
+       "3 styles gecontroleerd: 1 ontbreken, 0 gewijzigd, 0 extra.\n",
+       1},
       {"no copies at all",
        [](const fs::path& library) {
          for (const char* name : {"Pop.sty", "Latin", "Wereld"}) fs::remove_all(library / name);
@@ -189,6 +207,36 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
       EXPECT_EQ(result.status, c.status);
       EXPECT_THAT(result.err, IsEmpty());
     }
+  }
+}
+
+// A copy place is what is left of `copied_to` once the manifest's destination
+// is taken off; one that is empty, names a drive or a root, or climbs out is
+// never looked for outside the library, even where a file with the manifest's
+// SHA-256 lies there.
+TEST(VerifyCommand, CopyPlacesThatLeaveTheLibraryAreMissing) {
+  const fixtures::TempFolder temp("cli_verify");
+  const fs::path library = make_library(temp / "Stijlen", temp / "Bibliotheken");
+  ASSERT_FALSE(library.empty());
+  const fs::path outside = fs::canonical(temp.path()) / "outside.sty";
+  fs::copy_file(library / "Pop.sty", outside);
+  fs::remove(library / "Pop.sty");
+  const std::string destination = utf8_text(library);
+  const bool windows = lsl::platform_path_rule() == lsl::PathRule::windows;
+  const std::string sep = windows ? "\\" : "/";
+  // On Windows a drive path joined to the library would be the drive path itself.
+  const std::string drive_place = windows ? utf8_text(outside) : "Z:\\elsewhere\\Pop.sty";
+  const std::string places[] = {"", drive_place, ".." + sep + ".." + sep + "outside.sty"};
+  for (const std::string& place : places) {
+    SCOPED_TRACE(place);
+    edit_manifest(library, [&](lsl::Value& m) {
+      m[lsl::key::COPIED_STYLES].as_list()[0].set(
+          lsl::key::COPIED_TO, place.empty() ? destination : destination + sep + place);
+    });
+    const fixtures::ProcessResult result = run({"verify", destination, "--language", "en"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, StartsWith("missing\t"));
+    EXPECT_THAT(result.out, ::testing::HasSubstr("3 styles checked: 1 missing, 0 changed"));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ class RegularFile {
   // with the system's error when it cannot be opened. On Windows the file is
   // opened with sharing that lets another process replace or remove it.
   explicit RegularFile(const std::filesystem::path& path);
+
+  // Opens `path` for reading as above, but a link as its last name is not
+  // followed: it is refused with StyleScanError msg::NOT_A_REGULAR_FILE.
+  struct LastNameNoLink {};
+  RegularFile(const std::filesystem::path& path, LastNameNoLink);
+
+  // Opens `relative` (names only, no root and no "..") below the folder
+  // `folder`, which may itself be reached through links, without following
+  // any link below it: a link on the way or at the end is refused with
+  // StyleScanError msg::NOT_A_REGULAR_FILE; a missing name, or a file where
+  // a folder should be, gives std::filesystem::filesystem_error.
+  RegularFile(const std::filesystem::path& folder, const std::filesystem::path& relative);
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
   ~RegularFile();
@@ -36,6 +49,10 @@ class RegularFile {
   std::vector<std::uint8_t> read_rest(std::uintmax_t limit);
 
  private:
+  // Takes over the open `descriptor` (a HANDLE on Windows): a regular file's
+  // size is read, anything else closed and refused.
+  void adopt(std::intptr_t descriptor);
+
   std::filesystem::path path_;
   std::intptr_t handle_ = -1;
   std::uintmax_t size_ = 0;
@@ -53,5 +70,13 @@ std::int64_t modification_time_ns(const std::filesystem::path& path);
 // grow with the file. Throws as RegularFile does.
 inline constexpr std::size_t FILE_DIGEST_PIECE = 1 << 20;
 std::string file_sha256(const std::filesystem::path& path);
+
+// Receives the consecutive pieces of a file's content.
+using ContentPiece = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+// Reads the rest of `file` in pieces of FILE_DIGEST_PIECE bytes, hands each to
+// `piece` (when set) and returns the SHA-256 of all of them as file_sha256
+// does. Throws as RegularFile::read does, or what `piece` throws.
+std::string read_with_sha256(RegularFile& file, const ContentPiece& piece = {});
 
 }  // namespace local_style_library

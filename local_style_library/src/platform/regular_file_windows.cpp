@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <iterator>
 #include <system_error>
 
 #include "local_style_library/errors.h"
@@ -21,19 +22,78 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE open_for_reading(const std::filesystem::path& path, DWORD flags) {
+  return ::CreateFileW(platform_call_path(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
+}
+
+// Whether the entry that `file` has open as itself is a reparse point: a
+// symbolic link, a junction, a mount point.
+bool is_reparse_point(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return ::GetFileInformationByHandle(file, &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}  // namespace
+
 RegularFile::RegularFile(const std::filesystem::path& path) : path_(path) {
-  const std::filesystem::path call = platform_call_path(path);
-  HANDLE file = ::CreateFileW(call.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = open_for_reading(path, 0);
   if (file == INVALID_HANDLE_VALUE) fail("cannot open file", path, ::GetLastError());
+  adopt(reinterpret_cast<std::intptr_t>(file));
+}
+
+RegularFile::RegularFile(const std::filesystem::path& path, LastNameNoLink) : path_(path) {
+  HANDLE file = open_for_reading(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (file == INVALID_HANDLE_VALUE) fail("cannot open file", path, ::GetLastError());
+  if (is_reparse_point(file)) {
+    ::CloseHandle(file);
+    throw StyleScanError(msg::NOT_A_REGULAR_FILE);
+  }
+  adopt(reinterpret_cast<std::intptr_t>(file));
+}
+
+RegularFile::RegularFile(const std::filesystem::path& folder, const std::filesystem::path& relative)
+    : path_(folder / relative) {
+  if (relative.empty() || relative.has_root_name() || relative.has_root_directory())
+    fail("cannot open file", path_, ERROR_FILE_NOT_FOUND);
+  std::filesystem::path reached = folder;
+  std::size_t left = std::distance(relative.begin(), relative.end());
+  for (const std::filesystem::path& part : relative) {
+    if (part == ".." || part == ".") fail("cannot open file", path_, ERROR_FILE_NOT_FOUND);
+    reached /= part;
+    if (--left == 0) break;
+    // Each folder on the way is opened as itself: a link there is refused.
+    HANDLE step = ::CreateFileW(platform_call_path(reached).c_str(), FILE_READ_ATTRIBUTES,
+                                SHARE_ALL, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (step == INVALID_HANDLE_VALUE) fail("cannot open file", path_, ::GetLastError());
+    const bool link = is_reparse_point(step);
+    ::CloseHandle(step);
+    if (link) throw StyleScanError(msg::NOT_A_REGULAR_FILE);
+  }
+  HANDLE file = open_for_reading(reached, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (file == INVALID_HANDLE_VALUE) fail("cannot open file", path_, ::GetLastError());
+  if (is_reparse_point(file)) {
+    ::CloseHandle(file);
+    throw StyleScanError(msg::NOT_A_REGULAR_FILE);
+  }
+  adopt(reinterpret_cast<std::intptr_t>(file));
+}
+
+void RegularFile::adopt(std::intptr_t handle) {
+  HANDLE file = reinterpret_cast<HANDLE>(handle);
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(file);
     throw StyleScanError(msg::NOT_A_REGULAR_FILE);
   }
-  handle_ = reinterpret_cast<std::intptr_t>(file);
+  handle_ = handle;
   size_ = (static_cast<std::uintmax_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
 }
 
