@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_status.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/vocabulary.h"
@@ -33,9 +34,10 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   const bool given = scan_root && !scan_root->empty();
   // Resolved anew for each file: the library keeps nothing between calls, and
   // a link in the folder's path may point elsewhere by the next call.
-  const fs::path root = given ? fs::weakly_canonical(fs::absolute(*scan_root))
-                              : fs::canonical(fs::absolute(path).parent_path());
-  const fs::path resolved = fs::canonical(path);
+  const fs::path root =
+      given ? fs::weakly_canonical(fs::absolute(*scan_root)) : platform::resolved_folder_of(path);
+  const fs::path resolved = platform::resolved_path(path);
+  // The second status read, after the parse.
   const std::int64_t mtime_ns = modification_time_ns(path);
 
   Record record = Value::object();

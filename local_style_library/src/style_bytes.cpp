@@ -1,8 +1,7 @@
 // One style file's content, read once and whole within the size limits.
 #include "style_bytes.h"
 
-#include <system_error>
-
+#include "file_status.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/style_analysis.h"
@@ -14,10 +13,9 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> _read_style_bytes(const fs::path& path, std::uintmax_t& size) {
   // The status, following links, decides the limits before the file is
   // opened; a missing or unreadable entry gives the file system's own error.
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (!error && !fs::is_regular_file(status)) throw StyleScanError(msg::NOT_A_REGULAR_FILE);
-  size = fs::file_size(path);
+  const platform::FileStatus status = platform::file_status(path);
+  if (!status.regular) throw StyleScanError(msg::NOT_A_REGULAR_FILE);
+  size = status.size;
   if (size < MIN_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_SMALL);
   if (size > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
 

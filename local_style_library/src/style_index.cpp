@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_stamp.h"
+#include "file_time.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
@@ -223,7 +224,8 @@ class ReusableRecords {
     const Value* mtime = record.find(key::MTIME_NS);
     const Value* path = record.find(key::PATH);
     if (!size->is_int() || !mtime->is_int() || !path->is_string()) return;
-    if (mtime->as_int() >= index_time_ns_) return;
+    // A time stamp beyond what 64 bits of nanoseconds hold stands for many.
+    if (!is_exact_time(mtime->as_int()) || mtime->as_int() >= index_time_ns_) return;
     Value stripped = std::move(record);
     for (std::string_view mark : DUPLICATE_MARK_KEYS) stripped.erase(mark);
     by_path_.try_emplace(std::string(path->as_string()), std::move(stripped));

@@ -272,13 +272,13 @@ TEST(ScanFaults, TreeFiveThousandFoldersDeepEndsInDone) {
   ASSERT_TRUE(tree.made());
   const std::vector<std::string> got = lines(scan_text(root.path(), 0));
   // The deepest file's path (10,000 bytes) is longer than the system opens in
-  // one call: it is reported as an error record, and the rest is scanned.
+  // one call: it is read a piece of its path at a time, and rated like any other.
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], "style top.sty");
-  EXPECT_EQ(got[1], "style z/after.sty");
-  EXPECT_THAT(got[2], HasSubstr("d/d/d/deep.sty: "));
-  EXPECT_THAT(got[2], HasSubstr("File name too long"));
-  EXPECT_EQ(got[3], "found 3 failed 1");
+  EXPECT_THAT(got[1], testing::StartsWith("style d/d/d/"));
+  EXPECT_THAT(got[1], testing::EndsWith("/d/deep.sty"));
+  EXPECT_EQ(got[2], "style z/after.sty");
+  EXPECT_EQ(got[3], "found 3 failed 0");
 }
 
 TEST(ScanFaults, LinkLoopsAreNotFollowed) {

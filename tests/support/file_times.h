@@ -16,4 +16,8 @@ std::int64_t file_time_step_ns();
 // 1970, in the platform's step; throws std::filesystem::filesystem_error.
 void set_modification_time(const std::filesystem::path& path, std::int64_t ns);
 
+// Sets it to `seconds` whole seconds since 1970, also where that lies
+// beyond what 64 bits of nanoseconds hold (before 1677, after 2262).
+void set_modification_seconds(const std::filesystem::path& path, std::int64_t seconds);
+
 }  // namespace fixtures

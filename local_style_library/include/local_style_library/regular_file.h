@@ -58,10 +58,12 @@ class RegularFile {
   std::uintmax_t size_ = 0;
 };
 
-// The modification time of the file at `path` (links followed) in
-// nanoseconds since 1970, as exactly as the platform keeps it (1 ns on
-// Linux, 100 ns on Windows, where std::filesystem under mingw keeps whole
-// seconds). Throws std::filesystem::filesystem_error.
+// The modification time of the file at `path` (links followed) in whole
+// nanoseconds since 1970, from the file system's own fields, as exactly as
+// the platform keeps them (1 ns on Linux, 100 ns on Windows); a time that 64
+// bits of nanoseconds cannot hold (before 1677, after 2262) gives the nearest
+// value they can, INT64_MIN or INT64_MAX. Throws
+// std::filesystem::filesystem_error.
 std::int64_t modification_time_ns(const std::filesystem::path& path);
 
 // The SHA-256 of the whole content of the regular file at `path`, as 64

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "file_stamp.h"
+#include "file_time.h"
 
 namespace local_style_library::platform {
 
@@ -12,8 +13,7 @@ std::optional<FileStamp> regular_file_stamp(const std::filesystem::path& path) {
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   FileStamp stamp;
   stamp.size = static_cast<std::uintmax_t>(status.st_size);
-  stamp.mtime_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
-                   static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  stamp.mtime_ns = nanoseconds_since_1970(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
   return stamp;
 }
 

@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "file_time.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/regular_file.h"
+#include "platform/posix_paths.h"
 
 namespace local_style_library {
 namespace {
@@ -48,7 +49,7 @@ int open_at(int folder, const char* name, int flags) {
 }  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path) : path_(path) {
-  const int descriptor = open_at(AT_FDCWD, path.c_str(), READ_FLAGS);
+  const int descriptor = platform::open_path(path, READ_FLAGS);
   if (descriptor < 0) fail("cannot open file", path, errno);
   adopt(descriptor);
 }
@@ -113,9 +114,9 @@ std::size_t RegularFile::read(std::uint8_t* into, std::size_t room) {
 }
 
 std::int64_t modification_time_ns(const std::filesystem::path& path) {
-  const std::filesystem::file_time_type time = std::filesystem::last_write_time(path);
-  const auto since_epoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  struct stat status {};
+  if (platform::stat_path(path, status) != 0) fail("cannot read file status", path, errno);
+  return nanoseconds_since_1970(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
 }
 
 }  // namespace local_style_library

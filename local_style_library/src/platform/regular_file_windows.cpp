@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "file_time.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/long_paths.h"
 #include "local_style_library/regular_file.h"
@@ -110,22 +111,32 @@ std::size_t RegularFile::read(std::uint8_t* into, std::size_t room) {
   return got;
 }
 
+namespace {
+
+std::int64_t written_time_ns(HANDLE file, const std::filesystem::path& path) {
+  FILETIME written{};
+  if (!::GetFileTime(file, nullptr, nullptr, &written))
+    fail("cannot read file times", path, ::GetLastError());
+  return nanoseconds_from_file_time((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
+                                    written.dwLowDateTime);
+}
+
+}  // namespace
+
 std::int64_t modification_time_ns(const std::filesystem::path& path) {
   const std::filesystem::path call = platform_call_path(path);
   // A handle, not the attributes of the name: a link is followed to its file.
-  HANDLE file = ::CreateFileW(call.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = ::CreateFileW(call.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail("cannot read file times", path, ::GetLastError());
-  FILETIME written{};
-  const bool read = ::GetFileTime(file, nullptr, nullptr, &written);
-  const DWORD error = ::GetLastError();
-  ::CloseHandle(file);
-  if (!read) fail("cannot read file times", path, error);
-  // 100-ns intervals since 1601-01-01, of which 116444736000000000 lie before 1970.
-  const std::int64_t ticks = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
-  return (ticks - 116444736000000000) * 100;
+  try {
+    const std::int64_t time = written_time_ns(file, path);
+    ::CloseHandle(file);
+    return time;
+  } catch (...) {
+    ::CloseHandle(file);
+    throw;
+  }
 }
 
 }  // namespace local_style_library

@@ -19,4 +19,11 @@ void set_modification_time(const std::filesystem::path& path, std::int64_t ns) {
                                             std::error_code(errno, std::generic_category()));
 }
 
+void set_modification_seconds(const std::filesystem::path& path, std::int64_t seconds) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    throw std::filesystem::filesystem_error("cannot set file time", path,
+                                            std::error_code(errno, std::generic_category()));
+}
+
 }  // namespace fixtures
