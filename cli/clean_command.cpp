@@ -12,12 +12,14 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/clean_library.h"
+#include "app/logic/fat_names.h"
 #include "app/logic/time_stamps.h"
 #include "arguments.h"
 #include "commands.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
 #include "messages.h"
+#include "platform/interrupts.h"
 #include "progress_line.h"
 #include "scan_progress.h"
 #include "text_output.h"
@@ -33,6 +35,10 @@ constexpr std::string_view CLEAN_USAGE =
     "usage: pelmora-scan clean FOLDER DEST_PARENT [--mode MODE] [--language CODE]\n"
     "  Scans FOLDER, then copies its styles of MODE into a new, time-stamped\n"
     "  folder inside DEST_PARENT, with a manifest. FOLDER is never changed.\n"
+    "  A style that changed since the scan is a copy failure. Ctrl+C stops the\n"
+    "  copy with a manifest of what was done (exit status 130; SIGTERM 143).\n"
+    "  Copied names that a FAT or exFAT stick cannot hold are named on standard\n"
+    "  error.\n"
     "  --mode MODE      complete, complete_limited (default) or limited\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed\n"
@@ -90,21 +96,43 @@ int run_clean(std::span<const std::string_view> args) {
   ProgressLine line;
   line.draw_count(0, static_cast<std::int64_t>(job.candidates.size()), language, "copying", true);
   std::optional<local_style_library::Record> result;
+  std::vector<std::string> fat_unsafe;
   std::string fatal;
-  app_logic::copy_clean_library_worker(job, [&](app_logic::WorkerMessage message) {
-    if (auto* progress = std::get_if<app_logic::CopyProgressMessage>(&message)) {
-      line.draw_count(progress->done, progress->total, language, "copying",
-                      progress->done == progress->total);
-    } else if (auto* done = std::get_if<app_logic::CopyDoneMessage>(&message)) {
-      result = std::move(done->result);
-    } else if (auto* failure = std::get_if<app_logic::CopyFatalMessage>(&message)) {
-      fatal = failure->message;
-    }
-  });
+  std::string_view end_key = "copy_done";
+  {
+    // Ctrl+C or SIGTERM stops the copy as the window's stop does: a manifest
+    // of what was done, "stopped": true.
+    app_logic::StopFlag stop;
+    const platform::InterruptCatch interrupts(stop);
+    app_logic::copy_clean_library_worker(
+        job,
+        [&](app_logic::WorkerMessage message) {
+          if (auto* progress = std::get_if<app_logic::CopyProgressMessage>(&message)) {
+            line.draw_count(progress->done, progress->total, language, "copying",
+                            progress->done == progress->total);
+          } else if (auto* done = std::get_if<app_logic::CopyDoneMessage>(&message)) {
+            result = std::move(done->result);
+            fat_unsafe = std::move(done->fat_unsafe);
+          } else if (auto* stopped = std::get_if<app_logic::CopyStoppedMessage>(&message)) {
+            result = std::move(stopped->result);
+            fat_unsafe = std::move(stopped->fat_unsafe);
+            end_key = "copy_stopped";
+          } else if (auto* failure = std::get_if<app_logic::CopyFatalMessage>(&message)) {
+            fatal = failure->message;
+          }
+        },
+        app_logic::system_now, local_style_library::platform_path_rule(), &stop);
+  }
   line.finish();
   if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
   (*result)[key::PATH] = shown_name(result->text_or(key::PATH), stdout);
-  write_text(stdout, app_logic::copy_result_text(language, "copy_done", *result) + "\n");
+  write_text(stdout, app_logic::copy_result_text(language, end_key, *result) + "\n");
+  // Names lost on the stick: a word after the copy, on standard error.
+  if (!fat_unsafe.empty()) {
+    for (std::string& name : fat_unsafe) name = shown_name(name, stderr);
+    write_text(stderr, app_logic::fat_notice_text(language, fat_unsafe, fat_unsafe.size()) + "\n");
+  }
+  if (const int interrupted = platform::interrupt_status()) return interrupted;
   // Styles that could not be copied make the work fail in part.
   return result->int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
 }

@@ -17,11 +17,17 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
 #include "messages.h"
+#include "platform/interrupts.h"
 #include "text_output.h"
 
 namespace pelmora_cli {
 
 using app_logic::catalogue::tr;
+
+namespace {
+// Thrown out of a report's write that an interrupt stops; no failure.
+struct Interrupted {};
+}  // namespace
 
 int check_report_paths(const app_logic::ReportInputs& inputs,
                        std::initializer_list<std::string_view> files, std::string_view language) {
@@ -53,9 +59,22 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
       flush_text(stdout);
       return EXIT_OK;
     }
-    app_logic::write_file_stream(local_style_library::path_from_text(file), produce);
+    // Ctrl+C or SIGTERM during the write leaves the earlier report whole and
+    // no temporary file: the write stops at its next piece and is undone.
+    app_logic::StopFlag stop;
+    const platform::InterruptCatch interrupts(stop);
+    app_logic::write_file_stream(local_style_library::path_from_text(file),
+                                 [&](const app_logic::FileWriter& write) {
+                                   produce([&](std::string_view piece) {
+                                     if (stop.requested()) throw Interrupted();
+                                     write(piece);
+                                   });
+                                   if (stop.requested()) throw Interrupted();
+                                 });
     write_text(messages, tr(language, "saved", {{"path", shown_name(file, messages)}}) + "\n");
     return EXIT_OK;
+  } catch (const Interrupted&) {
+    return platform::interrupt_status();
   } catch (const std::exception& e) {
     warn(tr(language, "save_error", {{"error", e.what()}}));
     return EXIT_FAILED;
@@ -65,26 +84,27 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
 int write_reports(const app_logic::DoneMessage& scan, std::string_view scan_root,
                   std::string_view json_file, std::string_view csv_file, std::string_view language,
                   std::FILE* messages) {
-  int status = EXIT_OK;
   // Rows are made and written one at a time, as the window writes them.
-  if (!json_file.empty() && write_report(
-                                json_file,
-                                [&](const app_logic::FileWriter& sink) {
-                                  app_logic::write_json_report(
-                                      scan.records, language, scan.summary, scan_root,
-                                      app_logic::utc_iso_time(app_logic::system_now()),
-                                      local_style_library::platform_line_end(), sink);
-                                },
-                                language, messages) != EXIT_OK) {
-    status = EXIT_FAILED;
+  int status = EXIT_OK;
+  if (!json_file.empty()) {
+    status = write_report(
+        json_file,
+        [&](const app_logic::FileWriter& sink) {
+          app_logic::write_json_report(scan.records, language, scan.summary, scan_root,
+                                       app_logic::utc_iso_time(app_logic::system_now()),
+                                       local_style_library::platform_line_end(), sink);
+        },
+        language, messages);
   }
-  if (!csv_file.empty() && write_report(
-                               csv_file,
-                               [&](const app_logic::FileWriter& sink) {
-                                 app_logic::write_csv_report(scan.records, language, sink);
-                               },
-                               language, messages) != EXIT_OK) {
-    status = EXIT_FAILED;
+  // An interrupt ends the work; a failed report leaves the other to be written.
+  if (!csv_file.empty() && status <= EXIT_FAILED) {
+    const int csv = write_report(
+        csv_file,
+        [&](const app_logic::FileWriter& sink) {
+          app_logic::write_csv_report(scan.records, language, sink);
+        },
+        language, messages);
+    if (csv != EXIT_OK) status = csv;
   }
   return status;
 }

@@ -38,14 +38,17 @@ using ReportProducer = std::function<void(const app_logic::FileWriter& write)>;
 // Writes what `produce` makes to the file `file` (write_file_stream), or to
 // standard output for "-". Prints the `saved` text on `messages` for a file,
 // or the `save_error` text on standard error. Returns EXIT_OK, or
-// EXIT_FAILED when it could not be written.
+// EXIT_FAILED when it could not be written, or the interrupt's status (130,
+// 143) when Ctrl+C or SIGTERM stopped the write, which leaves the earlier
+// file whole.
 int write_report(std::string_view file, const ReportProducer& produce, std::string_view language,
                  std::FILE* messages);
 
 // Writes the JSON report to `json_file` and the CSV report to `csv_file` (an
 // empty name: that report is not written) by write_report, with `scan_root`
 // as given and status and advice in `language`. Returns EXIT_OK, or
-// EXIT_FAILED when a report could not be written.
+// EXIT_FAILED when a report could not be written, or an interrupt's status,
+// after which no further report is written.
 int write_reports(const app_logic::DoneMessage& scan, std::string_view scan_root,
                   std::string_view json_file, std::string_view csv_file, std::string_view language,
                   std::FILE* messages = stdout);

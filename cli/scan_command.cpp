@@ -180,7 +180,7 @@ int run_scan(std::span<const std::string_view> args) {
                       filter_shows_any(records, "duplicates");
   // The process ends right after: its exit gives the records' memory back.
   app_logic::release_at_exit(std::move(*result.done));
-  if (written != EXIT_OK) return EXIT_FAILED;
+  if (written != EXIT_OK) return written;
   return found || copies ? EXIT_FOUND : EXIT_OK;
 }
 

@@ -13,7 +13,7 @@ packages=(
   # tools, dpkg-source; the window's installer, and the fonts wine shows it in.
   qt6-base-dev-tools dpkg-dev nsis fonts-dejavu-core unzip
   clang libclang-rt-14-dev
-  hyperfine jdupes python3-mido e2fsprogs
+  hyperfine jdupes python3-mido e2fsprogs dosfstools fusefat
   util-linux xauth xvfb
 )
 

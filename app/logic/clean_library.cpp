@@ -11,12 +11,14 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
+#include "app/logic/fat_names.h"
 #include "app/logic/file_output.h"
 #include "app/logic/fixed_texts.h"
 #include "app/logic/row_view.h"
 #include "app/platform/file_times.h"
 #include "app/platform/final_path.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/long_paths.h"
 #include "local_style_library/regular_file.h"
 
 namespace app_logic {
@@ -96,44 +98,94 @@ fs::path free_temporary(const fs::path& folder) {
   }
 }
 
-// The content of `source` into the new file `target`, in pieces. The source
-// is opened without waiting and must still be a regular file (a FIFO that took
-// its place since the scan is refused with "geen gewoon bestand"). Unlike
+// Where a candidate's copy goes and how its source is opened: its place
+// below the source root, opened without following any link below the root;
+// or, for a style outside the root, its file name alone, opened without
+// following a link at its end.
+struct CopySource {
+  fs::path source;
+  std::optional<fs::path> relative;  // below the source root; none outside it
+  fs::path place;                    // in the clean library
+};
+
+CopySource copy_source(const Record& record, const fs::path& source_root, PathRule rule) {
+  const std::string_view text = record.text_or(key::PATH);
+  const fs::path source = path_from_text(text);
+  // The record's path is resolved already: a link that took a folder's place
+  // since the scan is not followed, but refused when the copy opens it.
+  const std::optional<std::string> inside = relative_inside(text, path_text(source_root), rule);
+  if (inside && !inside->empty()) {
+    const fs::path relative = path_from_text(*inside);
+    return {source, relative, relative};
+  }
+  return {source, std::nullopt, source.filename()};
+}
+
+// The content of the candidate into the new file `target`, in pieces, hashed
+// on the way: a size or SHA-256 other than the record's is COPY_MISMATCH.
+// The open never waits and takes a regular file only (a FIFO that took its
+// place is refused with "geen gewoon bestand"). Unlike
 // std::filesystem::copy_file, whose failed sendfile reports a full disk as an
 // input/output error, a failure names the platform's reason and the file.
 // A requested stop ends it between two pieces (CopyStopped).
-void copy_content(const fs::path& source, const fs::path& target, const StopFlag* stop) {
-  local_style_library::RegularFile in(source);
+void copy_content(const CopySource& from, const Record& record, const fs::path& target,
+                  const fs::path& source_root, const StopFlag* stop) {
+  local_style_library::RegularFile in =
+      from.relative ? local_style_library::RegularFile(source_root, *from.relative)
+                    : local_style_library::RegularFile(
+                          from.source, local_style_library::RegularFile::LastNameNoLink{});
   errno = 0;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  std::ofstream out(local_style_library::platform_call_path(target),
+                    std::ios::binary | std::ios::trunc);
   if (!out) throw_file_error(target);
-  std::vector<std::uint8_t> buffer(1 << 20);
-  for (;;) {
-    if (stop_requested(stop)) throw CopyStopped();
-    const std::size_t got = in.read(buffer.data(), buffer.size());
-    if (got == 0) break;
-    errno = 0;
-    if (!out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got)))
-      throw_file_error(target);
-  }
+  std::uintmax_t size = 0;
+  const std::string sha256 =
+      local_style_library::read_with_sha256(in, [&](const std::uint8_t* data, std::size_t got) {
+        if (stop_requested(stop)) throw CopyStopped();
+        errno = 0;
+        if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(got)))
+          throw_file_error(target);
+        size += got;
+      });
+  if (stop_requested(stop)) throw CopyStopped();
   errno = 0;
   out.close();
   if (!out) throw_file_error(target);
+  const Value* expected_size = record.find(key::SIZE);
+  const bool size_differs = expected_size != nullptr && expected_size->is_int() &&
+                            static_cast<std::uintmax_t>(expected_size->as_int()) != size;
+  const std::string_view expected_sha256 = record.text_or(key::SHA256);
+  if (size_differs || (!expected_sha256.empty() && expected_sha256 != sha256))
+    throw std::runtime_error(std::string(COPY_MISMATCH));
 }
 
-// Content, then access and modification times, then permission bits without
-// the set-user-ID, set-group-ID and sticky bits, into a temporary file beside
-// `target`, which is then renamed into place. The times go first: a read-only
-// file (Windows' read-only attribute) takes no new times.
-void copy_style(const fs::path& source, const fs::path& target, const StopFlag* stop) {
+// Access and modification times, then permission bits without the
+// set-user-ID, set-group-ID and sticky bits, where the target's file system
+// keeps them: FAT, FUSE mounts and MTP refuse some or all, and the copy is
+// whole without them. The times go first: a read-only file (Windows'
+// read-only attribute) takes no new times.
+void carry_attributes(const fs::path& source, const fs::path& target) {
+  try {
+    platform::copy_file_times(source, target);
+  } catch (const fs::filesystem_error&) {
+    // Kept where the file system can.
+  }
+  // A copy that any user may run must never run with its owner's or group's rights.
+  const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
+  std::error_code ignored;
+  const fs::file_status status = fs::symlink_status(source, ignored);
+  if (!ignored)
+    fs::permissions(target, status.permissions() & ~special, fs::perm_options::replace, ignored);
+}
+
+// The candidate's copy into a temporary file beside `target`, which is then
+// renamed into place.
+void copy_style(const CopySource& from, const Record& record, const fs::path& target,
+                const fs::path& source_root, const StopFlag* stop) {
   const fs::path temporary = free_temporary(target.parent_path());
   try {
-    copy_content(source, temporary, stop);
-    platform::copy_file_times(source, temporary);
-    // A copy that any user may run must never run with its owner's or group's rights.
-    const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
-    fs::permissions(temporary, fs::status(source).permissions() & ~special,
-                    fs::perm_options::replace);
+    copy_content(from, record, temporary, source_root, stop);
+    carry_attributes(from.source, temporary);
     fs::rename(temporary, target);
   } catch (...) {
     std::error_code ignored;
@@ -142,18 +194,99 @@ void copy_style(const fs::path& source, const fs::path& target, const StopFlag* 
   }
 }
 
-// The target of one candidate: its path below the source root, or its file
-// name alone when it lies outside the root or cannot be resolved.
-fs::path relative_target(const fs::path& source, const fs::path& source_root, PathRule rule) {
-  try {
-    const std::string resolved = path_text(fs::weakly_canonical(fs::absolute(source)));
-    const std::optional<std::string> inside =
-        relative_inside(resolved, path_text(source_root), rule);
-    if (inside && !inside->empty()) return path_from_text(*inside);
-  } catch (const std::exception&) {
-    // Falls back to the file name below.
+// What the copy of the candidates gave: the manifest's lists and counts.
+struct CopyOutcome {
+  std::int64_t copied = 0;
+  List failures;
+  List copied_styles;
+  std::vector<std::string> places;  // of each copy, relative to the library
+  std::int64_t handled = 0;         // candidates handled
+  bool stopped = false;
+};
+
+// Copies every candidate, in order, until the last or a requested stop;
+// posts copy_progress after every tenth and the last.
+CopyOutcome copy_candidates(const fs::path& source_root, const fs::path& destination,
+                            const List& candidates, const PostMessage& post, PathRule rule,
+                            const StopFlag* stop) {
+  CopyOutcome outcome;
+  const auto total = static_cast<std::int64_t>(candidates.size());
+  for (const Record& record : candidates) {
+    if (stop_requested(stop)) {
+      outcome.stopped = true;
+      break;
+    }
+    try {
+      const CopySource from = copy_source(record, source_root, rule);
+      fs::path target = destination / from.place;
+      fs::create_directories(target.parent_path());
+      target = free_target(target);
+      copy_style(from, record, target, source_root, stop);
+      ++outcome.copied;
+      outcome.places.push_back(
+          relative_inside(path_text(target), path_text(destination), rule).value_or(""));
+      outcome.copied_styles.push_back(Value(Object{
+          {key::SOURCE, record.value_or(key::PATH, "")},
+          {key::COPIED_TO, path_text(target)},
+          {key::QUALITY_STATUS, record.value_or(key::QUALITY_STATUS, "")},
+          {key::SHA256, record.value_or(key::SHA256, "")},
+      }));
+    } catch (const std::exception& e) {
+      outcome.failures.push_back(Value(Object{
+          {key::SOURCE, record.value_or(key::PATH, "")},
+          {key::ERROR_MESSAGE, e.what()},
+      }));
+    } catch (const CopyStopped&) {
+      // The candidate under way is not handled; its partial copy is gone.
+      outcome.stopped = true;
+      break;
+    }
+    ++outcome.handled;
+    if (outcome.handled % 10 == 0 || outcome.handled == total)
+      post(CopyProgressMessage{outcome.handled, total});
   }
-  return source.filename();
+  return outcome;
+}
+
+// The excluded list of the manifest over `records`. A stopped copy lists
+// only the records it dealt with: those before the first candidate it did
+// not handle.
+List excluded_records(const List& records, std::string_view mode, const CopyOutcome& outcome) {
+  const std::size_t dealt_with =
+      outcome.stopped ? records_handled(records, mode, outcome.handled) : records.size();
+  List excluded;
+  for (std::size_t i = 0; i < dealt_with; ++i) {
+    const Record& record = records[i];
+    if (const std::optional<std::string_view> reason = exclusion_reason(record, mode))
+      excluded.push_back(Value(Object{
+          {key::SOURCE, record.value_or(key::PATH, "")},
+          {key::REASON, *reason},
+      }));
+  }
+  return excluded;
+}
+
+// The manifest of the copy, with "stopped": true last for a stopped one.
+Value manifest_of(const fs::path& source_root, const fs::path& destination, std::string_view mode,
+                  CopyOutcome& outcome, List excluded, const Clock& clock) {
+  Value manifest(Object{
+      {key::PROGRAM, APP_NAME},
+      {key::VERSION, APP_VERSION},
+      {key::CREATED_AT, utc_iso_time(clock())},
+      {key::SOURCE_ROOT, path_text(source_root)},
+      {key::DESTINATION, path_text(destination)},
+      {key::SOURCE_UNCHANGED, true},
+      {key::SELECTION_MODE, mode},
+      {key::INCLUDE_LIMITED,
+       mode == clean_mode::LIMITED || mode == clean_mode::COMPLETE_AND_LIMITED},
+      {key::COPIED, outcome.copied},
+      {key::COPY_FAILURES, Value(std::move(outcome.failures))},
+      {key::COPIED_STYLES, Value(std::move(outcome.copied_styles))},
+      {key::EXCLUDED, Value(std::move(excluded))},
+      {key::MUSICAL_VARIANTS_KEPT, true},
+  });
+  if (outcome.stopped) manifest.set(key::STOPPED, true);
+  return manifest;
 }
 
 }  // namespace
@@ -229,89 +362,24 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
     if (!fs::create_directory(destination))
       throw fs::filesystem_error("cannot create the clean library folder", destination,
                                  std::make_error_code(std::errc::file_exists));
-
-    const auto total = static_cast<std::int64_t>(candidates.size());
-    std::int64_t copied = 0;
-    List failures;
-    List copied_styles;
-    std::int64_t number = 0;  // candidates handled
-    bool stopped = false;
-    for (const Record& record : candidates) {
-      if (stop_requested(stop)) {
-        stopped = true;
-        break;
-      }
-      const fs::path source = path_from_text(record.text_or(key::PATH));
-      try {
-        fs::path target = destination / relative_target(source, source_root, rule);
-        fs::create_directories(target.parent_path());
-        target = free_target(target);
-        copy_style(source, target, stop);
-        ++copied;
-        copied_styles.push_back(Value(Object{
-            {key::SOURCE, record.value_or(key::PATH, "")},
-            {key::COPIED_TO, path_text(target)},
-            {key::QUALITY_STATUS, record.value_or(key::QUALITY_STATUS, "")},
-            {key::SHA256, record.value_or(key::SHA256, "")},
-        }));
-      } catch (const std::exception& e) {
-        failures.push_back(Value(Object{
-            {key::SOURCE, record.value_or(key::PATH, "")},
-            {key::ERROR_MESSAGE, e.what()},
-        }));
-      } catch (const CopyStopped&) {
-        // The candidate under way is not handled; its partial copy is gone.
-        stopped = true;
-        break;
-      }
-      ++number;
-      if (number % 10 == 0 || number == total) post(CopyProgressMessage{number, total});
-    }
-
-    // A stopped copy lists only the records it dealt with: those before the
-    // first candidate it did not handle.
-    const std::size_t handled =
-        stopped ? records_handled(records, selection_mode, number) : records.size();
-    List excluded;
-    for (std::size_t i = 0; i < handled; ++i) {
-      const Record& record = records[i];
-      if (const std::optional<std::string_view> reason = exclusion_reason(record, selection_mode))
-        excluded.push_back(Value(Object{
-            {key::SOURCE, record.value_or(key::PATH, "")},
-            {key::REASON, *reason},
-        }));
-    }
-
-    const std::int64_t failed = static_cast<std::int64_t>(failures.size());
-    Value manifest(Object{
-        {key::PROGRAM, APP_NAME},
-        {key::VERSION, APP_VERSION},
-        {key::CREATED_AT, utc_iso_time(clock())},
-        {key::SOURCE_ROOT, path_text(source_root)},
-        {key::DESTINATION, path_text(destination)},
-        {key::SOURCE_UNCHANGED, true},
-        {key::SELECTION_MODE, selection_mode},
-        {key::INCLUDE_LIMITED, selection_mode == clean_mode::LIMITED ||
-                                   selection_mode == clean_mode::COMPLETE_AND_LIMITED},
-        {key::COPIED, copied},
-        {key::COPY_FAILURES, Value(std::move(failures))},
-        {key::COPIED_STYLES, Value(std::move(copied_styles))},
-        {key::EXCLUDED, Value(std::move(excluded))},
-        {key::MUSICAL_VARIANTS_KEPT, true},
-    });
-    if (stopped) manifest.set(key::STOPPED, true);
+    CopyOutcome outcome = copy_candidates(source_root, destination, candidates, post, rule, stop);
+    List excluded = excluded_records(records, selection_mode, outcome);
+    const auto failed = static_cast<std::int64_t>(outcome.failures.size());
+    const Value manifest =
+        manifest_of(source_root, destination, selection_mode, outcome, std::move(excluded), clock);
     write_file_bytes(destination / std::string(MANIFEST_NAME),
                      local_style_library::to_json_text(
                          manifest, {local_style_library::platform_line_end(), true}));
     Value result(Object{
-        {key::COPIED, copied},
+        {key::COPIED, outcome.copied},
         {key::FAILED, failed},
         {key::PATH, path_text(destination)},
     });
-    if (stopped) {
-      post(CopyStoppedMessage{std::move(result)});
+    std::vector<std::string> fat_unsafe = fat_unsafe_paths(outcome.places);
+    if (outcome.stopped) {
+      post(CopyStoppedMessage{std::move(result), std::move(fat_unsafe)});
     } else {
-      post(CopyDoneMessage{std::move(result)});
+      post(CopyDoneMessage{std::move(result), std::move(fat_unsafe)});
     }
   } catch (const std::exception& e) {
     post(CopyFatalMessage{e.what()});

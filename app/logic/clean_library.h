@@ -101,9 +101,9 @@ struct CleanLibraryJob {
 // The record keys that the copy worker and the manifest read; a job's records
 // keep these and no others.
 inline constexpr std::string_view COPY_JOB_KEYS[] = {
-    local_style_library::key::RECORD_TYPE, local_style_library::key::PATH,
+    local_style_library::key::RECORD_TYPE,    local_style_library::key::PATH,
     local_style_library::key::QUALITY_STATUS, local_style_library::key::DUPLICATE_KIND,
-    local_style_library::key::SHA256};
+    local_style_library::key::SHA256,         local_style_library::key::SIZE};
 
 // The one preparation of a clean library that the window and the command line
 // share: plan_clean_library for the scanned folder (the summary's `root`) and
@@ -120,7 +120,12 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 // (a style outside the source root goes directly into the folder under its
 // file name), never over a file already there (a free name "Name (2).sty"
 // beside it is taken instead) and never leaving a partial file under a
-// style's name (each copy goes to a temporary name first); then writes the
+// style's name (each copy goes to a temporary name first). Each source is
+// opened without following a link below the source root (nor at its end,
+// outside it) and hashed while it is copied: a size or SHA-256 other than its
+// record's is a copy failure with COPY_MISMATCH. Permission bits and times go
+// along where the target file system keeps them; where it refuses them (FAT,
+// FUSE, MTP) the copy counts all the same. Then writes the
 // manifest, with the excluded records of `records`, and `created_at` from
 // `clock`. Posts copy_progress after every tenth candidate and the last, then
 // copy_done, or copy_fatal for a failure outside the single copies. Never
@@ -134,6 +139,7 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 // candidate not handled (candidates counted by the mode's rule), with
 // "stopped": true as its last member (present only then); and copy_stopped
 // takes the place of copy_done. A stop after the last candidate changes nothing.
+// Either message names the copies that a FAT or exFAT stick cannot hold.
 void copy_clean_library_worker(const std::filesystem::path& source_root,
                                const std::filesystem::path& destination, const List& candidates,
                                const List& records, std::string_view selection_mode,

@@ -11,10 +11,14 @@ namespace app_logic {
 using FileWriter = std::function<void(std::string_view piece)>;
 
 // Writes what `produce` hands to its writer to `path` exactly (no line-end
-// translation), piece by piece, creating or replacing the file. Throws
-// std::system_error whose message names the path and the platform's reason,
-// e.g. "/x/report.csv: Permission denied", or what `produce` throws; a file
-// that could not be written whole is removed.
+// translation), piece by piece, creating or replacing the file: into a
+// temporary file beside it, renamed into place once whole
+// (replace_file_durably), so that a write that fails or is interrupted leaves
+// the earlier file whole and no temporary file behind. A link at `path` is
+// followed to its end and stays; an existing file's permission bits are kept.
+// A target that is no regular file (/dev/stdout, a FIFO) is written in place.
+// Throws std::system_error whose message names the path and the platform's
+// reason, e.g. "/x/report.csv: Permission denied", or what `produce` throws.
 void write_file_stream(const std::filesystem::path& path,
                        const std::function<void(const FileWriter& write)>& produce);
 

@@ -19,6 +19,10 @@ namespace status = local_style_library::status;
 // local_style_library::msg.)
 inline constexpr std::string_view UNKNOWN_FAILURE = "onbekende fout";
 
+// The `error` of a copy failure whose file is no longer the one scanned: its
+// size or its SHA-256 as read while copying differs from the scan's record.
+inline constexpr std::string_view COPY_MISMATCH = "bestand is veranderd sinds de scan";
+
 // The `reason` of a record that a clean library leaves out (exclusion_reason).
 namespace exclusion {
 inline constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";  // error record or damaged

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "local_style_library/value.h"
 
@@ -43,6 +44,9 @@ struct CopyProgressMessage {
 };
 struct CopyDoneMessage {  // {"copied", "failed", "path"}
   Record result;
+  // The copies, relative to the library, whose names a FAT or exFAT stick
+  // cannot hold (fat_unsafe_paths).
+  std::vector<std::string> fat_unsafe = {};
 };
 struct CopyFatalMessage {
   std::string message;
@@ -58,6 +62,7 @@ struct CurrentFileMessage {  // while files are analysed: the name of the one un
 struct StoppedMessage {};    // a scan that ended on its stop flag; nothing follows
 struct CopyStoppedMessage {  // a copy that ended on its stop flag: {"copied", "failed", "path"}
   Record result;
+  std::vector<std::string> fat_unsafe = {};  // as CopyDoneMessage's
 };
 
 using WorkerMessage =

@@ -16,6 +16,7 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/clean_library.h"
+#include "app/logic/fat_names.h"
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "app/window/activity_bar.h"
@@ -134,10 +135,12 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     progress->stop_pulse();
     progress->setValue(progress->maximum());
     show_copy_end(copy_result_text(state_.language, "copy_done", copied->result));
+    show_fat_notice(copied->fat_unsafe);
   } else if (auto* stopped = std::get_if<CopyStoppedMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
     show_copy_end(copy_result_text(state_.language, "copy_stopped", stopped->result));
+    show_fat_notice(stopped->fat_unsafe);
   } else if (auto* copy_fatal = std::get_if<CopyFatalMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
@@ -145,6 +148,13 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_status(text);
     dialogs_->error(main_window_, APP_NAME, text);
   }
+}
+
+void StyleScannerApp::show_fat_notice(const std::vector<std::string>& names) {
+  // A box of its own after the copy's: its text stays as it is.
+  if (names.empty()) return;
+  dialogs_->information(main_window_, APP_NAME,
+                        app_logic::fat_notice_text(state_.language, names, FAT_NOTICE_NAMES));
 }
 
 void StyleScannerApp::show_progress_detail(std::int64_t done, std::int64_t total) {

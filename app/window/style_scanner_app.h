@@ -179,6 +179,10 @@ class StyleScannerApp : public QObject {
   void handle_message(WorkerMessage& message);
   // The label beside the progress bar: the file under way and the time left.
   void show_progress_detail(std::int64_t done, std::int64_t total);
+  // After a copy's box, a box that names the copies a FAT or exFAT stick
+  // cannot hold (at most FAT_NOTICE_NAMES of them); nothing when there are none.
+  void show_fat_notice(const std::vector<std::string>& names);
+  static constexpr std::size_t FAT_NOTICE_NAMES = 20;
 
   // --- window_input.cpp: stopping, shortcuts, drops and row actions ---
   // STOP and Esc: asks the running scan or copy job to end; it ends within a

@@ -25,9 +25,11 @@ inline void write(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+// The record of a scanned style: as the scan saw the file at `path` where
+// one is there (its size and SHA-256, which the copy checks), else made up.
 inline Record style(const fs::path& path, std::string_view status,
                     std::string_view duplicate_kind = "") {
-  Record record = fixtures::style_record(path, status);
+  Record record = fixtures::as_scanned(fixtures::style_record(path, status));
   if (!duplicate_kind.empty()) record.set(key::DUPLICATE_KIND, duplicate_kind);
   return record;
 }

@@ -21,6 +21,7 @@
 #include "app/logic/fixed_texts.h"
 #include "fixtures/collection.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/regular_file.h"
 #include "support/files.h"
 
 namespace app_logic {
@@ -163,7 +164,7 @@ class CleanLibraryFullDisk : public ::testing::Test {
       records_.push_back(Value(Object{
           {key::PATH, path.string()},
           {key::QUALITY_STATUS, i % 3 ? status::COMPLETE : status::LIMITED},
-          {key::SHA256, "hash " + std::to_string(i)},
+          {key::SHA256, local_style_library::file_sha256(path)},
       }));
     }
   }

@@ -44,6 +44,57 @@ TEST(CleanLibrary, CopiesNeverCarrySetUserGroupOrStickyBits) {
   EXPECT_EQ(fs::status(destination / "Setuid.sty").permissions(), plain);
 }
 
+// What is copied is what was scanned: a style that changed since the scan,
+// or a link that took its place or its folder's, is a copy failure, and
+// nothing of it lands in the library.
+TEST(CleanLibrary, ACopyIsWhatWasScanned) {
+  struct Case {
+    const char* name;
+    void (*change)(const fs::path& root, const fs::path& outside);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"the same size, other bytes",
+       [](const fs::path& root, const fs::path&) {
+         write(root / "Pop" / "Ballad.sty", "ballad bytez");
+       },
+       "bestand is veranderd sinds de scan"},
+      {"a byte more",
+       [](const fs::path& root, const fs::path&) {
+         write(root / "Pop" / "Ballad.sty", "ballad bytes!");
+       },
+       "bestand is veranderd sinds de scan"},
+      {"replaced by a link to an equal file outside",
+       [](const fs::path& root, const fs::path& outside) {
+         fs::rename(root / "Pop" / "Ballad.sty", outside / "Ballad.sty");
+         fs::create_symlink(outside / "Ballad.sty", root / "Pop" / "Ballad.sty");
+       },
+       "geen gewoon bestand"},
+      {"its folder replaced by a link to an equal folder outside",
+       [](const fs::path& root, const fs::path& outside) {
+         fs::rename(root / "Pop", outside / "Pop");
+         fs::create_directory_symlink(outside / "Pop", root / "Pop");
+       },
+       "geen gewoon bestand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const fs::path root = temp.path() / "Styles";
+    write(root / "Pop" / "Ballad.sty", "ballad bytes");
+    const List records = {style(root / "Pop" / "Ballad.sty", status::COMPLETE)};
+    fs::create_directories(temp.path() / "Outside");
+    c.change(root, temp.path() / "Outside");
+    const fs::path destination = temp.path() / "Library";
+    const CopyRun run = run_copy(root, destination, records, "complete");
+    EXPECT_EQ(run.manifest.int_or(key::COPIED), 0);
+    const List& failures = run.manifest.find(key::COPY_FAILURES)->as_list();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].text_or(key::ERROR_MESSAGE), c.error);
+    EXPECT_FALSE(fs::exists(destination / "Pop" / "Ballad.sty"));
+  }
+}
+
 TEST(CleanLibrary, StyleSwappedForAFifoAfterTheScanIsACopyFailureWithoutWaiting) {
   TempFolder temp;
   const fs::path root = temp.path() / "Styles";

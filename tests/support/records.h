@@ -9,9 +9,11 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "local_style_library/paths.h"
+#include "local_style_library/regular_file.h"
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 
@@ -72,6 +74,18 @@ template <typename Text>
 requires std::convertible_to<const Text&, std::string_view>
 inline Record style_record(const Text& path, std::string_view quality_status = status::COMPLETE) {
   return style_record(local_style_library::path_from_text(std::string_view(path)), quality_status);
+}
+
+// `record` as a scan saw the file that its `path` names: that file's size and
+// SHA-256, which a clean library's copy checks, where the file is there.
+inline Record as_scanned(Record record) {
+  const std::filesystem::path path = local_style_library::path_from_text(record.text_or(key::PATH));
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) {
+    record.set(key::SHA256, local_style_library::file_sha256(path));
+    record.set(key::SIZE, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  }
+  return record;
 }
 
 // `record` with `key` set to `value`.

@@ -101,3 +101,50 @@ inline ProcessResult run_into_short_reader(const std::string& program,
 }
 
 }  // namespace fixtures
+
+namespace fixtures {
+
+// A child process started by start_process.
+struct StartedProcess {
+  pid_t pid = -1;
+  std::string out_path;
+  std::string err_path;
+};
+
+// Starts `program` with `args`, its outputs into files below `capture`,
+// standard input empty; does not wait.
+inline StartedProcess start_process(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::filesystem::path& capture) {
+  StartedProcess started{-1, (capture / "out").string(), (capture / "err").string()};
+  started.pid = ::fork();
+  if (started.pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(started.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(started.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return started;
+}
+
+// Waits for the child and collects its outputs; `status` as in run_with_stdout.
+inline ProcessResult wait_process(const StartedProcess& started) {
+  ProcessResult result;
+  int status = 0;
+  if (started.pid > 0 && ::waitpid(started.pid, &status, 0) == started.pid) {
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.out = read_file(started.out_path);
+  result.err = read_file(started.err_path);
+  return result;
+}
+
+}  // namespace fixtures

@@ -62,8 +62,9 @@ class ResultsWindow {
     write(source_ / "Latin" / "Limited.sty", "limited bytes");
     probe().state().scan_root = source_.string();
     probe().set_records(
-        {fixtures::style_record(source_ / "Complete.sty", status::COMPLETE),
-         fixtures::style_record(source_ / "Latin" / "Limited.sty", status::LIMITED)});
+        {fixtures::as_scanned(fixtures::style_record(source_ / "Complete.sty", status::COMPLETE)),
+         fixtures::as_scanned(
+             fixtures::style_record(source_ / "Latin" / "Limited.sty", status::LIMITED))});
     probe().state().summary = Record(Object{{key::ROOT, source_.string()}, {key::FOUND, 2}});
     probe().set_scanning(false);
   }

@@ -441,6 +441,25 @@ class ScanViewTest : public QObject {
       QVERIFY(!widget<QPushButton>("csv_button")->isEnabled());
     }
   }
+
+  // The copy box keeps its text; the names a FAT stick cannot hold come in a
+  // box of their own after it.
+  void copyDoneNamesWhatAFatStickCannotHoldAfterTheCopyBox() {
+    using namespace app_window;
+    probe().set_scanning(true);
+    Record result = Value(Object{{"copied", Value(3)}, {"failed", Value(0)}, {"path", Value("F")}});
+    probe().messages()->post(CopyDoneMessage{result, {"a:b.sty", "Pop/CON.sty"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 5000);
+    QCOMPARE(dialogs_->calls.size(), std::size_t(2));
+    QCOMPARE(qstring(dialogs_->calls[0].text),
+             qstring(probe().tr("copy_done", {{"copied", 3}, {"failed", 0}, {"path", "F"}})));
+    QCOMPARE(qstring(dialogs_->calls[1].kind), QString("information"));
+    QCOMPARE(dialogs_->calls[1].title, std::string(APP_NAME));
+    QCOMPARE(qstring(dialogs_->calls[1].text),
+             QString::fromUtf8("2 gekopieerde namen passen niet op een FAT- of exFAT-stick; bij "
+                               "het kopiëren naar zo'n stick gaan ze verloren:\na:b.sty\n"
+                               "Pop/CON.sty"));
+  }
 };
 
 QTEST_MAIN(ScanViewTest)

@@ -1,5 +1,5 @@
-// The index store's per-OS file operations: the writers' lock and the durable
-// replacement of the index file.
+// The index store's per-OS file operations: the writers' lock, and the names
+// of the temporary files of a durable replacement (local_style_library/durable_file.h).
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,9 @@
 #include <functional>
 #include <string_view>
 
-namespace local_style_library::platform {
+#include "local_style_library/durable_file.h"
 
-// Receives the pieces of the new content, in order.
-using ContentWriter = std::function<void(std::string_view piece)>;
+namespace local_style_library::platform {
 
 // What the name of every temporary file of `target` begins with: its file
 // name and ".tmp-"; random letters follow.
@@ -19,21 +18,6 @@ inline std::filesystem::path temporary_prefix(const std::filesystem::path& targe
   prefix += ".tmp-";
   return prefix;
 }
-
-// Writes the content that `produce` hands to its writer into a new temporary
-// file beside `target` (temporary_prefix and random letters), created
-// exclusively, never through a link; gives it the permission bits (rwx for
-// owner, group and others) of the regular file it replaces where the file
-// system keeps them and, where the process may set them, that file's owner
-// and group (POSIX; on Windows the
-// new file takes the folder's inherited rights); forces it to stable storage,
-// renames it over `target` in one atomic step (on Windows retrying for a
-// moment while another process has the old file open) and then syncs the
-// folder where the platform allows. `target` holds either its old content or
-// all of the new. Throws std::filesystem::filesystem_error, or what `produce`
-// throws; `target` is then unchanged and the temporary file removed.
-void replace_file_durably(const std::filesystem::path& target,
-                          const std::function<void(const ContentWriter& write)>& produce);
 
 // An exclusive lock on the file `lock_path`, held from construction to
 // destruction: flock on POSIX, LockFileEx on Windows. Waits while another
