@@ -1,6 +1,8 @@
 // pelmora-scan index: the style index of a host program from the command line.
 // Every subcommand prints one JSON value on standard output.
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/catalogue.h"
 #include "commands.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/index_queries.h"
@@ -28,13 +31,15 @@ namespace lsl = local_style_library;
 constexpr std::string_view COMMAND = "index";
 
 constexpr const char* HELP =
-    "Usage: pelmora-scan index scan ROOT --index FILE [--reuse]\n"
+    "Usage: pelmora-scan index scan ROOT --index FILE [--reuse] [--wait SECONDS]\n"
     "       pelmora-scan index summary --index FILE\n"
     "       pelmora-scan index searchable --index FILE\n"
     "       pelmora-scan index merge BUILTIN_FILE LOCAL_FILE\n"
     "\n"
     "scan        scans the folder ROOT into the index FILE, replacing that folder's\n"
     "            earlier records, and prints the scan result\n"
+    "            --wait SECONDS: how long to wait for another program that\n"
+    "            writes FILE (default 60); after a second it says that it waits\n"
     "            --reuse: a style file whose path, size and modification time\n"
     "            are those of its record in FILE is not read again; the record\n"
     "            is taken over (not for a file changed in the same clock tick\n"
@@ -73,7 +78,21 @@ struct Parsed {
   std::vector<std::string_view> positional;
   std::optional<std::string_view> index;
   bool reuse = false;
+  std::optional<std::chrono::milliseconds> wait;
 };
+
+// The seconds of --wait: a whole or decimal number, at most a year; nullopt
+// for any other text.
+std::optional<std::chrono::milliseconds> wait_seconds(std::string_view text) {
+  double seconds = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+      seconds > 366.0 * 86400) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+}
 
 std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_index,
                             bool takes_reuse) {
@@ -93,6 +112,14 @@ std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_i
       parsed.index = arg.substr(8);
     } else if (!options_done && takes_reuse && arg == "--reuse") {
       parsed.reuse = true;
+    } else if (!options_done && takes_reuse && (arg == "--wait" || arg.starts_with("--wait="))) {
+      const std::string_view value =
+          arg == "--wait" ? (i + 1 < args.size() ? args[++i] : std::string_view()) : arg.substr(7);
+      parsed.wait = wait_seconds(value);
+      if (!parsed.wait) {
+        usage_error(COMMAND, "option '--wait' needs a number of seconds");
+        return std::nullopt;
+      }
     } else if (!options_done && arg.starts_with("-") && arg.size() > 1) {
       usage_error(COMMAND, "unknown option '" + std::string(arg) + "'");
       return std::nullopt;
@@ -140,6 +167,15 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
     options.reuse_unchanged = parsed->reuse;
     // A comparison or a report written over the index is no index to carry along.
     options.refuse_foreign_entries = true;
+    if (parsed->wait) options.lock_wait.limit = *parsed->wait;
+    const std::string index_text(*parsed->index);
+    options.lock_wait.notice = [&index_text] {
+      write_text(stderr, std::string(PROGRAM) + " " + std::string(COMMAND) + ": " +
+                             app_logic::catalogue::tr("en", "lock_waiting",
+                                                      {{"path", shown_name(index_text, stderr)}}) +
+                             "\n");
+      flush_text(stderr);
+    };
     print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
                                 lsl::path_from_text(*parsed->index), options));
   } else if (name == "summary" || name == "searchable") {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -149,14 +150,37 @@ bool holds_only_style_records(const Record& index) {
 
 namespace {
 
-// The folder of the index, with its missing parents, and the writers' lock
-// beside the index, held until the returned lock goes.
-platform::FileLock lock_index(const fs::path& index_path) {
+// The writers' lock file beside the index, NAME.lock, its folder made with
+// its missing parents.
+fs::path lock_path_of(const fs::path& index_path) {
   const fs::path folder = index_path.parent_path();
   if (!folder.empty()) fs::create_directories(folder);
   fs::path lock_path = index_path;
   lock_path += ".lock";
-  return platform::FileLock(lock_path);
+  return lock_path;
+}
+
+// Takes `lock`, trying again, a little less often as time goes by, until
+// `wait.limit` has passed; tells `wait.notice` once after `wait.notice_after`.
+void take_lock(platform::FileLock& lock, const fs::path& lock_path, const LockWait& wait) {
+  const auto start = std::chrono::steady_clock::now();
+  bool noticed = false;
+  std::chrono::milliseconds pause{1};
+  while (!lock.try_lock()) {
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= wait.limit) {
+      throw fs::filesystem_error("cannot lock: another index writer holds the lock", lock_path,
+                                 std::make_error_code(std::errc::device_or_resource_busy));
+    }
+    if (!noticed && waited >= wait.notice_after) {
+      noticed = true;
+      if (wait.notice) wait.notice();
+    }
+    std::this_thread::sleep_for(
+        std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(wait.limit - waited) +
+                            std::chrono::milliseconds(1)));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
 }
 
 // Removes the temporary files of earlier writers that were stopped part way
@@ -187,8 +211,10 @@ void write_index(const fs::path& index_path, const Record& payload) {
 
 }  // namespace
 
-void save_index(const fs::path& index_path, const Record& payload) {
-  const platform::FileLock lock = lock_index(index_path);
+void save_index(const fs::path& index_path, const Record& payload, const LockWait& wait) {
+  const fs::path lock_path = lock_path_of(index_path);
+  platform::FileLock lock(lock_path, index_path);
+  take_lock(lock, lock_path, wait);
   write_index(index_path, payload);
 }
 
@@ -330,7 +356,9 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
 
   // Writers of one index take turns from the read to the rename, so two scans
   // of different roots at once both end up in the index.
-  const platform::FileLock lock = lock_index(index_path);
+  const fs::path lock_path = lock_path_of(index_path);
+  platform::FileLock lock(lock_path, index_path);
+  take_lock(lock, lock_path, options.lock_wait);
   // The index's time stamp is taken before its content: a writer that came
   // in between (none does while the lock is held) could only make it later.
   std::optional<std::int64_t> index_time_ns;

@@ -1,14 +1,18 @@
 // Writers of one style index at the same time, and what a writer must never
 // do to the files around the index: processes scanning different roots into
 // one index all end up in it, a link planted where the temporary file goes is
-// never followed, a rewritten index keeps its permission bits and owner, and
-// another user who may write the index may take its lock.
+// never followed, a rewritten index keeps its permission bits and owner,
+// another user who may write the index may take its lock, and no lock is
+// waited for past its limit.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <set>
@@ -141,15 +145,17 @@ TEST(IndexWriters, ARewrittenIndexKeepsItsPermissionBitsAndOwner) {
   EXPECT_EQ(load_index(index).find(key::STYLES)->as_list().size(), 1u);
 }
 
-// The lock file stays beside the index, made by the first writer: another
-// user who may write the index and its folder must still be able to take the
-// lock, though the lock file is not theirs to write.
-TEST(IndexWriters, AnotherUserWhoMayWriteTheIndexMayTakeItsLock) {
+// The lock file stays beside the index, made by the first writer with the
+// index's permission bits and group, and given them again by its owner's next
+// write: another user who may write the index must then be able to take the
+// lock. One who may only read the lock file cannot take it, and fails at once.
+TEST(IndexWriters, WhoMayWriteTheIndexMayTakeItsLockAndOnlyThey) {
   if (!fixtures::unprivileged_user_refusal().empty())
     GTEST_SKIP() << fixtures::unprivileged_user_refusal();
   TempFolder folder;
   fixtures::write_file(folder / "first" / "a.sty", style_of(1));
   fixtures::write_file(folder / "second" / "b.sty", style_of(2));
+  fixtures::write_file(folder / "third" / "c.sty", style_of(3));
   fixtures::make_readable_to_all(folder.path());
   const fs::path index = folder / "styles.json";
   scan_folder(folder / "first", index);
@@ -158,22 +164,54 @@ TEST(IndexWriters, AnotherUserWhoMayWriteTheIndexMayTakeItsLock) {
                            fs::perms::others_write;
   fs::permissions(folder.path(), fs::perms::all, fs::perm_options::replace);
   fs::permissions(index, shared, fs::perm_options::replace);
-  fs::permissions(folder / "styles.json.lock",
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                      fs::perms::others_read,
-                  fs::perm_options::replace);
-
-  const std::string outcome = fixtures::run_unprivileged([&]() -> std::string {
-    try {
-      scan_folder(folder / "second", index);
-      return "scanned";
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-  });
-
-  EXPECT_EQ(outcome, "scanned");
+  const auto scan_as_nobody = [&](const fs::path& root) {
+    return fixtures::run_unprivileged([&]() -> std::string {
+      try {
+        scan_folder(root, index);
+        return "scanned";
+      } catch (const std::exception& error) {
+        return error.what();
+      }
+    });
+  };
+  // The lock file still has the bits it was made with: only its owner may write it.
+  EXPECT_THAT(scan_as_nobody(folder / "second"),
+              testing::HasSubstr("cannot open lock file: Permission denied"));
+  scan_folder(folder / "first", index);
+  EXPECT_EQ(fs::status(folder / "styles.json.lock").permissions(), shared);
+  EXPECT_EQ(scan_as_nobody(folder / "third"), "scanned");
   EXPECT_EQ(load_index(index).find(key::STYLES)->as_list().size(), 2u);
+}
+
+// A writer that never lets go of the lock, or anyone who may read the lock
+// file and locks it, stops no writer for ever: after the wait limit the scan
+// and the save fail, naming the lock, and the index stays as it was.
+TEST(IndexWriters, TheLockIsWaitedForAtMostItsLimit) {
+  TempFolder folder;
+  fixtures::write_file(folder / "root" / "a.sty", style_of(1));
+  const fs::path index = folder / "styles.json";
+  scan_folder(folder / "root", index);
+  const std::string before = read_file(index);
+  const int held = ::open((folder / "styles.json.lock").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ScanFolderOptions options;
+  options.lock_wait.limit = std::chrono::milliseconds(150);
+  int notices = 0;
+  options.lock_wait.notice_after = std::chrono::milliseconds(50);
+  options.lock_wait.notice = [&] { ++notices; };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THAT([&] { scan_folder(folder / "root", index, options); },
+              testing::ThrowsMessage<fs::filesystem_error>(
+                  testing::AllOf(testing::HasSubstr("another index writer holds the lock"),
+                                 testing::HasSubstr("styles.json.lock"))));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_EQ(notices, 1);
+  EXPECT_THROW(save_index(index, load_index(index), {std::chrono::milliseconds(20)}),
+               fs::filesystem_error);
+  EXPECT_EQ(read_file(index), before);
+  ::close(held);
+  EXPECT_NO_THROW(scan_folder(folder / "root", index, options));
 }
 
 }  // namespace

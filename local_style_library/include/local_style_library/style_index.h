@@ -2,13 +2,17 @@
 // program keeps, one or more scan roots in one file.
 // Any thread or process may call in. The writers of one index file take turns:
 // scan_folder and save_index hold an exclusive lock on the file NAME.lock
-// beside the index (created when missing and left in place) from reading the
-// index to the rename of the new one. Readers take no lock and always see a
-// whole index.
+// beside the index (created when missing, with the index's permission bits
+// and group, and left in place), taken only through a descriptor open for
+// writing, from reading the index to the rename of the new one, and wait for
+// it at most LockWait's limit (60 s by default). Readers take no lock and
+// always see a whole index.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +46,19 @@ std::optional<Record> read_index_file(const std::filesystem::path& index_path);
 // only style records.
 bool holds_only_style_records(const Record& index);
 
+// How long a writer waits for the writers' lock of an index, and what it is
+// told while it waits: after `limit` it fails with
+// std::filesystem::filesystem_error naming the lock file, so that a writer
+// that never lets go (or anyone who may read the lock file and holds it)
+// stops no host for ever.
+struct LockWait {
+  std::chrono::milliseconds limit{60000};
+  // Called once, on the waiting thread, when another writer still holds the
+  // lock after `notice_after`.
+  std::function<void()> notice = {};
+  std::chrono::milliseconds notice_after{1000};
+};
+
 // Writes `payload` as the index file at `index_path` (2-space JSON, platform
 // line end, no final line feed). Creates the missing folders above it, takes
 // the writers' lock, writes and syncs a temporary file of its own beside it
@@ -51,7 +68,9 @@ bool holds_only_style_records(const Record& index);
 // renames it over the index in one atomic step and syncs the folder, so the
 // old index stays whole until the new one is durable. File-system errors pass
 // as std::filesystem::filesystem_error; the earlier index file then stays intact.
-void save_index(const std::filesystem::path& index_path, const Record& payload);
+// The writers' lock is waited for as `wait` says.
+void save_index(const std::filesystem::path& index_path, const Record& payload,
+                const LockWait& wait = {});
 
 // Scans the folder `root` into the index at `index_path`: the records of
 // earlier scans of the same folder (same root_key under `rule`) are replaced,
@@ -90,6 +109,8 @@ struct ScanFolderOptions {
   // entries are not all style records (holds_only_style_records), so that a
   // comparison or a report written over an index is never carried along.
   bool refuse_foreign_entries = false;
+  // How long the writers' lock is waited for.
+  LockWait lock_wait = {};
 };
 
 // scan_folder with `options`; the same result, file and errors.

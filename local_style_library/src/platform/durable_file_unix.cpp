@@ -110,24 +110,36 @@ void replace_file_durably(const std::filesystem::path& target,
 namespace {
 
 // O_NONBLOCK: a FIFO planted under the lock's name must not hold up the open.
-int open_lock_file(const std::filesystem::path& lock_path, int access) {
+int open_lock_file(const std::filesystem::path& lock_path, int flags) {
   int fd = -1;
   do {
-    fd = ::open(lock_path.c_str(), access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    fd = ::open(lock_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
+// The permission bits and group of `like`, where it is a regular file, on
+// the lock file `fd`: whoever may write the index may then write its lock.
+void take_over_mode_and_group(int fd, const std::filesystem::path& like) {
+  struct stat index {};
+  struct stat lock {};
+  if (::stat(like.c_str(), &index) != 0 || !S_ISREG(index.st_mode) || ::fstat(fd, &lock) != 0 ||
+      lock.st_uid != ::geteuid()) {
+    return;
+  }
+  if (lock.st_gid != index.st_gid) (void)::fchown(fd, -1, index.st_gid);
+  if ((lock.st_mode & 0777) != (index.st_mode & 0666)) (void)::fchmod(fd, index.st_mode & 0666);
+}
+
 }  // namespace
 
-FileLock::FileLock(const std::filesystem::path& lock_path) {
-  // Open for writing where the process may, since some network file systems
-  // lock only files open for writing. The lock file stays in place, made by
-  // whoever wrote first and with that writer's umask, so another user who may
-  // write the index often may only read the lock file: flock takes an
-  // exclusive lock through a descriptor open for reading just as well.
-  int fd = open_lock_file(lock_path, O_RDWR);
-  if (fd < 0 && errno == EACCES) fd = open_lock_file(lock_path, O_RDONLY);
+FileLock::FileLock(const std::filesystem::path& lock_path, const std::filesystem::path& like)
+    : path_(lock_path) {
+  // Only through a descriptor open for writing: flock would lock through one
+  // open for reading as well, and so let anyone who may read the file stop
+  // every writer.
+  int fd = open_lock_file(lock_path, O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) fd = open_lock_file(lock_path, 0);
   if (fd < 0) fail("cannot open lock file", lock_path, errno);
   struct stat status {};
   const int error = ::fstat(fd, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
@@ -135,16 +147,18 @@ FileLock::FileLock(const std::filesystem::path& lock_path) {
     ::close(fd);
     fail("cannot lock", lock_path, error);
   }
+  take_over_mode_and_group(fd, like);
+  handle_ = fd;
+}
+
+bool FileLock::try_lock() {
   int locked = -1;
   do {
-    locked = ::flock(fd, LOCK_EX);
+    locked = ::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    const int error = errno;
-    ::close(fd);
-    fail("cannot lock", lock_path, error);
-  }
-  handle_ = fd;
+  if (locked == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  fail("cannot lock", path_, errno);
 }
 
 FileLock::~FileLock() {

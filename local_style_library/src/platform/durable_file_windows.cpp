@@ -125,9 +125,10 @@ void replace_file_durably(const std::filesystem::path& target,
   fail("cannot replace file", target, error);
 }
 
-FileLock::FileLock(const std::filesystem::path& lock_path) {
+FileLock::FileLock(const std::filesystem::path& lock_path, const std::filesystem::path&)
+    : path_(lock_path) {
   // FILE_FLAG_OPEN_REPARSE_POINT: a link under the lock's name is opened as
-  // itself, never followed.
+  // itself, never followed. The new file takes the folder's inherited rights.
   HANDLE file =
       ::CreateFileW(platform_call_path(lock_path).c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
@@ -137,13 +138,19 @@ FileLock::FileLock(const std::filesystem::path& lock_path) {
     ::CloseHandle(file);
     fail("cannot lock", lock_path, ERROR_INVALID_PARAMETER);
   }
-  OVERLAPPED whole{};
-  if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(file);
-    fail("cannot lock", lock_path, error);
-  }
   handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+bool FileLock::try_lock() {
+  OVERLAPPED whole{};
+  if (::LockFileEx(reinterpret_cast<HANDLE>(handle_),
+                   LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &whole)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  fail("cannot lock", path_, error);
 }
 
 FileLock::~FileLock() {
