@@ -15,6 +15,7 @@
 
 #include "file_stamp.h"
 #include "file_time.h"
+#include "index_identity.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
@@ -26,6 +27,7 @@
 #include "markers.h"
 #include "platform/durable_file.h"
 #include "profile.h"
+#include "sha256.h"
 #include "style_index_internal.h"
 
 namespace local_style_library {
@@ -33,6 +35,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t MAX_FAILURES = 100;
+// How much older than the index write a record's time stamp must be for its
+// file to be taken as unchanged: FAT, exFAT and HFS+ keep time stamps in
+// steps of up to 2 s, so a file rewritten within 2 s of the write on another
+// file system may show a time stamp from before it.
+constexpr std::int64_t REUSE_MARGIN_NS = 2'000'000'000;
 constexpr std::size_t MAX_DUPLICATE_EXAMPLES = 50;
 
 Value empty_index() {
@@ -45,6 +52,8 @@ enum class IndexFile { missing, index, unusable };
 struct ReadIndex {
   IndexFile state;
   Value index;  // the file's object for IndexFile::index, else the empty index
+  // The SHA-256 of the file's bytes, when asked for and the file was read.
+  std::string sha256;
   // Set when the read failed for want of memory or file descriptors: the
   // file may be a whole index, which scan_folder must not take for unreadable.
   std::exception_ptr out_of_resources = nullptr;
@@ -52,7 +61,7 @@ struct ReadIndex {
 
 // Reads the index file and tells a missing file from one that exists but holds
 // no index, which scan_folder must not write over.
-ReadIndex read_index(const fs::path& index_path) {
+ReadIndex read_index(const fs::path& index_path, bool want_sha256 = false) {
   std::error_code error;
   const fs::file_status status = fs::status(index_path, error);
   if (status.type() == fs::file_type::not_found) return {IndexFile::missing, empty_index()};
@@ -67,9 +76,13 @@ ReadIndex read_index(const fs::path& index_path) {
         parse_json(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
     const Value* styles = value.find(key::STYLES);
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
-    return {IndexFile::index, std::move(value)};
+    ReadIndex read{IndexFile::index, std::move(value)};
+    if (want_sha256) read.sha256 = hex_text(sha256_of(content.data(), content.size()));
+    return read;
   } catch (const std::exception& e) {
-    return {IndexFile::unusable, empty_index(),
+    return {IndexFile::unusable,
+            empty_index(),
+            {},
             is_out_of_resources(e) ? std::current_exception() : nullptr};
   }
 }
@@ -199,14 +212,20 @@ void remove_leftover_temporaries(const fs::path& index_path) {
   }
 }
 
-// save_index for a caller that holds the index's lock.
-void write_index(const fs::path& index_path, const Record& payload) {
+// save_index for a caller that holds the index's lock; returns the SHA-256
+// of the text written.
+std::string write_index(const fs::path& index_path, const Record& payload) {
   remove_leftover_temporaries(index_path);
   // The text goes to the file in pieces as it is made: an index of 100,000
   // styles is some 300 MB of text.
+  Sha256 hash;
   platform::replace_file_durably(index_path, [&](const platform::ContentWriter& write) {
-    write_json_text(payload, {platform_line_end(), false}, write);
+    write_json_text(payload, {platform_line_end(), false}, [&](std::string_view piece) {
+      hash.update(piece);
+      write(piece);
+    });
   });
+  return hex_text(hash.finish());
 }
 
 }  // namespace
@@ -229,10 +248,15 @@ bool is_mark_key(std::string_view name) {
 // by path text, each stripped of its marks as a fresh analysis has none.
 class ReusableRecords {
  public:
-  // `index_time_ns`: the index file's modification time; a record not older
-  // than it is never offered.
-  ReusableRecords(std::string root_text, std::int64_t index_time_ns)
-      : root_text_(std::move(root_text)), index_time_ns_(index_time_ns) {}
+  // `index_time_ns`: the index file's modification time; a record less than
+  // REUSE_MARGIN_NS older than it is never offered. `identities`: the files
+  // the stored records were read from (the identity file); a record without
+  // one is never taken.
+  ReusableRecords(std::string root_text, std::int64_t index_time_ns,
+                  std::unordered_map<std::string, FileIdentity> identities)
+      : root_text_(std::move(root_text)),
+        index_time_ns_(index_time_ns),
+        identities_(std::move(identities)) {}
 
   // Keeps `record` when it qualifies; leaves it untouched otherwise.
   void offer(Value& record) {
@@ -251,7 +275,8 @@ class ReusableRecords {
     const Value* path = record.find(key::PATH);
     if (!size->is_int() || !mtime->is_int() || !path->is_string()) return;
     // A time stamp beyond what 64 bits of nanoseconds hold stands for many.
-    if (!is_exact_time(mtime->as_int()) || mtime->as_int() >= index_time_ns_) return;
+    if (!is_exact_time(mtime->as_int()) || mtime->as_int() > index_time_ns_ - REUSE_MARGIN_NS)
+      return;
     Value stripped = std::move(record);
     for (std::string_view mark : DUPLICATE_MARK_KEYS) stripped.erase(mark);
     by_path_.try_emplace(std::string(path->as_string()), std::move(stripped));
@@ -269,6 +294,11 @@ class ReusableRecords {
         stamp->mtime_ns != record.int_or(key::MTIME_NS)) {
       return std::nullopt;
     }
+    // The same file, unchanged since it was read: not another of its size
+    // and time stamp that took its name.
+    const auto identity = identities_.find(file_text);
+    if (!stamp->identity || identity == identities_.end() || identity->second != *stamp->identity)
+      return std::nullopt;
     Value taken = std::move(found->second);
     by_path_.erase(found);
     return taken;
@@ -277,6 +307,7 @@ class ReusableRecords {
  private:
   std::string root_text_;
   std::int64_t index_time_ns_;
+  std::unordered_map<std::string, FileIdentity> identities_;
   std::unordered_map<std::string, Value> by_path_;
 };
 
@@ -373,7 +404,7 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   // index is parsed, which takes as long; a full scan walks as it analyses.
   std::optional<StampedWalk> walk_ahead;
   if (options.reuse_unchanged) walk_ahead.emplace(resolved);
-  ReadIndex read = read_index(index_path);
+  ReadIndex read = read_index(index_path, options.reuse_unchanged);
   if (read.out_of_resources != nullptr) std::rethrow_exception(read.out_of_resources);
   if (read.state == IndexFile::unusable ||
       (options.refuse_foreign_entries && !holds_only_style_records(read.index))) {
@@ -385,7 +416,9 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   const Value* version = read.index.find(key::VERSION);
   const bool reuse = index_time_ns && read.state == IndexFile::index && version != nullptr &&
                      version->is_int() && version->as_int() == INDEX_VERSION;
-  ReusableRecords reusable(resolved_text, reuse ? *index_time_ns : 0);
+  ReusableRecords reusable(resolved_text, reuse ? *index_time_ns : 0,
+                           reuse ? read_identities(index_path, read.sha256)
+                                 : std::unordered_map<std::string, FileIdentity>{});
   List stored;
   {
     List& earlier = read.index[key::STYLES].as_list();
@@ -403,17 +436,33 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   std::int64_t found = 0;
   std::int64_t failed = 0;
   List failures;
+  // Which file each new record was read from, for the identity file.
+  std::vector<std::pair<std::string, FileIdentity>> identities;
   const auto take_in = [&](const fs::path& file, const std::string* text,
                            const std::optional<FileStamp>* stamp) {
     ++found;
+    // The identity is read before the content: a change after it shows next time.
+    std::optional<FileStamp> own_stamp;
+    std::string own_text;
+    if (stamp == nullptr) {
+      own_stamp = platform::regular_file_stamp(file);
+      own_text = path_text(file);
+      stamp = &own_stamp;
+      text = &own_text;
+    }
+    const auto identify = [&] {
+      if (*stamp && (*stamp)->identity) identities.emplace_back(*text, *(*stamp)->identity);
+    };
     if (reuse) {
       if (std::optional<Value> record = reusable.take(*text, *stamp)) {
         stored.push_back(std::move(*record));
+        identify();
         return;
       }
     }
     try {
       stored.push_back(analyze_style_file(file, resolved));
+      identify();
     } catch (const std::exception& e) {
       // No memory or file descriptors left: the scan fails, nothing is written.
       if (is_out_of_resources(e)) throw;
@@ -481,7 +530,14 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   index.set(key::ROOTS, Value(std::move(root_list)));
   index.set(key::STYLES, Value(std::move(stored)));
   index.set(key::LAST_SCAN, std::move(last_scan));
-  write_index(index_path, index);
+  const std::string index_sha256 = write_index(index_path, index);
+  try {
+    remove_leftover_temporaries(identity_path_of(index_path));
+    write_identities(index_path, index_sha256, identities);
+  } catch (const std::exception&) {
+    // An identity file that is not written holds another index's SHA-256 or
+    // none: the next reuse then reads every file.
+  }
   return result;
 }
 

@@ -215,6 +215,7 @@ TEST(IndexCommand, ReuseScansMatchFullScansAcrossEdits) {
   const std::string reused = (base / "reused.json").string();
   ASSERT_EQ(run({"index", "scan", root.string(), "--index", full}).status, 0);
   fs::copy_file(full, reused);
+  fs::copy_file(full + ".identity", reused + ".identity");
 
   struct Step {
     const char* name;

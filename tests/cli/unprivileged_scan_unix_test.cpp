@@ -134,7 +134,7 @@ TEST_F(UnprivilegedScan, UnreadableFolderFailsEveryCommandAndTheIndexStays) {
     left.push_back(entry.path().filename().string());
   }
   std::sort(left.begin(), left.end());
-  EXPECT_THAT(left, ElementsAre("index.json", "index.json.lock"));
+  EXPECT_THAT(left, ElementsAre("index.json", "index.json.identity", "index.json.lock"));
 }
 
 }  // namespace

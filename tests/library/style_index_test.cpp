@@ -481,10 +481,10 @@ struct Case {
 
 }  // namespace reuse
 
-// Two scans of one root into copies of one index, one reading every file and
-// one taking over unchanged records: after each kind of edit both indexes are
-// the same bytes, except where a file was rewritten with its size and time
-// stamp kept, which only reading it can see.
+// Two scans of one root into copies of one index (with its identity file),
+// one reading every file and one taking over unchanged records: after each
+// kind of edit both indexes are the same bytes, also where a file was
+// rewritten with its size and time stamp kept, which its change time shows.
 TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
   using reuse::PAST;
   using reuse::write_old;
@@ -527,11 +527,11 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
          fs::create_directory(root / "b.sty");
        },
        true},
-      {"same size and time stamp, other bytes: not seen",
+      {"same size and time stamp, other bytes: seen by the change time",
        [](const fs::path& root, const fs::path&) {
          write_old(root / "\u00dcber Bossa.sty", reuse::same_size_other_bytes(3));
        },
-       false},
+       true},
       {"same size and time stamp, but stamped in the index's own tick",
        [](const fs::path& root, const fs::path& index) {
          const std::int64_t stamp = modification_time_ns(root / "\u00dcber Bossa.sty");
@@ -564,6 +564,7 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
     scan_folder(folder / "other", full);
     scan_folder(root, full);
     fs::copy_file(full, reused);
+    fs::copy_file(folder / "full.json.identity", folder / "reused.json.identity");
     const std::string bossa = (root / "\u00dcber Bossa.sty").string();
     const auto sha256_of_bossa = [&](const fs::path& index) {
       const Value stored = load_index(index);
@@ -579,7 +580,6 @@ TEST(ScanFolder, ReuseGivesTheFullScansIndexAfterEveryKindOfEdit) {
     const Value full_result = scan_folder(root, full);
     EXPECT_EQ(text_of(reuse_result), text_of(full_result));
     EXPECT_EQ(read_file(reused) == read_file(full), c.equals_full_scan);
-    // Where they differ, it is in the rewritten file's record alone.
     EXPECT_EQ(sha256_of_bossa(reused) == sha256_of_bossa(full), c.equals_full_scan);
   }
 }

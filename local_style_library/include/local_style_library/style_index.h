@@ -96,13 +96,17 @@ struct ScanFolderOptions {
   // read is of the current INDEX_VERSION and the record is one of this root
   // (its `scan_root` the resolved root's text), holds the keys of an analysis
   // and the marks of duplicate marking only, and has the `path`, `size` and
-  // `mtime_ns` of the regular file found, whose content is then not read. A
-  // record whose `mtime_ns` is not older than the index file's own
-  // modification time is analysed again all the same, as the file may have
-  // changed within the same tick of the clock after the index was written
-  // (git's rule for its index). The marks are dropped and made anew. A file
-  // rewritten with the same size and time stamp keeps its old record. After no
-  // change the index is byte for byte the one a full scan writes.
+  // `mtime_ns` of the regular file found, whose content is then not read, and
+  // when that file is the very one the record was read from: its identity
+  // (device, inode and change time; on Windows volume, file index and change
+  // time) is the one in NAME.identity beside the index, which every
+  // scan_folder writes with the SHA-256 of the index it belongs to and which
+  // is trusted only while the index is that one. A record whose `mtime_ns` is
+  // less than 2 s older than the index file's own modification time, or
+  // beyond what 64 bits of nanoseconds hold, is analysed again all the same,
+  // as FAT keeps time stamps in 2-second steps. The marks are dropped and made
+  // anew. After no change the index is byte for byte the one a full scan
+  // writes.
   bool reuse_unchanged = false;
   // Refuses, as an index that cannot be read (StyleScanError
   // msg::INDEX_UNREADABLE, nothing written), an index file whose `styles`
