@@ -40,8 +40,8 @@ mkdir "$work/empty"
 echo "index_reuse: full scan of $dir into the index" >&2
 "$scan" index scan "$dir" --index "$work/index.json" >/dev/null
 cp "$work/index.json" "$work/other.json"
-# The index must be older than every file for reuse to apply; a second apart is plenty.
-sleep 1
+# Reuse takes over records at least 2 s older than the index write.
+sleep 2
 "$scan" index scan "$dir" --index "$work/index.json" --reuse >"$work/first.json"
 echo "index_reuse: $(stat -c %s "$work/index.json") bytes of index, $files files" >&2
 
