@@ -8,8 +8,6 @@
 //
 // Prints the peak resident memory of the child process and the report sizes.
 // POSIX only.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,48 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "child_memory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using bench::run;
+using bench::Run;
+using bench::tiny_style;
 
 constexpr long TARGET_MB = 600;
-
-// "MThd", length 6, format 0, no tracks, division 96, then four bytes that
-// differ per file: the parser accepts the trailing bytes, the musical
-// fingerprint is that of no events at all, the file's SHA-256 is its own.
-std::string tiny_style(int n) {
-  std::string bytes("MThd\0\0\0\6\0\0\0\0\0\x60", 14);
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((n >> shift) & 0xFF);
-  return bytes;
-}
-
-struct Run {
-  int status = -1;
-  long peak_kb = 0;
-  double seconds = 0;
-};
-
-Run run(const std::vector<std::string>& args) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stdout);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  Run result;
-  int status = 0;
-  struct rusage usage {};
-  if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  result.peak_kb = usage.ru_maxrss;
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return result;
-}
 
 }  // namespace
 

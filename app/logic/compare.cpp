@@ -21,20 +21,35 @@ bool is_music(std::string_view fingerprint) {
   return !fingerprint.empty() && fingerprint != EMPTY_STREAM_SHA256;
 }
 
-// The positions in `other` of the styles under each text of one kind.
+// The styles of `other` under each text of one kind, and the list of their
+// paths, made once per text and shared by every style that matches it: one
+// large group of copies costs its paths once, not once per match.
 class Lookup {
  public:
   void add(std::string text, std::size_t position) {
-    if (!text.empty()) positions_[std::move(text)].push_back(position);
+    if (!text.empty()) groups_[std::move(text)].positions.push_back(position);
   }
-  const Positions* find(const std::string& text) const {
+  // The shared list of the paths under `text`, or nullptr when none.
+  const Value* paths(const std::string& text, const List& other) {
     if (text.empty()) return nullptr;
-    const auto found = positions_.find(text);
-    return found == positions_.end() ? nullptr : &found->second;
+    const auto found = groups_.find(text);
+    if (found == groups_.end()) return nullptr;
+    Group& group = found->second;
+    if (group.paths.is_null()) {
+      List paths;
+      paths.reserve(group.positions.size());
+      for (const std::size_t i : group.positions) paths.emplace_back(other[i].text_or(key::PATH));
+      group.paths = Value::shared(Value(std::move(paths)));
+    }
+    return &group.paths;
   }
 
  private:
-  std::unordered_map<std::string, Positions> positions_;
+  struct Group {
+    Positions positions;
+    Value paths;  // null until first asked for
+  };
+  std::unordered_map<std::string, Group> groups_;
 };
 
 }  // namespace
@@ -70,26 +85,24 @@ Record compare_collections(const List& folder_records, const List& other_styles,
     if (is_music(music)) folder_music.insert(music);
 
     std::string_view kind = relation::NEW;
-    const Positions* matches = nullptr;
-    if ((matches = by_sha256.find(std::string(sha256))) != nullptr) {
+    const Value* matches = nullptr;
+    if ((matches = by_sha256.paths(std::string(sha256), other_styles)) != nullptr) {
       kind = relation::EXACT;
       ++exact;
-    } else if ((matches = is_music(music) ? by_music.find(std::string(music)) : nullptr) !=
-               nullptr) {
+    } else if ((matches = is_music(music) ? by_music.paths(std::string(music), other_styles)
+                                          : nullptr) != nullptr) {
       kind = relation::VARIANT;
       ++variant;
-    } else if ((matches = by_name.find(
-                    local_style_library::lower_case(record.text_or(key::FILENAME)))) != nullptr) {
+    } else if ((matches =
+                    by_name.paths(local_style_library::lower_case(record.text_or(key::FILENAME)),
+                                  other_styles)) != nullptr) {
       kind = relation::SAME_NAME;
       ++same_name;
     } else {
       ++fresh;
     }
-    List paths;
-    if (matches != nullptr)
-      for (std::size_t i : *matches) paths.emplace_back(other_styles[i].text_or(key::PATH));
     entry.set(key::RELATION, kind);
-    entry.set(key::MATCHES, Value(std::move(paths)));
+    entry.set(key::MATCHES, matches != nullptr ? *matches : Value::list());
     styles.push_back(std::move(entry));
   }
 
