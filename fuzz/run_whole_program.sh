@@ -4,7 +4,9 @@
 # build-asan, then runs the driver for SECONDS with PARALLEL runs at a time
 # (default 4): random trees of mutated styles, odd names, links, FIFOs,
 # sockets, devices and files that change while scanned, each scanned with
-# `scan --json --csv`, `index scan` and `clean`. Prints runs, time and
+# `scan --json --csv`, `index scan`, `clean`, `compare` (with a second tree
+# and a crafted index), `verify` (also of crafted manifests) and `index scan
+# --reuse` after edits between scans. Prints runs, time and
 # findings; a finding's tree and outputs stay in build-asan/whole-program/findings.
 set -euo pipefail
 if [ $# -lt 1 ]; then

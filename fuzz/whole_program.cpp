@@ -1,10 +1,14 @@
 // The whole program fuzzed: builds random trees of mutated styles, odd names,
 // links, FIFOs, sockets, devices and files that change while they are
-// scanned, runs `pelmora-scan scan --json --csv`, `index scan` and `clean` on
-// each (meant for the AddressSanitizer and UndefinedBehaviorSanitizer build)
-// and checks that no run crashes, hangs or reports a sanitizer error, that
-// every JSON text it writes is valid UTF-8 JSON, and that the scanned tree is
-// left exactly as it was. POSIX only.
+// scanned, runs `pelmora-scan scan --json --csv`, `index scan`, `clean`,
+// `compare` (with a second tree and with a crafted index as OTHER), `verify`
+// (of the library and of crafted manifests) and `index scan --reuse` after
+// the tree was edited (names swapped, files rewritten with their size and
+// time stamp kept, removed, added) on each (meant for the AddressSanitizer and
+// UndefinedBehaviorSanitizer build) and checks that no run crashes, hangs or
+// reports a sanitizer error, that every JSON text it writes is valid UTF-8
+// JSON, that the reused index holds the records a full scan gives, and that
+// the scanned tree is left exactly as the run left it. POSIX only.
 //
 //   whole-program-fuzz --binary PELMORA_SCAN [--seconds S] [--runs N]
 //                      [--seed FIRST] [--parallel P] [--timeout S] [--work DIR]
@@ -348,6 +352,79 @@ void keep_changing(const fs::path& folder, std::uint64_t seed, const std::atomic
   }
 }
 
+// ---- edits between runs and crafted inputs ----
+
+// Edits the tree as a player's copying tools do between two index scans:
+// two files of one size swap names, a file is rewritten with its size and
+// time stamp kept, one is removed, one added. Files under `changing` are left
+// to keep_changing.
+void edit_between_scans(std::vector<fs::path>& files, const fs::path& changing, Random& random) {
+  std::error_code ignored;
+  std::vector<fs::path> regular;
+  for (const fs::path& file : files)
+    if (fs::is_regular_file(fs::symlink_status(file, ignored)) &&
+        !file.string().starts_with(changing.string()))
+      regular.push_back(file);
+  if (regular.size() < 2) return;
+  const fs::path a = regular[below(random, regular.size())];
+  const fs::path b = regular[below(random, regular.size())];
+  if (a != b) {
+    const fs::path swap = a.parent_path() / ".swap";
+    fs::rename(a, swap, ignored);
+    fs::rename(b, a, ignored);
+    fs::rename(swap, b, ignored);
+  }
+  const fs::path rewritten = regular[below(random, regular.size())];
+  struct stat status {};
+  if (::stat(rewritten.c_str(), &status) == 0) {
+    Bytes bytes = mutated(base_style(random), random);
+    bytes.resize(static_cast<std::size_t>(status.st_size), 0x5a);
+    write_bytes(rewritten, bytes);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::utimensat(AT_FDCWD, rewritten.c_str(), times, 0);
+  }
+  fs::remove(regular[below(random, regular.size())], ignored);
+  const fs::path added =
+      regular.front().parent_path() / ("added " + std::to_string(random()) + ".sty");
+  write_bytes(added, base_style(random));
+  files.push_back(added);
+}
+
+// `text` with random edits, and now and then with paths that leave a library
+// (empty, "..", a root, a drive letter, a NUL) spliced in after a quotation
+// mark: a crafted manifest or index.
+std::string crafted(const std::string& text, Random& random) {
+  Bytes bytes(text.begin(), text.end());
+  if (chance(random, 50)) bytes = mutated(bytes, random);
+  std::string out(bytes.begin(), bytes.end());
+  static const char* const SPLICES[] = {"..\\..\\x.sty", "/etc/passwd", "Z:\\x.sty", "\\u0000", "",
+                                        "a/../../b.sty", "\\u001b[2J",  "\\ud800"};
+  for (int n = static_cast<int>(below(random, 4)); n > 0 && !out.empty(); --n) {
+    const std::size_t at = out.find('"', below(random, out.size()));
+    if (at == std::string::npos) break;
+    out.insert(at + 1, SPLICES[below(random, std::size(SPLICES))]);
+  }
+  return out;
+}
+
+// The SHA-256 of each stored record by path, outside `changing`: what a
+// reused index must hold as a full scan's does.
+std::map<std::string, std::string> records_by_path(const std::string& index_text,
+                                                   const fs::path& changing) {
+  std::map<std::string, std::string> records;
+  try {
+    const local_style_library::Value index = local_style_library::parse_json(index_text);
+    for (const local_style_library::Value& style : index.find("styles")->as_list()) {
+      const std::string path(style.text_or("path"));
+      if (!path.starts_with(changing.string()))
+        records[path] = std::string(style.text_or("sha256"));
+    }
+  } catch (const std::exception&) {
+    records.clear();
+  }
+  return records;
+}
+
 // ---- running the program ----
 
 struct Outcome {
@@ -424,8 +501,9 @@ std::string json_problem(const std::string& text) {
   return {};
 }
 
-// What went wrong with one command, or empty.
-std::string judge(const Outcome& outcome, bool may_fail) {
+// What went wrong with one command, or empty. `names_exact`: its standard
+// output holds names as they are, which need not be UTF-8.
+std::string judge(const Outcome& outcome, bool may_fail, bool names_exact = false) {
   if (outcome.timed_out) return "hang: no end within the time limit";
   if (outcome.signal != 0) return "crash: signal " + std::to_string(outcome.signal);
   for (const char* report :
@@ -435,7 +513,8 @@ std::string judge(const Outcome& outcome, bool may_fail) {
   if (outcome.status != 0 && !(may_fail && outcome.status == 1)) {
     return "exit status " + std::to_string(outcome.status);
   }
-  if (!fixtures::valid_utf8(outcome.out)) return "standard output is not valid UTF-8";
+  if (!names_exact && !fixtures::valid_utf8(outcome.out))
+    return "standard output is not valid UTF-8";
   return {};
 }
 
@@ -445,7 +524,95 @@ struct Settings {
   std::chrono::seconds limit{120};
 };
 
-// One run: a tree, the three commands on it, the checks. Empty when all is well.
+// A command of a run, with what may end it with status 1.
+struct Command {
+  const char* name;
+  std::vector<std::string> args;
+  bool may_fail;             // exit status 1 is fine (clean: a style changed since the scan)
+  bool names_exact = false;  // its standard output holds names as they are
+};
+
+// Runs `command` while keep_changing works on `changing`; what went wrong, or empty.
+std::string run_checked(const Command& command, const fs::path& changing, std::uint64_t seed,
+                        const fs::path& capture, const Settings& settings,
+                        Outcome* kept = nullptr) {
+  std::atomic<bool> stop{false};
+  std::thread changer(keep_changing, changing, seed * 31 + command.args.size(), std::cref(stop));
+  const Outcome outcome = run_program(command.args, capture / command.name, settings.limit);
+  stop = true;
+  changer.join();
+  if (kept != nullptr) *kept = outcome;
+  const std::string finding = judge(outcome, command.may_fail, command.names_exact);
+  return finding.empty() ? finding : std::string(command.name) + ": " + finding;
+}
+
+// compare with another tree and with a crafted index, verify of every library
+// and of a crafted manifest, then index scan --reuse after the tree was
+// edited, against a full scan. Empty when all is well.
+std::string compare_verify_and_reuse(const fs::path& tree, const fs::path& other,
+                                     const fs::path& out, std::vector<fs::path>& files,
+                                     std::uint64_t seed, Random& random, const Settings& settings,
+                                     std::map<std::string, std::string>& before) {
+  const fs::path changing = tree / "Changing";
+  const std::string& binary = settings.binary;
+  Outcome outcome;
+  std::string finding = run_checked({"compare",
+                                     {binary, "compare", tree.string(), "--with", other.string(),
+                                      "--json", (out / "compare.json").string(), "--jobs", "2"},
+                                     true,
+                                     true},
+                                    changing, seed, out, settings, &outcome);
+  if (finding.empty() && outcome.status == 0) {
+    if (const std::string problem = json_problem(read_all(out / "compare.json")); !problem.empty())
+      finding = "compare.json: " + problem;
+  }
+  if (!finding.empty()) return finding;
+  write_bytes(out / "crafted.json", [&] {
+    const std::string text = crafted(read_all(out / "index" / "styles.json"), random);
+    return Bytes(text.begin(), text.end());
+  }());
+  finding =
+      run_checked({"compare-index",
+                   {binary, "compare", tree.string(), "--with", (out / "crafted.json").string()},
+                   true,
+                   true},
+                  changing, seed, out, settings);
+  if (!finding.empty()) return finding;
+  std::error_code ignored;
+  for (const fs::directory_entry& library : fs::directory_iterator(out / "clean", ignored)) {
+    finding = run_checked({"verify", {binary, "verify", library.path().string()}, true, true},
+                          changing, seed, out, settings);
+    if (!finding.empty()) return finding;
+    const fs::path manifest = library.path() / "Pelmora_Clean_Library_Manifest.json";
+    const std::string text = crafted(read_all(manifest), random);
+    write_bytes(manifest, Bytes(text.begin(), text.end()));
+    finding =
+        run_checked({"verify-crafted", {binary, "verify", library.path().string()}, true, true},
+                    changing, seed, out, settings);
+    if (!finding.empty()) return finding;
+  }
+  edit_between_scans(files, changing, random);
+  before = snapshot(tree, changing);
+  finding = run_checked({"reuse",
+                         {binary, "index", "scan", "--reuse", tree.string(), "--index",
+                          (out / "index" / "styles.json").string()},
+                         false},
+                        changing, seed, out, settings);
+  if (finding.empty()) {
+    finding = run_checked({"full",
+                           {binary, "index", "scan", tree.string(), "--index",
+                            (out / "full" / "styles.json").string()},
+                           false},
+                          changing, seed, out, settings);
+  }
+  if (finding.empty() && records_by_path(read_all(out / "index" / "styles.json"), changing) !=
+                             records_by_path(read_all(out / "full" / "styles.json"), changing)) {
+    finding = "reuse: the reused index holds other records than a full scan's";
+  }
+  return finding;
+}
+
+// One run: a tree, the commands on it, the checks. Empty when all is well.
 std::string run_once(std::uint64_t seed, const Settings& settings) {
   Random random(seed);
   const fs::path run = settings.work / ("seed-" + std::to_string(seed));
@@ -457,9 +624,14 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
   fs::create_directories(out / "clean");
   std::vector<fs::path> files;
   fill_folder(tree, tree, 3, random, files);
+  // The other collection of compare, left out of the checks on the tree.
+  const fs::path other = run / "other";
+  fs::create_directories(other);
+  std::vector<fs::path> other_files;
+  fill_folder(other, other, 1, random, other_files);
   const fs::path changing = tree / "Changing";
   fs::create_directory(changing);
-  const auto before = snapshot(tree, changing);
+  auto before = snapshot(tree, changing);
 
   const auto any_language = [&random] {
     const auto& languages = app_logic::catalogue::LANGUAGE_NAMES;
@@ -467,11 +639,6 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
   };
   const char* const JOBS[] = {"1", "2", "4"};
   const char* const MODES[] = {"complete", "complete_limited", "limited"};
-  struct Command {
-    const char* name;
-    std::vector<std::string> args;
-    bool may_fail;  // exit status 1 is fine (clean: a style changed since the scan)
-  };
   const std::vector<Command> commands = {
       {"scan",
        {settings.binary, "scan", tree.string(), "--json", (out / "report.json").string(), "--csv",
@@ -525,6 +692,8 @@ std::string run_once(std::uint64_t seed, const Settings& settings) {
       break;
     }
   }
+  if (finding.empty())
+    finding = compare_verify_and_reuse(tree, other, out, files, seed, random, settings, before);
   if (finding.empty()) {
     if (const std::string changed = difference(before, snapshot(tree, changing));
         !changed.empty()) {
@@ -616,7 +785,7 @@ int main(int argc, char** argv) {
   }
   for (std::thread& worker : workers) worker.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("runs:     %llu (seeds %llu to %llu, 3 commands each)\n",
+  std::printf("runs:     %llu (seeds %llu to %llu, 10 commands each)\n",
               static_cast<unsigned long long>(done.load()),
               static_cast<unsigned long long>(first_seed),
               static_cast<unsigned long long>(first_seed + done.load() - 1));
