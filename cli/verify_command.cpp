@@ -159,17 +159,20 @@ enum class Found { intact, changed, missing };
 // following any link: nullopt when nothing is there, or a folder; empty text
 // for a link, or anything else that is no regular file, where a copy should be.
 std::optional<std::string> digest_below(const fs::path& library, const std::string& place) {
+  // A folder in a copy's place holds no copy; a link or a device stands in for one.
+  const auto is_folder = [&] {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(library / lsl::path_from_text(place), error));
+  };
   try {
     lsl::RegularFile file(library, lsl::path_from_text(place));
     return lsl::read_with_sha256(file);
   } catch (const lsl::StyleScanError&) {
-    // A folder in a copy's place holds no copy; a link or a device stands in for one.
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(library / lsl::path_from_text(place), error)))
-      return std::nullopt;
+    if (is_folder()) return std::nullopt;
     return std::string();
   } catch (const fs::filesystem_error& e) {
-    if (e.code() == std::errc::no_such_file_or_directory || e.code() == std::errc::not_a_directory)
+    if (e.code() == std::errc::no_such_file_or_directory ||
+        e.code() == std::errc::not_a_directory || is_folder())
       return std::nullopt;
     throw;
   }

@@ -68,10 +68,30 @@ std::size_t records_handled(const List& records, std::string_view mode, std::int
   return records.size();
 }
 
+// The path for the file system's own calls: on Windows the extended-length
+// form, so that the names Win32 would rewrite (a trailing dot or space, CON,
+// aux, COM1) are copied as they are.
+fs::path call(const fs::path& path) { return local_style_library::platform_call_path(path); }
+
+// `folder` with every missing folder above it, as fs::create_directories
+// makes them, through call().
+void create_folders(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  for (fs::path at = folder; !at.empty() && !fs::is_directory(call(at)); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    std::error_code error;
+    if (!fs::create_directory(call(*it), error) && error && !fs::is_directory(call(*it)))
+      throw fs::filesystem_error("cannot create folder", *it, error);
+  }
+}
+
 // True when an entry of that name exists, a dangling link included.
 bool entry_exists(const fs::path& path) {
   std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
+  const fs::file_status status = fs::symlink_status(call(path), ec);
   if (ec && ec != std::errc::no_such_file_or_directory)
     throw fs::filesystem_error("cannot check", path, ec);
   return fs::exists(status);
@@ -135,8 +155,7 @@ void copy_content(const CopySource& from, const Record& record, const fs::path& 
                     : local_style_library::RegularFile(
                           from.source, local_style_library::RegularFile::LastNameNoLink{});
   errno = 0;
-  std::ofstream out(local_style_library::platform_call_path(target),
-                    std::ios::binary | std::ios::trunc);
+  std::ofstream out(call(target), std::ios::binary | std::ios::trunc);
   if (!out) throw_file_error(target);
   std::uintmax_t size = 0;
   const std::string sha256 =
@@ -173,9 +192,10 @@ void carry_attributes(const fs::path& source, const fs::path& target) {
   // A copy that any user may run must never run with its owner's or group's rights.
   const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
   std::error_code ignored;
-  const fs::file_status status = fs::symlink_status(source, ignored);
+  const fs::file_status status = fs::symlink_status(call(source), ignored);
   if (!ignored)
-    fs::permissions(target, status.permissions() & ~special, fs::perm_options::replace, ignored);
+    fs::permissions(call(target), status.permissions() & ~special, fs::perm_options::replace,
+                    ignored);
 }
 
 // The candidate's copy into a temporary file beside `target`, which is then
@@ -186,10 +206,10 @@ void copy_style(const CopySource& from, const Record& record, const fs::path& ta
   try {
     copy_content(from, record, temporary, source_root, stop);
     carry_attributes(from.source, temporary);
-    fs::rename(temporary, target);
+    fs::rename(call(temporary), call(target));
   } catch (...) {
     std::error_code ignored;
-    fs::remove(temporary, ignored);
+    fs::remove(call(temporary), ignored);
     throw;
   }
 }
@@ -219,7 +239,7 @@ CopyOutcome copy_candidates(const fs::path& source_root, const fs::path& destina
     try {
       const CopySource from = copy_source(record, source_root, rule);
       fs::path target = destination / from.place;
-      fs::create_directories(target.parent_path());
+      create_folders(target.parent_path());
       target = free_target(target);
       copy_style(from, record, target, source_root, stop);
       ++outcome.copied;

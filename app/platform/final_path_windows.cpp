@@ -42,25 +42,14 @@ std::wstring trimmed(std::wstring name) {
   return name;
 }
 
-// The file system's own name of the existing `path`, without the prefix;
-// empty when it cannot be opened.
+// The file system's own name of the existing `path`; empty when it cannot
+// be opened.
 std::wstring name_by_handle(const fs::path& path) {
-  HANDLE file = ::CreateFileW(local_style_library::extended_length_text(path.native()).c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::vector<wchar_t> buffer(MAX_PATH);
-  DWORD length = 0;
-  for (;;) {
-    length = ::GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length < buffer.size()) break;
-    buffer.resize(length + 1);
+  try {
+    return local_style_library::resolved_path(path).native();
+  } catch (const fs::filesystem_error&) {
+    return {};
   }
-  ::CloseHandle(file);
-  if (length == 0) return {};
-  bool literal = false;
-  return without_prefix(std::wstring(buffer.data(), length), literal);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "local_style_library/long_paths.h"
+
 namespace local_style_library::platform {
 
 struct FileStatus {
@@ -18,11 +20,6 @@ struct FileStatus {
 // std::filesystem::filesystem_error with the system's error when it cannot
 // be read (missing, no permission).
 FileStatus file_status(const std::filesystem::path& path);
-
-// The absolute path of the existing `path` with every link resolved and
-// without dot components, written with the platform's separator. Throws
-// std::filesystem::filesystem_error.
-std::filesystem::path resolved_path(const std::filesystem::path& path);
 
 // resolved_path of the folder that holds `path`, as the caller named it.
 std::filesystem::path resolved_folder_of(const std::filesystem::path& path);

@@ -36,7 +36,7 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   // a link in the folder's path may point elsewhere by the next call.
   const fs::path root =
       given ? fs::weakly_canonical(fs::absolute(*scan_root)) : platform::resolved_folder_of(path);
-  const fs::path resolved = platform::resolved_path(path);
+  const fs::path resolved = resolved_path(path);
   // The second status read, after the parse.
   const std::int64_t mtime_ns = modification_time_ns(path);
 

@@ -12,6 +12,7 @@
 
 #include "app/logic/clean_library.h"
 #include "fixtures/style_builder.h"
+#include "local_style_library/regular_file.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -97,11 +98,11 @@ TEST(WindowsCleanLibrary, CopiesKeepTheirModificationTimeAndReadOnlyAttribute) {
   const List records = {Value(Object{{"filename", "Samba.sty"},
                                      {"path", locked.string()},
                                      {"quality_status", "volledig"},
-                                     {"sha256", "a"}}),
+                                     {"sha256", local_style_library::file_sha256(locked)}}),
                         Value(Object{{"filename", "Pop.sty"},
                                      {"path", open.string()},
                                      {"quality_status", "volledig"},
-                                     {"sha256", "b"}})};
+                                     {"sha256", local_style_library::file_sha256(open)}})};
   const fs::path destination = temp.path() / "Library";
   std::vector<WorkerMessage> messages;
   copy_clean_library_worker(root, destination, clean_library_candidates(records, "complete"),

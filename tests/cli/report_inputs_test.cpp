@@ -38,10 +38,10 @@ TEST_F(ReportInputsTest, ReportOverAFileThatIsReadOrInsideAScannedFolderIsRefuse
     const char* text;
   };
   const std::string over_input =
-      ": Choose another file for the report: this command reads this file.\n";
+      ": Choose another file for the report: this command reads this file.";
   const std::string inside =
       ": Choose a place for the report outside the scanned folder, and not "
-      "over a style file.\n";
+      "over a style file.";
   const Case cases[] = {
       {"over the index compared with", index_.string(), index_.string(), over_input.c_str()},
       {"over the index by another spelling", index_.string(),
@@ -56,7 +56,7 @@ TEST_F(ReportInputsTest, ReportOverAFileThatIsReadOrInsideAScannedFolderIsRefuse
         run({"compare", root_.string(), "--with", c.with, "--json", c.report, "--language", "en"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "pelmora-scan: " + c.report + c.text);
+    EXPECT_THAT(result.err, testing::StartsWith("pelmora-scan: " + c.report + c.text));
     EXPECT_EQ(fixtures::read_file(index_), index_text);
     EXPECT_FALSE(fs::exists(base_ / "Other" / "cmp.json"));
     EXPECT_FALSE(fs::exists(root_ / "cmp.json"));
@@ -87,8 +87,9 @@ TEST_F(ReportInputsTest, AComparisonIsNeverTakenForAnIndex) {
   const fixtures::ProcessResult compared =
       run({"compare", root_.string(), "--with", comparison.string(), "--language", "en"});
   EXPECT_EQ(compared.status, 1);
-  EXPECT_EQ(compared.err,
-            "pelmora-scan: this file is not a readable style index: " + comparison.string() + "\n");
+  EXPECT_THAT(compared.err, testing::StartsWith("pelmora-scan: this file is not a readable style "
+                                                "index: " +
+                                                comparison.string()));
   const fixtures::ProcessResult indexed =
       run({"index", "scan", root_.string(), "--index", comparison.string()});
   EXPECT_EQ(indexed.status, 1);

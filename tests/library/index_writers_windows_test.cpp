@@ -27,12 +27,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names in `folder` other than the index and its lock: temporary files left behind.
+// The names in `folder` other than the index, its identity file and its lock:
+// temporary files left behind.
 std::vector<std::string> leftovers(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name != "styles.json" && name != "styles.json.lock") names.push_back(name);
+    if (name != "styles.json" && name != "styles.json.identity" && name != "styles.json.lock")
+      names.push_back(name);
   }
   return names;
 }

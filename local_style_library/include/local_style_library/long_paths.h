@@ -23,4 +23,12 @@ std::wstring extended_length_text(std::wstring_view absolute);
 // folder is needed and cannot be read.
 std::filesystem::path platform_call_path(const std::filesystem::path& path);
 
+// The absolute path of the existing `path` with every link resolved and
+// without dot components, written with the platform's separator, as the file
+// system names it: on POSIX realpath, also past PATH_MAX; on Windows the
+// file opened through platform_call_path and named by
+// GetFinalPathNameByHandleW, without its prefix, a drive that names a network
+// share keeping its letter. Throws std::filesystem::filesystem_error.
+std::filesystem::path resolved_path(const std::filesystem::path& path);
+
 }  // namespace local_style_library

@@ -22,6 +22,12 @@ FileStatus file_status(const fs::path& path) {
   return {S_ISREG(status.st_mode), static_cast<std::uintmax_t>(status.st_size)};
 }
 
+}  // namespace local_style_library::platform
+
+namespace local_style_library {
+
+namespace fs = std::filesystem;
+
 fs::path resolved_path(const fs::path& path) {
   std::error_code error;
   fs::path canonical = fs::canonical(path, error);
@@ -36,11 +42,15 @@ fs::path resolved_path(const fs::path& path) {
   if (cut == std::string::npos || cut == 0)
     throw fs::filesystem_error("cannot resolve", path, error);
   struct stat status {};
-  if (stat_path(absolute, status) != 0)
+  if (platform::stat_path(absolute, status) != 0)
     throw fs::filesystem_error("cannot resolve", path,
                                std::error_code(errno, std::generic_category()));
   return fs::canonical(text.substr(0, cut)) / text.substr(cut + 1);
 }
+
+}  // namespace local_style_library
+
+namespace local_style_library::platform {
 
 fs::path resolved_folder_of(const fs::path& path) {
   return resolved_path(fs::absolute(path).parent_path());

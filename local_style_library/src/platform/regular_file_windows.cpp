@@ -12,13 +12,13 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/long_paths.h"
 #include "local_style_library/regular_file.h"
+#include "platform/windows_errors.h"
 
 namespace local_style_library {
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& path, DWORD error) {
-  throw std::filesystem::filesystem_error(
-      what, path, std::error_code(static_cast<int>(error), std::system_category()));
+  throw std::filesystem::filesystem_error(what, path, platform::windows_error_code(error));
 }
 
 }  // namespace

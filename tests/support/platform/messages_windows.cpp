@@ -1,4 +1,4 @@
-// Windows names a missing file by ERROR_FILE_NOT_FOUND.
+// The message of a missing file on Windows: the generic one, which the library gives it.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -9,7 +9,8 @@
 namespace fixtures {
 
 std::string missing_file_message() {
-  return std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()).message();
+  // The library gives a missing file the generic error, as on every platform.
+  return std::make_error_code(std::errc::no_such_file_or_directory).message();
 }
 
 }  // namespace fixtures
