@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -50,6 +52,22 @@ inline Run run(const std::vector<std::string>& args) {
   result.peak_kb = usage.ru_maxrss;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+// The options of a memory benchmark: --files N and --binary PELMORA_SCAN.
+struct Options {
+  int files;
+  std::string binary;
+};
+
+inline Options parse_options(int argc, char** argv, int default_files) {
+  Options options{default_files, PELMORA_SCAN_BINARY};
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view option = argv[i];
+    if (option == "--files") options.files = std::atoi(argv[i + 1]);
+    if (option == "--binary") options.binary = argv[i + 1];
+  }
+  return options;
 }
 
 }  // namespace bench

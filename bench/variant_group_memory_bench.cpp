@@ -33,13 +33,7 @@ constexpr long TARGET_MB = 600;
 }  // namespace
 
 int main(int argc, char** argv) {
-  int files = 4000;
-  std::string binary = PELMORA_SCAN_BINARY;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string_view option = argv[i];
-    if (option == "--files") files = std::atoi(argv[i + 1]);
-    if (option == "--binary") binary = argv[i + 1];
-  }
+  const auto [files, binary] = bench::parse_options(argc, argv, 4000);
   const fs::path work =
       fs::temp_directory_path() / ("pelmora-variant-group-" + std::to_string(::getpid()));
   const fs::path folder = work / "Styles";

@@ -18,6 +18,24 @@
 
 namespace fixtures {
 
+// In a forked child: becomes `program` with `args`, or exits with 127.
+[[noreturn]] inline void exec_program(const std::string& program,
+                                      const std::vector<std::string>& args) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+// Waits for `child`: its exit status, or 128 + the signal that ended it; -1
+// when it cannot be waited for.
+inline int wait_status(pid_t child) {
+  int status = 0;
+  if (child <= 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Runs `program` with `args`, standard output opened on `stdout_path` for
 // writing, or closed when it is empty; standard error is collected in `err`.
 // `status` is the exit status, or 128 + the signal that ended the child.
@@ -40,17 +58,10 @@ inline ProcessResult run_with_stdout(const std::string& program,
       ::dup2(out, 1);
       ::close(out);
     }
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    exec_program(program, args);
   }
   ProcessResult result;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child) {
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  result.status = wait_status(child);
   result.err = read_file(err_path);
   return result;
 }
@@ -75,11 +86,7 @@ inline ProcessResult run_into_short_reader(const std::string& program,
     ::dup2(pipe_ends[1], 1);
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    exec_program(program, args);
   }
   ::close(pipe_ends[1]);
   ProcessResult result;
@@ -92,17 +99,10 @@ inline ProcessResult run_into_short_reader(const std::string& program,
   }
   result.out = buffer.substr(0, got);
   ::close(pipe_ends[0]);
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child) {
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  result.status = wait_status(child);
   result.err = read_file(err_path);
   return result;
 }
-
-}  // namespace fixtures
-
-namespace fixtures {
 
 // A child process started by start_process.
 struct StartedProcess {
@@ -126,11 +126,7 @@ inline StartedProcess start_process(const std::string& program,
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    exec_program(program, args);
   }
   return started;
 }
@@ -138,10 +134,7 @@ inline StartedProcess start_process(const std::string& program,
 // Waits for the child and collects its outputs; `status` as in run_with_stdout.
 inline ProcessResult wait_process(const StartedProcess& started) {
   ProcessResult result;
-  int status = 0;
-  if (started.pid > 0 && ::waitpid(started.pid, &status, 0) == started.pid) {
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  result.status = wait_status(started.pid);
   result.out = read_file(started.out_path);
   result.err = read_file(started.err_path);
   return result;

@@ -15,15 +15,16 @@ namespace local_style_library {
 std::filesystem::path platform_call_path(const std::filesystem::path& path) { return path; }
 
 namespace platform {
-namespace {
 
-int open_retrying(int folder, const char* name, int flags) {
+int open_at(int folder, const char* name, int flags) {
   int descriptor = -1;
   do {
     descriptor = ::openat(folder, name, flags);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }
+
+namespace {
 
 // The folder that holds the last name of `text` opened as a descriptor,
 // pieces of the path at most PATH_MAX / 2 bytes each, and that name in `name`;
@@ -39,7 +40,7 @@ int open_parent_by_pieces(const std::string& text, std::string& name) {
   int current = AT_FDCWD;
   std::size_t start = 0;
   if (folders.front() == '/') {
-    current = open_retrying(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    current = open_at(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (current < 0) return -1;
     start = 1;
   }
@@ -51,7 +52,7 @@ int open_parent_by_pieces(const std::string& text, std::string& name) {
       end = next;
     }
     const std::string piece = folders.substr(start, end - start);
-    const int next = open_retrying(current, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int next = open_at(current, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int error = errno;
     if (current != AT_FDCWD) ::close(current);
     if (next < 0) {
@@ -67,12 +68,12 @@ int open_parent_by_pieces(const std::string& text, std::string& name) {
 }  // namespace
 
 int open_path(const std::filesystem::path& path, int flags) {
-  const int descriptor = open_retrying(AT_FDCWD, path.c_str(), flags);
+  const int descriptor = open_at(AT_FDCWD, path.c_str(), flags);
   if (descriptor >= 0 || errno != ENAMETOOLONG) return descriptor;
   std::string name;
   const int folder = open_parent_by_pieces(path.native(), name);
   if (folder == -1) return -1;
-  const int opened = open_retrying(folder, name.c_str(), flags);
+  const int opened = open_at(folder, name.c_str(), flags);
   const int error = errno;
   if (folder != AT_FDCWD) ::close(folder);
   errno = error;

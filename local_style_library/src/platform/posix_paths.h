@@ -10,6 +10,10 @@
 
 namespace local_style_library::platform {
 
+// ::openat(folder, name, flags), tried again when a signal cuts it short.
+// Returns the descriptor, or -1 with errno set.
+int open_at(int folder, const char* name, int flags);
+
 // ::open(path, flags), also for a path past PATH_MAX; links are followed as
 // ::open follows them. Returns the descriptor, or -1 with errno set.
 int open_path(const std::filesystem::path& path, int flags);

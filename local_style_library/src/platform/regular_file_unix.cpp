@@ -24,14 +24,6 @@ namespace {
 
 constexpr int READ_FLAGS = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-int open_at(int folder, const char* name, int flags) {
-  int descriptor = -1;
-  do {
-    descriptor = ::openat(folder, name, flags);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
-}
-
 // The failure of an open of `name` in `folder` without following links: a
 // link there is no regular file; anything else is the system's error.
 [[noreturn]] void fail_no_link(int folder, const char* name, const std::filesystem::path& path,
@@ -55,14 +47,14 @@ RegularFile::RegularFile(const std::filesystem::path& path) : path_(path) {
 }
 
 RegularFile::RegularFile(const std::filesystem::path& path, LastNameNoLink) : path_(path) {
-  const int descriptor = open_at(AT_FDCWD, path.c_str(), READ_FLAGS | O_NOFOLLOW);
+  const int descriptor = platform::open_at(AT_FDCWD, path.c_str(), READ_FLAGS | O_NOFOLLOW);
   if (descriptor < 0) fail_no_link(AT_FDCWD, path.c_str(), path, errno);
   adopt(descriptor);
 }
 
 RegularFile::RegularFile(const std::filesystem::path& folder, const std::filesystem::path& relative)
     : path_(folder / relative) {
-  int current = open_at(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int current = platform::open_at(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (current < 0) fail("cannot open folder", folder, errno);
   std::vector<std::string> names;
   for (const std::filesystem::path& part : relative) names.push_back(part.native());
@@ -72,8 +64,9 @@ RegularFile::RegularFile(const std::filesystem::path& folder, const std::filesys
       ::close(current);
       fail("cannot open file", path_, ENOENT);
     }
-    const int next = open_at(current, names[i].c_str(),
-                             (last ? READ_FLAGS : O_RDONLY | O_DIRECTORY | O_CLOEXEC) | O_NOFOLLOW);
+    const int next =
+        platform::open_at(current, names[i].c_str(),
+                          (last ? READ_FLAGS : O_RDONLY | O_DIRECTORY | O_CLOEXEC) | O_NOFOLLOW);
     if (next < 0) fail_no_link(current, names[i].c_str(), path_, errno);
     ::close(current);
     current = next;
