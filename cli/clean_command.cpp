@@ -50,6 +50,66 @@ constexpr CommandOption CLEAN_OPTIONS[] = {
     {"--mode", true, "usage_mode_needed"},
 };
 
+// How a copy job ended: its result, or the message of its failure.
+struct CopyEnd {
+  std::optional<local_style_library::Record> result;
+  std::vector<std::string> fat_unsafe;
+  std::string fatal;
+  std::string_view text_key = "copy_done";  // "copy_stopped" for a stopped copy
+};
+
+// The copy job on the progress line, its status text after the bar. Ctrl+C
+// or SIGTERM stops the copy as the window's stop does: a manifest of what was
+// done, "stopped": true.
+CopyEnd run_copy_job(const app_logic::CleanLibraryJob& job, std::string_view language) {
+  ProgressLine line;
+  line.draw_count(0, static_cast<std::int64_t>(job.candidates.size()), language, "copying", true);
+  CopyEnd end;
+  {
+    app_logic::StopFlag stop;
+    const platform::InterruptCatch interrupts(stop);
+    app_logic::copy_clean_library_worker(
+        job,
+        [&](app_logic::WorkerMessage message) {
+          if (auto* progress = std::get_if<app_logic::CopyProgressMessage>(&message)) {
+            line.draw_count(progress->done, progress->total, language, "copying",
+                            progress->done == progress->total);
+          } else if (auto* done = std::get_if<app_logic::CopyDoneMessage>(&message)) {
+            end.result = std::move(done->result);
+            end.fat_unsafe = std::move(done->fat_unsafe);
+          } else if (auto* stopped = std::get_if<app_logic::CopyStoppedMessage>(&message)) {
+            end.result = std::move(stopped->result);
+            end.fat_unsafe = std::move(stopped->fat_unsafe);
+            end.text_key = "copy_stopped";
+          } else if (auto* failure = std::get_if<app_logic::CopyFatalMessage>(&message)) {
+            end.fatal = failure->message;
+          }
+        },
+        app_logic::system_now, local_style_library::platform_path_rule(), &stop);
+  }
+  line.finish();
+  return end;
+}
+
+// Runs the copy job and says how it ended; the exit status: the interrupt's
+// for a stopped copy, 1 when any style could not be copied.
+int copy_and_tell(const app_logic::CleanLibraryJob& job, std::string_view language) {
+  CopyEnd end = run_copy_job(job, language);
+  if (!end.result) return fail(tr(language, "copy_error", {{"error", end.fatal}}));
+  local_style_library::Record& result = *end.result;
+  result[key::PATH] = shown_name(result.text_or(key::PATH), stdout);
+  write_text(stdout, app_logic::copy_result_text(language, end.text_key, result) + "\n");
+  // Names lost on the stick: a word after the copy, on standard error.
+  if (!end.fat_unsafe.empty()) {
+    for (std::string& name : end.fat_unsafe) name = shown_name(name, stderr);
+    write_text(stderr,
+               app_logic::fat_notice_text(language, end.fat_unsafe, end.fat_unsafe.size()) + "\n");
+  }
+  if (const int interrupted = platform::interrupt_status()) return interrupted;
+  // Styles that could not be copied make the work fail in part.
+  return result.int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
+}
+
 }  // namespace
 
 int run_clean(std::span<const std::string_view> args) {
@@ -92,49 +152,7 @@ int run_clean(std::span<const std::string_view> args) {
     return fail(tr(language, "copy_error", {{"error", e.what()}}));
   }
 
-  // The copy job on the progress line: its status text after the bar.
-  ProgressLine line;
-  line.draw_count(0, static_cast<std::int64_t>(job.candidates.size()), language, "copying", true);
-  std::optional<local_style_library::Record> result;
-  std::vector<std::string> fat_unsafe;
-  std::string fatal;
-  std::string_view end_key = "copy_done";
-  {
-    // Ctrl+C or SIGTERM stops the copy as the window's stop does: a manifest
-    // of what was done, "stopped": true.
-    app_logic::StopFlag stop;
-    const platform::InterruptCatch interrupts(stop);
-    app_logic::copy_clean_library_worker(
-        job,
-        [&](app_logic::WorkerMessage message) {
-          if (auto* progress = std::get_if<app_logic::CopyProgressMessage>(&message)) {
-            line.draw_count(progress->done, progress->total, language, "copying",
-                            progress->done == progress->total);
-          } else if (auto* done = std::get_if<app_logic::CopyDoneMessage>(&message)) {
-            result = std::move(done->result);
-            fat_unsafe = std::move(done->fat_unsafe);
-          } else if (auto* stopped = std::get_if<app_logic::CopyStoppedMessage>(&message)) {
-            result = std::move(stopped->result);
-            fat_unsafe = std::move(stopped->fat_unsafe);
-            end_key = "copy_stopped";
-          } else if (auto* failure = std::get_if<app_logic::CopyFatalMessage>(&message)) {
-            fatal = failure->message;
-          }
-        },
-        app_logic::system_now, local_style_library::platform_path_rule(), &stop);
-  }
-  line.finish();
-  if (!result) return fail(tr(language, "copy_error", {{"error", fatal}}));
-  (*result)[key::PATH] = shown_name(result->text_or(key::PATH), stdout);
-  write_text(stdout, app_logic::copy_result_text(language, end_key, *result) + "\n");
-  // Names lost on the stick: a word after the copy, on standard error.
-  if (!fat_unsafe.empty()) {
-    for (std::string& name : fat_unsafe) name = shown_name(name, stderr);
-    write_text(stderr, app_logic::fat_notice_text(language, fat_unsafe, fat_unsafe.size()) + "\n");
-  }
-  if (const int interrupted = platform::interrupt_status()) return interrupted;
-  // Styles that could not be copied make the work fail in part.
-  return result->int_or(key::FAILED) == 0 ? EXIT_OK : EXIT_FAILED;
+  return copy_and_tell(job, language);
 }
 
 }  // namespace pelmora_cli

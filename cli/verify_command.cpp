@@ -199,6 +199,60 @@ Found check_entry(const fs::path& library, const std::string& place, std::string
   return Found::changed;
 }
 
+// What verify found wrong: one line for each missing, changed or extra copy,
+// in the manifest's order and then the walk's, and their counts.
+struct Problems {
+  std::string lines;
+  std::int64_t missing = 0, changed = 0, extra = 0;
+};
+
+// Checks every copy that `manifest` names in `library`, with the progress
+// line, and the style files it does not name. Throws what ends the walk.
+Problems check_library(const fs::path& library, const lsl::Record& manifest,
+                       std::string_view language) {
+  const lsl::List& copied = manifest.find(key::COPIED_STYLES)->as_list();
+  const std::string_view destination = manifest.text_or(key::DESTINATION);
+  Problems problems;
+  ProgressLine line;
+  const auto total = static_cast<std::int64_t>(copied.size());
+  std::int64_t done = 0;
+  line.draw_count(0, total, language, "verify_checking", true);
+  std::optional<LibraryFiles> files;
+  try {
+    files.emplace(library);
+  } catch (...) {
+    line.finish();
+    throw;
+  }
+  for (const lsl::Value& entry : copied) {
+    const std::string_view copied_to = entry.text_or(key::COPIED_TO);
+    const std::optional<std::string> place = place_in_library(copied_to, destination);
+    Found found = Found::missing;
+    try {
+      if (place) found = check_entry(library, *place, entry.text_or(key::SHA256), *files);
+    } catch (const std::exception& e) {
+      line.finish();
+      warn(tr(
+          language, "verify_unreadable",
+          {{"path", lsl::path_text(library / lsl::path_from_text(*place))}, {"error", e.what()}}));
+      found = Found::changed;
+    }
+    if (found != Found::intact) {
+      problems.lines += std::string(found == Found::missing ? "missing" : "changed") + "\t" +
+                        shown_name(place ? *place : copied_to, stdout) + "\n";
+      ++(found == Found::missing ? problems.missing : problems.changed);
+    }
+    ++done;
+    line.draw_count(done, total, language, "verify_checking", done == total);
+  }
+  line.finish();
+  for (const std::string& place : files->unnamed()) {
+    problems.lines += "extra\t" + shown_name(place, stdout) + "\n";
+    ++problems.extra;
+  }
+  return problems;
+}
+
 }  // namespace
 
 int run_verify(std::span<const std::string_view> args) {
@@ -226,50 +280,19 @@ int run_verify(std::span<const std::string_view> args) {
                    {{"path", lsl::path_text(manifest_path)}, {"error", manifest.error}}));
   }
   const lsl::List& copied = manifest.record.find(key::COPIED_STYLES)->as_list();
-  const std::string_view destination = manifest.record.text_or(key::DESTINATION);
 
   std::string out;
   const lsl::Value* stopped = manifest.record.find(key::STOPPED);
   const bool was_stopped = stopped != nullptr && stopped->is_bool() && stopped->as_bool();
   if (was_stopped) out += "stopped\t" + shown_name(given, stdout) + "\n";
 
-  std::int64_t missing = 0, changed = 0, extra = 0;
-  ProgressLine line;
-  const auto total = static_cast<std::int64_t>(copied.size());
-  std::int64_t done = 0;
-  line.draw_count(0, total, language, "verify_checking", true);
+  Problems problems;
   try {
-    LibraryFiles files(library);
-    for (const lsl::Value& entry : copied) {
-      const std::string_view copied_to = entry.text_or(key::COPIED_TO);
-      const std::optional<std::string> place = place_in_library(copied_to, destination);
-      Found found = Found::missing;
-      try {
-        if (place) found = check_entry(library, *place, entry.text_or(key::SHA256), files);
-      } catch (const std::exception& e) {
-        line.finish();
-        warn(tr(language, "verify_unreadable",
-                {{"path", lsl::path_text(library / lsl::path_from_text(*place))},
-                 {"error", e.what()}}));
-        found = Found::changed;
-      }
-      if (found != Found::intact) {
-        out += std::string(found == Found::missing ? "missing" : "changed") + "\t" +
-               shown_name(place ? *place : copied_to, stdout) + "\n";
-        ++(found == Found::missing ? missing : changed);
-      }
-      ++done;
-      line.draw_count(done, total, language, "verify_checking", done == total);
-    }
-    for (const std::string& place : files.unnamed()) {
-      out += "extra\t" + shown_name(place, stdout) + "\n";
-      ++extra;
-    }
+    problems = check_library(library, manifest.record, language);
   } catch (const std::exception& e) {
-    line.finish();
     return fail_with_error(language, e.what());
   }
-  line.finish();
+  out += problems.lines;
   // A copy that failed is no copy of the library, whatever else holds.
   std::int64_t copy_failed = 0;
   if (const lsl::Value* failures = manifest.record.find(key::COPY_FAILURES);
@@ -281,10 +304,15 @@ int run_verify(std::span<const std::string_view> args) {
   }
 
   out += tr(language, "verify_counts",
-            {{"checked", total}, {"missing", missing}, {"changed", changed}, {"extra", extra}}) +
+            {{"checked", static_cast<std::int64_t>(copied.size())},
+             {"missing", problems.missing},
+             {"changed", problems.changed},
+             {"extra", problems.extra}}) +
          "\n";
   write_text(stdout, out);
-  return was_stopped || missing + changed + extra + copy_failed > 0 ? EXIT_FAILED : EXIT_OK;
+  return was_stopped || problems.missing + problems.changed + problems.extra + copy_failed > 0
+             ? EXIT_FAILED
+             : EXIT_OK;
 }
 
 }  // namespace pelmora_cli

@@ -79,13 +79,6 @@ void StyleScannerApp::poll_messages() {
 
 void StyleScannerApp::handle_message(WorkerMessage& message) {
   ActivityBar* progress = ui_->progress;
-  // The end of a copy: in the status line on one line, and in a box.
-  const auto show_copy_end = [this](const std::string& text) {
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    set_status(line);
-    dialogs_->information(main_window_, APP_NAME, text);
-  };
   if (auto* count = std::get_if<CountMessage>(&message)) {
     show_determinate_progress(count->total, 0);
     if (count->total == 0) set_status(tr("nothing"));
@@ -124,7 +117,21 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     progress->stop_pulse();
     set_status(tr("error") + ": " + fatal->message);
     dialogs_->error(main_window_, APP_NAME, fatal->message);
-  } else if (auto* copy_step = std::get_if<CopyProgressMessage>(&message)) {
+  } else {
+    handle_copy_message(message);
+  }
+}
+
+void StyleScannerApp::handle_copy_message(WorkerMessage& message) {
+  ActivityBar* progress = ui_->progress;
+  // The end of a copy: in the status line on one line, and in a box.
+  const auto show_copy_end = [this](const std::string& text) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    set_status(line);
+    dialogs_->information(main_window_, APP_NAME, text);
+  };
+  if (auto* copy_step = std::get_if<CopyProgressMessage>(&message)) {
     progress->stop_pulse();
     const std::int64_t top = std::max<std::int64_t>(1, copy_step->total);
     show_determinate_progress(top, copy_step->done);

@@ -177,6 +177,8 @@ class StyleScannerApp : public QObject {
   void poll_messages();
   // What the window does with one worker message.
   void handle_message(WorkerMessage& message);
+  // handle_message for the messages of the copy job.
+  void handle_copy_message(WorkerMessage& message);
   // The label beside the progress bar: the file under way and the time left.
   void show_progress_detail(std::int64_t done, std::int64_t total);
   // After a copy's box, a box that names the copies a FAT or exFAT stick

@@ -20,6 +20,61 @@ namespace local_style_library {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The file facts of a style record, as analyze_style_file took them.
+struct FileFacts {
+  std::string sha256;
+  std::string path;  // resolved
+  std::string filename;
+  std::uintmax_t size;
+  std::int64_t mtime_ns;
+  std::string scan_root;  // resolved
+};
+
+// The style record: the ten file facts, then the parse result's keys.
+Record joined_record(const FileFacts& facts, Record parsed) {
+  const std::string& sha256 = facts.sha256;
+  const std::string& filename = facts.filename;
+  Record record = Value::object();
+  Object& members = record.as_object();
+  // Room for what every record of a scan gets from the marking (two counts
+  // and variant_paths); the few that the marking gives more make room then.
+  members.reserve(10 + parsed.as_object().size() + 3);
+  // The id holds the sha256 text, the path mostly the file name and the
+  // name: each of those is held once, in the text that holds it.
+  const Value id = Value::shared(Value(std::string(local_source::ID_PREFIX) + sha256));
+  const std::string& path_string = facts.path;
+  const Value path_value = Value::shared(Value(path_string));
+  const std::string_view name = name_without_extension(filename);
+  Value filename_value(filename);
+  Value name_value(name);
+  if (std::string_view(path_string).ends_with(filename)) {
+    const std::size_t at = path_string.size() - filename.size();
+    filename_value = Value::slice(path_value, at);
+    if (std::string_view(filename).starts_with(name)) {
+      name_value = Value::slice(path_value, at, name.size());
+    }
+  }
+  members.append(key::ID, id);
+  members.append(key::NAME, std::move(name_value));
+  members.append(key::FILENAME, std::move(filename_value));
+  members.append(key::PATH, path_value);
+  members.append(key::SIZE, static_cast<std::int64_t>(facts.size));
+  members.append(key::MTIME_NS, facts.mtime_ns);
+  members.append(key::SHA256, Value::slice(id, local_source::ID_PREFIX.size()));
+  // Texts that every record of a scan holds alike are shared.
+  members.append(key::SOURCE, shared_text(local_source::SOURCE));
+  members.append(key::SOURCE_LABEL, shared_text(local_source::SOURCE_LABEL));
+  members.append(key::SCAN_ROOT, shared_text(facts.scan_root));
+  for (const Object::Member member : parsed.as_object()) {
+    members.append(member.key, std::move(member.value));
+  }
+  return record;
+}
+
+}  // namespace
+
 Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
   std::uintmax_t size = 0;
   const std::vector<std::uint8_t> content = _read_style_bytes(path, size);
@@ -40,41 +95,8 @@ Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& s
   // The second status read, after the parse.
   const std::int64_t mtime_ns = modification_time_ns(path);
 
-  Record record = Value::object();
-  Object& members = record.as_object();
-  // Room for what every record of a scan gets from the marking (two counts
-  // and variant_paths); the few that the marking gives more make room then.
-  members.reserve(10 + parsed.as_object().size() + 3);
-  // The id holds the sha256 text, the path mostly the file name and the
-  // name: each of those is held once, in the text that holds it.
-  const Value id = Value::shared(Value(std::string(local_source::ID_PREFIX) + sha256));
-  const std::string path_string = path_text(resolved);
-  const Value path_value = Value::shared(Value(path_string));
-  const std::string_view name = name_without_extension(filename);
-  Value filename_value(filename);
-  Value name_value(name);
-  if (std::string_view(path_string).ends_with(filename)) {
-    const std::size_t at = path_string.size() - filename.size();
-    filename_value = Value::slice(path_value, at);
-    if (std::string_view(filename).starts_with(name)) {
-      name_value = Value::slice(path_value, at, name.size());
-    }
-  }
-  members.append(key::ID, id);
-  members.append(key::NAME, std::move(name_value));
-  members.append(key::FILENAME, std::move(filename_value));
-  members.append(key::PATH, path_value);
-  members.append(key::SIZE, static_cast<std::int64_t>(size));
-  members.append(key::MTIME_NS, mtime_ns);
-  members.append(key::SHA256, Value::slice(id, local_source::ID_PREFIX.size()));
-  // Texts that every record of a scan holds alike are shared.
-  members.append(key::SOURCE, shared_text(local_source::SOURCE));
-  members.append(key::SOURCE_LABEL, shared_text(local_source::SOURCE_LABEL));
-  members.append(key::SCAN_ROOT, shared_text(path_text(root)));
-  for (const Object::Member member : parsed.as_object()) {
-    members.append(member.key, std::move(member.value));
-  }
-  return record;
+  return joined_record({sha256, path_text(resolved), filename, size, mtime_ns, path_text(root)},
+                       std::move(parsed));
 }
 
 }  // namespace local_style_library
