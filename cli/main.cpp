@@ -59,8 +59,10 @@ void print_help() {
       "language of --language CODE (" +
       language_codes(", the default") +
       ").\n"
-      "Exit status: 0 on success, 1 when the work failed, 2 for a usage error,\n"
-      "3 when scan or sections --fail-on finds what it names.\n";
+      "Exit status: 0 on success, 1 when the work failed (output that could not be\n"
+      "written too), 2 for a usage error, 3 when scan or sections --fail-on finds\n"
+      "what it names, 130 or 143 when Ctrl+C or SIGTERM stopped a clean library's\n"
+      "copy or a report's write (nothing is left half-done).\n";
   write_text(stdout, text);
 }
 
