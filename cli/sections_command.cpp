@@ -119,24 +119,29 @@ std::string columns_text(const std::vector<std::vector<std::string>>& rows) {
 }
 
 // Where a problem stands: the marker of its span, or nothing for the whole style.
-std::string_view problem_place(const lsl::SectionAudit& audit, const lsl::SectionProblem& problem) {
+std::string problem_place(const lsl::SectionAudit& audit, const lsl::SectionProblem& problem,
+                          std::FILE* stream) {
   if (!problem.section) return {};
-  return audit.sections[*problem.section].marker;
+  return shown_name(audit.sections[*problem.section].marker, stream);
 }
 
-// The table of one FILE: a heading with its path, its sections, its problems.
-std::string file_table(const app_logic::SectionOutcome& outcome, std::string_view language) {
-  std::string text = lsl::path_text(outcome.path) + "\n";
+// The table of one FILE for `stream`: a heading with its path, its sections,
+// its problems. Names and markers come from the file, so a terminal gets them
+// made safe.
+std::string file_table(const app_logic::SectionOutcome& outcome, std::string_view language,
+                       std::FILE* stream) {
+  std::string text = shown_name(lsl::path_text(outcome.path), stream) + "\n";
   if (!outcome.audit) {
-    return text + tr(language, "error") + ": " + outcome.error + "\n";
+    return text + tr(language, "error") + ": " + shown_name(outcome.error, stream) + "\n";
   }
   const lsl::SectionAudit& audit = *outcome.audit;
   std::vector<std::vector<std::string>> rows = {
       {tr(language, "sections_section"), tr(language, "sections_bars"), tr(language, "meter"),
        tr(language, "sections_notes"), tr(language, "sections_channels")}};
   for (const lsl::SectionSpan& span : audit.sections) {
-    rows.push_back({span.marker, lsl::float_text(span.bars), span.time_signature,
-                    std::to_string(span.notes), app_logic::channels_text(span.channels)});
+    rows.push_back({shown_name(span.marker, stream), lsl::float_text(span.bars),
+                    span.time_signature, std::to_string(span.notes),
+                    app_logic::channels_text(span.channels)});
   }
   if (!audit.sections.empty()) text += columns_text(rows);
   if (audit.problems.empty()) return text + tr(language, "sections_no_problems") + "\n";
@@ -144,9 +149,10 @@ std::string file_table(const app_logic::SectionOutcome& outcome, std::string_vie
   // A problem of the whole style has its text where the others have their section.
   std::vector<std::vector<std::string>> problems;
   for (const lsl::SectionProblem& problem : audit.problems) {
-    std::string problem_text = app_logic::section_problem_text(audit, problem, language);
+    std::string problem_text =
+        shown_name(app_logic::section_problem_text(audit, problem, language), stream);
     if (problem.section) {
-      problems.push_back({"  " + std::string(problem_place(audit, problem)), problem_text});
+      problems.push_back({"  " + problem_place(audit, problem, stream), problem_text});
     } else {
       problems.push_back({"  " + problem_text});
     }
@@ -154,29 +160,30 @@ std::string file_table(const app_logic::SectionOutcome& outcome, std::string_vie
   return text + columns_text(problems);
 }
 
-// The lines of one style of a FOLDER: a line per problem, or with --all a
-// line per section and one per problem of the whole style.
+// The lines of one style of a FOLDER for `stream`: a line per problem, or with
+// --all a line per section and one per problem of the whole style.
 std::string folder_lines(const app_logic::SectionOutcome& outcome, bool all,
-                         std::string_view language) {
-  const std::string path = lsl::path_text(outcome.path);
+                         std::string_view language, std::FILE* stream) {
+  const std::string path = shown_name(lsl::path_text(outcome.path), stream);
   // The empty cells that stand for a section's facts on a line without one.
   const std::string no_section = all ? "\t\t\t\t\t" : "\t";
   if (!outcome.audit) {
-    return path + "\t" + no_section + tr(language, "error") + ": " + outcome.error + "\n";
+    return path + "\t" + no_section + tr(language, "error") + ": " +
+           shown_name(outcome.error, stream) + "\n";
   }
   const lsl::SectionAudit& audit = *outcome.audit;
   std::string text;
   if (!all) {
     for (const lsl::SectionProblem& problem : audit.problems) {
-      text += path + "\t" + std::string(problem_place(audit, problem)) + "\t" +
-              app_logic::section_problem_text(audit, problem, language) + "\n";
+      text += path + "\t" + problem_place(audit, problem, stream) + "\t" +
+              shown_name(app_logic::section_problem_text(audit, problem, language), stream) + "\n";
     }
     return text;
   }
   for (const lsl::SectionProblem& problem : audit.problems) {
     if (problem.section) continue;
-    text +=
-        path + "\t" + no_section + app_logic::section_problem_text(audit, problem, language) + "\n";
+    text += path + "\t" + no_section +
+            shown_name(app_logic::section_problem_text(audit, problem, language), stream) + "\n";
   }
   for (std::size_t i = 0; i < audit.sections.size(); ++i) {
     const lsl::SectionSpan& span = audit.sections[i];
@@ -184,10 +191,10 @@ std::string folder_lines(const app_logic::SectionOutcome& outcome, bool all,
     for (const lsl::SectionProblem& problem : audit.problems) {
       if (problem.section != i) continue;
       if (!problems.empty()) problems += "; ";
-      problems += app_logic::section_problem_text(audit, problem, language);
+      problems += shown_name(app_logic::section_problem_text(audit, problem, language), stream);
     }
-    text += path + "\t" + span.marker + "\t" + lsl::float_text(span.bars) + "\t" +
-            span.time_signature + "\t" + std::to_string(span.notes) + "\t" +
+    text += path + "\t" + shown_name(span.marker, stream) + "\t" + lsl::float_text(span.bars) +
+            "\t" + span.time_signature + "\t" + std::to_string(span.notes) + "\t" +
             app_logic::channels_text(span.channels) + "\t" + problems + "\n";
   }
   return text;
@@ -227,8 +234,8 @@ Counts run_audit(const SectionsOptions& options, const std::vector<fs::path>& in
           ++counts.with_problems;
         }
         const std::string piece = is_folder[outcome.input]
-                                      ? folder_lines(outcome, options.all, language)
-                                      : file_table(outcome, language);
+                                      ? folder_lines(outcome, options.all, language, text)
+                                      : file_table(outcome, language, text);
         if (!piece.empty()) {
           line.finish();
           write_text(text, piece);

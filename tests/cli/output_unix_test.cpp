@@ -94,6 +94,13 @@ TEST_F(OutputTest, ControlCharactersInNamesAreEscapedOnATerminalOnly) {
   EXPECT_THAT(compared.out, HasSubstr(SHOWN));
   EXPECT_THAT(compared.out, Not(HasSubstr("\x1b[2J")));
 
+  for (const fs::path& input : {folder_, folder_ / HOSTILE}) {
+    const fixtures::ProcessResult sections =
+        fixtures::run_on_terminal(PELMORA_SCAN_BINARY, {"sections", input.string(), "--all"}, 200);
+    EXPECT_THAT(sections.out, HasSubstr(SHOWN)) << input;
+    EXPECT_THAT(sections.out, Not(HasSubstr("\x1b[2J"))) << input;
+  }
+
   const fixtures::ProcessResult piped = fixtures::run_process(PELMORA_SCAN_BINARY, list);
   EXPECT_THAT(piped.out, HasSubstr((folder_ / HOSTILE).string()));
 }
