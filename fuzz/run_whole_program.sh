@@ -17,10 +17,8 @@ seconds=$1
 parallel=${2:-4}
 cd "$(dirname "$0")/.."
 build=build-asan
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON \
-    -DPELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON \
+  -DPELMORA_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target pelmora-scan whole-program-fuzz >/dev/null
 work=$PWD/$build/whole-program
 rm -rf "$work"

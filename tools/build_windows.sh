@@ -65,7 +65,7 @@ cmake -S . -B "$build" -G Ninja \
   -DQT_HOST_PATH=/usr \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build/bin" \
-  -DPELMORA_BUILD_WINDOW=ON -DPELMORA_BUILD_BENCHMARKS=OFF \
+  -DPELMORA_BUILD_WINDOW=ON -DPELMORA_BUILD_BENCHMARKS=OFF -DPELMORA_BUILD_FUZZERS=ON \
   -DPELMORA_LINUX_BUILD_DIR="$linux_build" -DPELMORA_ICON_FILE="$icon"
 if [ "$make_package" -eq 1 ] && [ "$run_tests" -eq 0 ] && [ "$screenshots" -eq 0 ]; then
   cmake --build "$build" -j "$jobs" --target pelmora-scan pelmora-style-scanner

@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_dependencies.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Everything: the programs, the suites, the benchmarks and the fuzz replays.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_BUILD_BENCHMARKS=ON \
+  -DPELMORA_BUILD_FUZZERS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
@@ -21,7 +23,7 @@ JOBS="$jobs" tools/build_windows.sh --test
 
 # Every suite under the sanitizers: the first report stops the test that made it.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON \
-  -DPELMORA_BUILD_BENCHMARKS=OFF
+  -DPELMORA_BUILD_BENCHMARKS=OFF -DPELMORA_BUILD_FUZZERS=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
