@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and benchmarks with,
 # and does nothing when all of them are present. Uses sudo when not run as root.
+#
+#   tools/install_dependencies.sh          everything tools/test.sh (CI) uses
+#   tools/install_dependencies.sh --build  only what building the programs and
+#                                          their suites needs (tools/run.sh)
 set -euo pipefail
 
+# The programs (Qt for the window, OpenSSL's libcrypto) and the suites' libraries.
 packages=(
   g++ cmake ninja-build pkg-config python3 unicode-data
   qt6-base-dev
   nlohmann-json3-dev libssl-dev libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev googletest gettext
-  g++-mingw-w64-x86-64-posix wine wine64
-  # Qt for Windows from Debian's source (tools/build_windows_qt.sh): the host
-  # tools, dpkg-source; the window's installer, and the fonts wine shows it in.
-  qt6-base-dev-tools dpkg-dev nsis fonts-dejavu-core unzip
-  clang libclang-rt-14-dev
-  hyperfine jdupes python3-mido e2fsprogs dosfstools fusefat
-  util-linux xauth xvfb
+  libgtest-dev libgmock-dev googletest
 )
+case "${1:-}" in
+  --build) ;;
+  "")
+    # The benchmarks, gettext's msgfmt that a test checks the catalogue
+    # with, the Windows build under wine, fuzzing with clang, the tools the
+    # benchmarks compare with and what the fault tests run.
+    packages+=(
+      libbenchmark-dev gettext
+      g++-mingw-w64-x86-64-posix wine wine64
+      # Qt for Windows from Debian's source (tools/build_windows_qt.sh): the
+      # host tools, dpkg-source; the window's installer, and the fonts wine
+      # shows it in.
+      qt6-base-dev-tools dpkg-dev nsis fonts-dejavu-core unzip
+      clang libclang-rt-14-dev
+      hyperfine jdupes python3-mido e2fsprogs dosfstools fusefat
+      util-linux xauth xvfb
+    )
+    ;;
+  *)
+    echo "install_dependencies.sh: unknown option '$1' (only --build)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
