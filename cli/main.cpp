@@ -94,7 +94,10 @@ int run_main(std::span<const std::string_view> args) {
     return EXIT_OK;
   }
   if (first == "--version") {
-    write_text(stdout, std::string(PROGRAM) + " " + app_logic::APP_VERSION + "\n");
+    // The version on a line of its own, for scripts that read it; then the licence.
+    write_text(stdout, std::string(PROGRAM) + " " + app_logic::APP_VERSION + "\nLicense " +
+                           app_logic::APP_LICENSE +
+                           ": GNU GPL version 3 or later, with NO WARRANTY.\n");
     return EXIT_OK;
   }
   for (const Command& command : COMMANDS) {

@@ -3,15 +3,14 @@
 // the command line use the same name and version.
 #pragma once
 
-#include "app/logic/version.h"  // APP_VERSION
+#include "app/logic/version.h"  // APP_VERSION, OFFICIAL_WEBSITE
 
 namespace app_logic {
 
 inline constexpr const char* APP_NAME = "Pelmora Style Scanner";
 
-// The official website (a setting) and the caption of its button, which is the
-// domain in capitals; the caption is never translated nor derived at run time.
-inline constexpr const char* OFFICIAL_WEBSITE = "https://pelmora.app";
+// The caption of the button of the official website (OFFICIAL_WEBSITE), which
+// is the domain in capitals; it is never translated nor derived at run time.
 inline constexpr const char* WEBSITE_CAPTION = "PELMORA.APP";
 
 // Theme colours, "#rrggbb".

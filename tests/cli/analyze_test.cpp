@@ -129,7 +129,9 @@ TEST(AnalyzeCommand, AnswersHelpAndVersionOnStandardOutput) {
     EXPECT_EQ(result.err, "");
     EXPECT_THAT(result.out, AllOf(StartsWith(c.starts_with), HasSubstr(c.holds)));
   }
-  EXPECT_EQ(scan({"--version"}).out, "pelmora-scan v0.1.5 — 20260831\n");
+  EXPECT_EQ(scan({"--version"}).out,
+            "pelmora-scan v0.1.5 — 20260831\n"
+            "License GPL-3.0-or-later: GNU GPL version 3 or later, with NO WARRANTY.\n");
 }
 
 }  // namespace
