@@ -8,7 +8,19 @@
 # tools/build_deb.sh builds them with Debian's hardening flags; tools/test_deb.sh
 # checks and installs them. Included by packaging/CMakeLists.txt, in its scope.
 
-install(TARGETS pelmora-scan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT scan)
+# The program `target` in the bin folder, with `component`. A stripped install
+# (the packages') also drops the compiler's .comment section, as Debian's
+# dh_strip does: nothing reads it at run time.
+function(pelmora_install_program target component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT ${component})
+endfunction()
+
+pelmora_install_program(pelmora-scan scan)
 
 # A file made gzip-compressed at build time, as Debian ships manual pages and
 # changelogs: at the best compression, without a name or time stamp inside,
@@ -34,8 +46,7 @@ function(pelmora_manual_page page component)
 endfunction()
 
 if(TARGET pelmora-style-scanner)
-  install(TARGETS pelmora-style-scanner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    COMPONENT window)
+  pelmora_install_program(pelmora-style-scanner window)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/${PELMORA_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${PELMORA_APP_ID}.metainfo.xml
