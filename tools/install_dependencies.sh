@@ -19,7 +19,7 @@ case "${1:-}" in
   "")
     # The benchmarks, gettext's msgfmt that a test checks the catalogue
     # with, the Windows build under wine, fuzzing with clang, the tools the
-    # benchmarks compare with and what the fault tests run.
+    # benchmarks compare with, what the fault tests run and the shells.
     packages+=(
       libbenchmark-dev gettext
       g++-mingw-w64-x86-64-posix wine wine64
@@ -30,6 +30,9 @@ case "${1:-}" in
       clang libclang-rt-14-dev
       hyperfine jdupes python3-mido e2fsprogs dosfstools fusefat
       util-linux xauth xvfb
+      # The shells and groff that pelmora-scan's completions and manual page
+      # are tried with.
+      bash-completion zsh fish groff-base
     )
     ;;
   *)

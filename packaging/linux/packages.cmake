@@ -1,7 +1,8 @@
 # Linux: what `cmake --install` puts in place, in two components that CPack
 # makes into two Debian packages of one source:
-#  - pelmora-scan (component `scan`): the command line, which needs only
-#    libcrypto besides the C and C++ runtimes;
+#  - pelmora-scan (component `scan`): the command line, its manual page and
+#    its shell completions; it needs only libcrypto besides the C and C++
+#    runtimes;
 #  - pelmora-style-scanner (component `window`): the window, its desktop entry,
 #    icons, metainfo and manual page; it depends on Qt and on pelmora-scan of
 #    its own version.
@@ -44,6 +45,32 @@ function(pelmora_manual_page page component)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endfunction()
+
+# pelmora-scan's manual page and its bash, zsh and fish completions, made from
+# its --help texts by the program just built (tools/cli_docs.py), so that
+# they say what --help says.
+set(cli_docs ${CMAKE_CURRENT_BINARY_DIR}/cli_docs)
+set(cli_docs_files ${cli_docs}/pelmora-scan.1 ${cli_docs}/pelmora-scan.bash
+  ${cli_docs}/_pelmora-scan ${cli_docs}/pelmora-scan.fish)
+add_custom_command(OUTPUT ${cli_docs_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${cli_docs}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/cli_docs.py $<TARGET_FILE:pelmora-scan>
+    ${CMAKE_CURRENT_LIST_DIR}/pelmora-scan.1.in ${cli_docs} VERSION=${PROJECT_VERSION}
+    DATE=${PELMORA_RELEASE_DATE} LICENSE=${PELMORA_LICENSE}
+  DEPENDS pelmora-scan ${CMAKE_SOURCE_DIR}/tools/cli_docs.py
+    ${CMAKE_CURRENT_LIST_DIR}/pelmora-scan.1.in
+  COMMENT "Making pelmora-scan's manual page and completions from its --help"
+  VERBATIM)
+add_custom_target(cli_docs ALL DEPENDS ${cli_docs_files})
+pelmora_gzip(manual_page_pelmora-scan.1 ${cli_docs}/pelmora-scan.1 ${cli_docs}/pelmora-scan.1.gz)
+install(FILES ${cli_docs}/pelmora-scan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT scan)
+install(FILES ${cli_docs}/pelmora-scan.bash RENAME pelmora-scan
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT scan)
+# Debian's zsh looks in vendor-completions for the completions of packages.
+install(FILES ${cli_docs}/_pelmora-scan
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT scan)
+install(FILES ${cli_docs}/pelmora-scan.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT scan)
 
 if(TARGET pelmora-style-scanner)
   pelmora_install_program(pelmora-style-scanner window)
