@@ -580,7 +580,10 @@ def fish_completion(help_):
             spec = "complete -c pelmora-scan -n %s %s" % (condition, names)
             kind = option.value_kind()
             if kind == "choices":
-                spec += " -x -a %s" % fish_quote(" ".join(option.choices))
+                # Each choice described by what it is, not by the option's text.
+                what = option.value.lower() if option.value.isupper() else option.names[-1][2:]
+                values = " ".join(c + "\\t" + what for c in option.choices)
+                spec += " -x -a " + fish_quote(values)
             elif kind == "file":
                 spec += " -r -F"
             elif kind == "dir":
