@@ -35,8 +35,6 @@ inline constexpr const char* BUSY = "#20e3e3";         // activity colour of the
 inline constexpr const char* DISABLED = "#6e6e6e";     // text of a disabled button or selector
 inline constexpr const char* DISABLED_BORDER = "#4d3d12";  // border of a disabled button
 
-// Colours that make the table easier to read.
-inline constexpr const char* ALTERNATE_ROW = "#2e2e2e";  // every second table row, a shade lighter
 // A scrollbar's handle: GOLD_DARK on PANEL has a contrast of 3.4:1; GOLD
 // while the pointer is on it.
 inline constexpr const char* SCROLL_HANDLE = GOLD_DARK;

@@ -117,13 +117,14 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   }
   _configure_style();
   _build_ui();
+  show_focus_rings_after_keyboard_use(main_window_);
   install_shortcuts();
   // A folder dropped anywhere on the window; the search field takes no drops,
   // so a folder dropped on it is not typed into it.
   main_window_->setAcceptDrops(true);
   ui_->search_entry->setAcceptDrops(false);
   apply_language();
-  // The first step of the work, with its focus ring.
+  // The first step of the work; its ring shows once the keyboard is used.
   ui_->choose_button->setFocus(Qt::OtherFocusReason);
   QTimer::singleShot(100, this, &StyleScannerApp::poll_messages);
 }

@@ -2,7 +2,11 @@
 #include "app/window/theme.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -60,24 +64,20 @@ QPushButton { background: @PANEL@; color: @GOLD@; font-size: 10pt; font-weight: 
   border: 1px solid @GOLD_DARK@; padding: 7px 8px; }
 QPushButton:hover, QPushButton:pressed { background: @GOLD@; color: @BUTTON_ACTIVE_TEXT@; }
 QPushButton:disabled { background: @PANEL@; color: @DISABLED@; border-color: @DISABLED_BORDER@; }
-QPushButton:focus { border: 2px solid @FOCUS@; padding: 6px 7px; }
 
 QComboBox { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
   padding: 3px 6px; font-size: 10pt; }
 QComboBox:disabled { color: @DISABLED@; }
-QComboBox:focus { border: 2px solid @FOCUS@; padding: 2px 5px; }
 QComboBox QAbstractItemView { background: @ROW@; color: @WHITE@;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
 
 QLineEdit#search_entry { background: @ROW@; color: @WHITE@; border: 1px solid @GOLD_DARK@;
   font-size: 11pt; padding: 5px 4px; }
-QLineEdit#search_entry:focus { border: 2px solid @FOCUS@; padding: 4px 3px; }
 
-QTableView#tree { background: @ROW@; alternate-background-color: @ALTERNATE_ROW@; color: @WHITE@;
+QTableView#tree { background: @ROW@; color: @WHITE@;
   border: 1px solid @GOLD_DARK@; gridline-color: @ROW@; font-size: 10pt;
   selection-background-color: @SELECTED_ROW@; selection-color: @WHITE@; }
 QTableView#tree::item { padding: 0 4px; }
-QTableView#tree:focus { border-color: @FOCUS@; }
 QTableView#tree QHeaderView::section { background: @PANEL@; color: @GOLD@; font-size: 10pt;
   font-weight: bold; border: none; border-right: 1px solid @ROW@; padding: 4px 2px; }
 QTableView#tree QHeaderView::section:hover { background: @HEADING_HOVER@; }
@@ -94,6 +94,14 @@ QAbstractScrollArea::corner { background: @PANEL@; }
 
 QProgressBar#progress { background: @PANEL@; border: none; }
 QProgressBar#progress::chunk { background: @GOLD@; }
+
+QPushButton.line_button { font-size: 9pt; padding: 1px 8px; }
+
+*[keyboard="true"] QPushButton:focus { border: 2px solid @FOCUS@; padding: 6px 7px; }
+*[keyboard="true"] QPushButton.line_button:focus { padding: 0px 7px; }
+*[keyboard="true"] QComboBox:focus { border: 2px solid @FOCUS@; padding: 2px 5px; }
+*[keyboard="true"] QLineEdit#search_entry:focus { border: 2px solid @FOCUS@; padding: 4px 3px; }
+*[keyboard="true"] QTableView#tree:focus { border: 2px solid @FOCUS@; }
 )";
 
 // The shown entry is drawn one pixel in from each side of the combo's field.
@@ -112,14 +120,14 @@ QString theme_style_sheet(const QString& font_family) {
       {"@WHITE@", WHITE},
       {"@MUTED@", MUTED},
       {"@SELECTED_ROW@", SELECTED_ROW},
-      {"@ALTERNATE_ROW@", ALTERNATE_ROW},
       {"@SCROLL_HANDLE@", SCROLL_HANDLE},
       {"@HEADING_HOVER@", HEADING_HOVER},
       {"@BUTTON_ACTIVE_TEXT@", BUTTON_ACTIVE_TEXT},
       {"@ACTIVITY_BG@", ACTIVITY_BG},
       {"@BUSY@", BUSY},
-      // The focus ring: the text colour, bright on every face of the theme.
-      {"@FOCUS@", WHITE},
+      // The focus ring: the button highlight ring's colour, twice as wide as
+      // the border it replaces.
+      {"@FOCUS@", GOLD_DARK},
       {"@DISABLED_BORDER@", DISABLED_BORDER},
       {"@DISABLED@", DISABLED},
   };
@@ -135,7 +143,7 @@ QPalette theme_palette() {
   palette.setColor(QPalette::Window, QColor(BG));
   palette.setColor(QPalette::WindowText, QColor(WHITE));
   palette.setColor(QPalette::Base, QColor(ROW));
-  palette.setColor(QPalette::AlternateBase, QColor(ALTERNATE_ROW));
+  palette.setColor(QPalette::AlternateBase, QColor(ROW));
   palette.setColor(QPalette::Text, QColor(WHITE));
   palette.setColor(QPalette::Button, QColor(PANEL));
   palette.setColor(QPalette::ButtonText, QColor(GOLD));
@@ -231,6 +239,59 @@ QComboBox* make_combo(QWidget* parent, const char* name, int chars) {
   combo->setCursor(Qt::PointingHandCursor);
   return combo;
 }
+
+namespace {
+
+// Until a key moves the focus or the current item in `window`, then marks the
+// window and applies its style sheet anew, once.
+class KeyboardCue : public QObject {
+ public:
+  explicit KeyboardCue(QWidget* window) : QObject(window), window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!navigates(event)) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != window_) return false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    window_->setProperty("keyboard", true);
+    window_->setStyleSheet(window_->styleSheet());
+    deleteLater();
+    return false;
+  }
+
+ private:
+  static bool navigates(const QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+      return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+             reason == Qt::ShortcutFocusReason;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    switch (static_cast<const QKeyEvent*>(event)->key()) {
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  QWidget* window_;
+};
+
+}  // namespace
+
+void show_focus_rings_after_keyboard_use(QWidget* window) { new KeyboardCue(window); }
 
 void repolish(QWidget* widget) {
   widget->style()->unpolish(widget);

@@ -73,6 +73,13 @@ QFrame* make_frame(QWidget* parent, const char* name);
 // A read-only combo box named `name`, `chars` average characters wide.
 QComboBox* make_combo(QWidget* parent, const char* name, int chars);
 
+// No control of `window` shows its focus ring until the keyboard moves the
+// focus or the current item (Tab, an arrow key, a shortcut to a field); from
+// then on the focused control shows it, as Windows shows focus cues only to
+// those who use the keyboard. The window's style sheet draws the rings under
+// its property "keyboard".
+void show_focus_rings_after_keyboard_use(QWidget* window);
+
 // Applies the style sheet again after a dynamic property that it reads changed.
 void repolish(QWidget* widget);
 

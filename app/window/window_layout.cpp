@@ -25,7 +25,6 @@
 #include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
-#include "app/window/row_tag_delegate.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/theme.h"
 #include "app/window/window_widgets.h"
@@ -250,9 +249,6 @@ QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
       row, "choose_button", [this] { choose_folder(); }, 24);
   ui.scan_button = button(
       row, "scan_button", [this] { start_scan(); }, 14);
-  ui.stop_button = button(
-      row, "stop_button", [this] { stop_job(); }, 12);
-  ui.stop_button->hide();
   ui.clean_mode_caption = make_label(row, "clean_mode_caption");
   ui.clean_mode_combo = make_combo(row, "clean_mode_combo", 25);
   connect(ui.clean_mode_combo, &QComboBox::activated, this, [this] { change_clean_mode(); });
@@ -270,7 +266,6 @@ QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
   layout->begin_segment(Qt::AlignLeft, 0);
   layout->add_widget(ui.choose_button);
   layout->add_widget(ui.scan_button, 8);
-  layout->add_widget(ui.stop_button, 8);
   layout->begin_segment(Qt::AlignLeft, 8 + 4);
   layout->add_widget(ui.clean_mode_caption);
   layout->add_widget(ui.clean_mode_combo, 5);
@@ -308,7 +303,9 @@ QWidget* StyleScannerApp::build_button_row_2(QWidget* parent) {
   return row;
 }
 
-// The indicator and the status line over the progress bar.
+// The indicator and the status line over the progress bar, which spans the
+// strip. While a job runs, the right end of the status line holds what the job
+// adds: the label of its progress and STOP.
 QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   ui.activity_frame = make_frame(parent, "activity_frame");
@@ -325,6 +322,12 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   ui.progress->setValue(0);
   // It names files: a long name is shortened in the middle, whole in the tooltip.
   ui.progress_label = make_elided_label(ui.activity_frame, "progress_label", Qt::ElideMiddle);
+  ui.progress_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ui.progress_label->hide();  // while a job runs (set_scanning)
+  ui.stop_button = button(
+      ui.activity_frame, "stop_button", [this] { stop_job(); }, 10);
+  ui.stop_button->setProperty("class", "line_button");
+  ui.stop_button->hide();
 
   auto* layout = new QVBoxLayout(ui.activity_frame);
   layout->setContentsMargins(10, 5, 10, 7);
@@ -333,14 +336,16 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   text_line->setSpacing(0);
   text_line->addWidget(ui.activity_indicator);
   text_line->addSpacing(7);
-  text_line->addWidget(ui.status_label, 1);
+  text_line->addWidget(ui.status_label, 3);
+  text_line->addSpacing(10);
+  text_line->addWidget(ui.progress_label, 2);
+  text_line->addSpacing(8);
+  text_line->addWidget(ui.stop_button);
+  // The line keeps STOP's height while STOP is hidden, so the strip never jumps.
+  ui.stop_button->ensurePolished();
+  ui.status_label->setMinimumHeight(ui.stop_button->sizeHint().height());
   layout->addLayout(text_line);
-  auto* bar_line = new QHBoxLayout();
-  bar_line->setSpacing(10);
-  bar_line->addWidget(ui.progress, 5);
-  bar_line->addWidget(ui.progress_label, 2);
-  ui.progress_label->hide();  // while a job runs (set_scanning)
-  layout->addLayout(bar_line);
+  layout->addWidget(ui.progress);
   return ui.activity_frame;
 }
 
@@ -372,7 +377,8 @@ QWidget* StyleScannerApp::build_summary_cards(QWidget* parent) {
   return cards;
 }
 
-// The filter selector, then the search field over the remaining width.
+// The filter selector, then the search field over the remaining width, then
+// the count of the shown rows.
 QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* row = new QWidget(parent);
@@ -392,12 +398,13 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   layout->addWidget(ui.filter_caption);
   layout->addSpacing(7);
   layout->addWidget(ui.filter_combo);
-  layout->addSpacing(12);
-  layout->addWidget(ui.shown_label);
   layout->addSpacing(20);
   layout->addWidget(ui.search_caption);
   layout->addSpacing(7);
   layout->addWidget(ui.search_entry, 1);
+  // What the window adds to the row stands at its right end.
+  layout->addSpacing(12);
+  layout->addWidget(ui.shown_label);
   return row;
 }
 
@@ -417,8 +424,6 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tree->setItemDelegate(new RowTagDelegate(tree));
-  tree->setAlternatingRowColors(true);
   tree->setSortingEnabled(false);
   tree->setShowGrid(false);
   tree->setWordWrap(false);

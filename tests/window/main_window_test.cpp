@@ -198,28 +198,31 @@ class MainWindowTest : public QObject {
       return tree->visualRect(tree->model()->index(row, column("name")));
     };
 
-    // The selected damaged row keeps its red text on the selection background.
-    const QRect selected = tree->visualRect(tree->model()->index(0, column("status")));
-    bool red_text = false;
-    for (int x = selected.left(); x <= selected.right(); ++x) {
-      for (int y = selected.top(); y <= selected.bottom(); ++y) {
-        const QColor pixel = rows.pixelColor(x, y);
-        const QColor red(app_logic::RED);
-        red_text |= std::abs(pixel.red() - red.red()) + std::abs(pixel.green() - red.green()) +
-                        std::abs(pixel.blue() - red.blue()) <
-                    60;
+    // The selected row's text is white on the selection background, whatever
+    // its tag (a damaged row here, red when not selected).
+    auto has_text_of = [&](int row, const QColor& colour) {
+      const QRect cell = tree->visualRect(tree->model()->index(row, column("status")));
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+          const QColor pixel = rows.pixelColor(x, y);
+          if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                  std::abs(pixel.blue() - colour.blue()) <
+              60)
+            return true;
+        }
       }
-    }
-    QVERIFY(red_text);
+      return false;
+    };
+    QVERIFY(has_text_of(0, QColor(app_logic::WHITE)));
+    QVERIFY(!has_text_of(0, QColor(app_logic::RED)));
+    QVERIFY(has_text_of(3, QColor(app_logic::RED)));
     auto background = [&](int row) {
       const QRect cell = row_cell(row);
       return rows.pixelColor(cell.right() - 3, cell.center().y());
     };
     QCOMPARE(background(0), QColor(app_logic::SELECTED_ROW));
-    // Every second row a shade lighter.
-    QCOMPARE(background(1), QColor(app_logic::ALTERNATE_ROW));
-    QCOMPARE(background(2), QColor(app_logic::ROW));
-    QVERIFY(QColor(app_logic::ALTERNATE_ROW).lightness() > QColor(app_logic::ROW).lightness());
+    // Every other row on the row colour.
+    for (int row = 1; row < 5; ++row) QCOMPARE(background(row), QColor(app_logic::ROW));
 
     // The scrollbar's handle (at the top, the table scrolled to its start)
     // stands out from the trough by at least 3:1.
@@ -231,6 +234,43 @@ class MainWindowTest : public QObject {
     QVERIFY2(contrast(handle, trough) >= 3.0,
              qPrintable(handle.name() + " on " + trough.name() + ": " +
                         QString::number(contrast(handle, trough))));
+  }
+
+  // Row 1, the activity strip and the filter row as specified, idle and busy:
+  // what a job adds stands where it moves nothing of them.
+  void specifiedGapsOfRowOneTheStripAndTheFilterRow() {
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1500, 900);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
+    auto place = [this](const char* name) {
+      const QWidget* shown = widget<QWidget>(name);
+      return QRect(shown->mapTo(probe().main_window(), QPoint(0, 0)), shown->size());
+    };
+    for (const bool busy : {false, true}) {
+      probe().set_scanning(busy);
+      QApplication::processEvents();
+      const QRect choose = place("choose_button"), scan = place("scan_button");
+      const QRect caption = place("clean_mode_caption"), mode = place("clean_mode_combo");
+      const QRect clean = place("clean_button"), json = place("json_button");
+      const QRect csv = place("csv_button"), panel = place("controls_panel");
+      QCOMPARE(choose.left() - panel.left(), 1 + 12);  // border, inner margin
+      QCOMPARE(scan.left() - choose.right() - 1, 8);
+      QCOMPARE(caption.left() - scan.right() - 1, 8 + 4);
+      QCOMPARE(mode.left() - caption.right() - 1, 5);
+      QCOMPARE(clean.left() - mode.right() - 1, 8);
+      QCOMPARE(csv.left() - json.right() - 1, 8);
+      QCOMPARE(panel.right() - csv.right(), 12 + 1);
+      for (const QRect& control : {scan, caption, mode, clean, json, csv})
+        QCOMPARE(control.center().y(), choose.center().y());
+      // The progress bar spans the strip, 10 in from its sides.
+      const QRect strip = place("activity_frame"), bar = place("progress");
+      QCOMPARE(bar.left() - strip.left(), 1 + 10);
+      QCOMPARE(strip.right() - bar.right(), 1 + 10);
+      // The filter selector's gap of 20, then the search caption.
+      QCOMPARE(place("search_caption").left() - place("filter_combo").right() - 1, 20);
+      QCOMPARE(place("search_entry").left() - place("search_caption").right() - 1, 7);
+    }
   }
 
   void longFolderIsShortenedWithItsWholeTextInTheTooltip() {

@@ -56,7 +56,7 @@ class StopJobTest : public QObject, private ResultsWindow {
     close_window();
   }
 
-  void stopShowsOnlyWhileAJobRunsRightAfterScan() {
+  void stopShowsOnlyWhileAJobRunsAtTheEndOfTheStatusLine() {
     QVERIFY(button("stop_button")->isHidden());
     probe().set_scanning(true);
     QVERIFY(!button("stop_button")->isHidden());
@@ -65,13 +65,27 @@ class StopJobTest : public QObject, private ResultsWindow {
     probe().main_window()->resize(1500, 900);
     probe().main_window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
-    const QRect scan = button("scan_button")->geometry();
-    const QRect stop = button("stop_button")->geometry();
-    QCOMPARE(stop.top(), scan.top());
-    QVERIFY(stop.left() > scan.right());
-    QVERIFY(stop.left() < button("clean_button")->geometry().left());
+    // At the right end of the status line, where it moves nothing: the first
+    // button row and the strip keep their places and sizes.
+    auto place = [this](const char* name) {
+      const QWidget* widget = probe().widget<QWidget>(name);
+      return QRect(widget->mapTo(probe().main_window(), QPoint(0, 0)), widget->size());
+    };
+    const QRect stop = place("stop_button");
+    const QRect status = place("status_label");
+    const QRect strip = place("activity_frame");
+    QVERIFY(stop.top() >= status.top() && stop.bottom() <= status.bottom());
+    QVERIFY(stop.left() > status.right());
+    QVERIFY(strip.right() - stop.right() < 20);
+    const QRect scan = place("scan_button");
+    const QRect clean_caption = place("clean_mode_caption");
     probe().set_scanning(false);
     QVERIFY(button("stop_button")->isHidden());
+    QApplication::processEvents();
+    QCOMPARE(place("scan_button"), scan);
+    QCOMPARE(place("clean_mode_caption"), clean_caption);
+    QCOMPARE(place("activity_frame"), strip);
+    QCOMPARE(place("status_label").height(), status.height());
   }
 
   void stopOrEscapeEndsAScanAsItsStartLeftTheWindow_data() {

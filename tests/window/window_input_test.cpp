@@ -103,22 +103,42 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QVERIFY(probe().stop_flag()->requested());
   }
 
-  void theFocusedControlShowsARing() {
+  // The focused control shows a ring twice as wide as its border, in the
+  // button highlight colour, once the keyboard is used, and not before.
+  void theFocusedControlShowsARingOnceTheKeyboardIsUsed() {
     show_active();
     auto* choose = probe().widget<QPushButton>("choose_button");
     auto* scan = probe().widget<QPushButton>("scan_button");
+    auto* search = probe().widget<QLineEdit>("search_entry");
+    const QColor gold_dark(app_logic::GOLD_DARK);
+    const QColor panel(app_logic::PANEL);
     QVERIFY(choose->hasFocus());  // the first step of the work
+    // The pointer alone shows no ring: not on the first frame, not after a click.
+    QImage start = choose->grab().toImage();
+    QCOMPARE(start.pixelColor(0, start.height() / 2), gold_dark);
+    QCOMPARE(start.pixelColor(1, start.height() / 2), panel);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QVERIFY(search->hasFocus());
+    const QImage clicked = search->grab().toImage();
+    QCOMPARE(clicked.pixelColor(1, clicked.height() / 2), QColor(app_logic::ROW));
+
+    choose->setFocus(Qt::OtherFocusReason);
     const QSize unfocused = scan->size();
     QTest::keyClick(choose, Qt::Key_Tab);
     QVERIFY(scan->hasFocus());
     const QImage focused = scan->grab().toImage();
     const QImage plain = choose->grab().toImage();
-    QCOMPARE(focused.pixelColor(0, focused.height() / 2), QColor(app_logic::WHITE));
-    QCOMPARE(focused.pixelColor(1, focused.height() / 2), QColor(app_logic::WHITE));
-    QCOMPARE(plain.pixelColor(0, plain.height() / 2), QColor(app_logic::GOLD_DARK));
+    QCOMPARE(focused.pixelColor(0, focused.height() / 2), gold_dark);
+    QCOMPARE(focused.pixelColor(1, focused.height() / 2), gold_dark);
+    QCOMPARE(plain.pixelColor(0, plain.height() / 2), gold_dark);
+    QCOMPARE(plain.pixelColor(1, plain.height() / 2), panel);
     // The ring takes no room of its own.
     QApplication::processEvents();
     QCOMPARE(scan->size(), unfocused);
+    // A field given the focus by a click shows it from now on too.
+    QTest::mouseClick(search, Qt::LeftButton);
+    const QImage ringed = search->grab().toImage();
+    QCOMPARE(ringed.pixelColor(1, ringed.height() / 2), gold_dark);
   }
 
   void combosSearchAndTableHaveAccessibleNames() {
