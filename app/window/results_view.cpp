@@ -122,6 +122,7 @@ void StyleScannerApp::show_details() {
   const std::string why = why_line(shown, state_.language);
   ui_->reason_label->setText(qstring(why));
   ui_->reason_label->setVisible(!why.empty());
+  schedule_fit();
 }
 
 void StyleScannerApp::update_notice() {

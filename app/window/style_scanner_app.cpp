@@ -15,11 +15,13 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <system_error>
@@ -65,10 +67,15 @@ fs::path asset_path(std::string_view name) {
 
 namespace {
 
-// The window's size when it is not maximised, and its least size: small enough
-// for the work area of a 1366 x 768 laptop, or of a 1920 x 1080 one at 150 %.
+// The window's size when it is not maximised, and its least size, where the
+// screen's work area allows them; and the least size on any screen, which
+// holds every control of the window (the area above the table then scrolls).
 constexpr QSize START_SIZE(1500, 900);
-constexpr QSize MINIMUM_SIZE(1000, 600);
+constexpr QSize MINIMUM_SIZE(1120, 700);
+constexpr QSize SMALLEST_SIZE(900, 440);
+// The frame that the window's inside is assumed to lose to a title bar and
+// borders before the system has given it one.
+constexpr QSize FRAME_BEFORE_SHOWN(2 * 4, 32);
 
 // The program's own argument list: the program name only, so that nothing of
 // the real command line is read.
@@ -89,6 +96,11 @@ void start_detached_thread(std::function<void()> body) { std::thread(std::move(b
 
 }  // namespace
 
+WindowSizes window_sizes(const QSize& inside) {
+  const QSize minimum = inside.boundedTo(MINIMUM_SIZE).expandedTo(SMALLEST_SIZE);
+  return {minimum, inside.boundedTo(START_SIZE).expandedTo(minimum)};
+}
+
 StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
     : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<NativeDialogs>()),
       start_detached_(start_detached_process),
@@ -101,8 +113,7 @@ StyleScannerApp::StyleScannerApp(std::unique_ptr<Dialogs> dialogs)
   main_window_ = new QMainWindow();
   main_window_->setObjectName("main_window");
   main_window_->setWindowTitle(qstring(std::string(APP_NAME) + " " + APP_VERSION));
-  main_window_->resize(START_SIZE);
-  main_window_->setMinimumSize(MINIMUM_SIZE);
+  fit_to_screen();
   // Maximised state, then the icon; a failure ends this step in silence and
   // start-up goes on (a missing icon file leaves the toolkit's icon).
   try {
@@ -240,6 +251,7 @@ void StyleScannerApp::apply_language() {
     }
   }
   refresh_table();
+  schedule_fit();
 }
 
 void StyleScannerApp::choose_folder() {
@@ -264,6 +276,29 @@ void StyleScannerApp::open_selected_folder() {
   const std::string program(platform::file_manager_program(platform::current_platform()));
   const std::string failure = start_detached_(program, folder);
   if (!failure.empty()) dialogs_->error(main_window_, APP_NAME, failure);
+}
+
+void StyleScannerApp::fit_to_screen() {
+  QScreen* screen = main_window_->screen();
+  if (screen == nullptr) return;
+  const bool shown = main_window_->isVisible();
+  QSize frame = main_window_->frameGeometry().size() - main_window_->geometry().size();
+  if (!shown || frame.height() <= 0) frame = FRAME_BEFORE_SHOWN;
+  const WindowSizes sizes = window_sizes(screen->availableGeometry().size() - frame);
+  main_window_->setMinimumSize(sizes.minimum);
+  if (!shown) main_window_->resize(sizes.start);
+  // A window moved to another screen, or a work area that changes (a taskbar
+  // moved or grown), fits anew.
+  if (shown && screen != followed_screen_) {
+    if (followed_screen_ == nullptr) {
+      connect(main_window_->windowHandle(), &QWindow::screenChanged, this,
+              [this] { fit_to_screen(); });
+    }
+    disconnect(work_area_changed_);
+    work_area_changed_ =
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { fit_to_screen(); });
+    followed_screen_ = screen;
+  }
 }
 
 void StyleScannerApp::open_website() { QDesktopServices::openUrl(QUrl(qstring(OFFICIAL_WEBSITE))); }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <filesystem>
@@ -39,12 +40,25 @@ class QPoint;
 class QFrame;
 class QMainWindow;
 class QPushButton;
+class QScrollArea;
+class QScreen;
 class QWidget;
 
 namespace app_window {
 
 struct WindowWidgets;
 class WindowProbe;
+
+// The least size of the main window's inside and its size when not
+// maximised, for a screen whose work area, less the window's frame, is
+// `inside`: the specified least size (1120 x 700) where that fits, otherwise
+// what fits, but never less than 900 x 440; and the start size (1500 x 900)
+// where that fits, otherwise what fits, never less than the least size.
+struct WindowSizes {
+  QSize minimum;
+  QSize start;
+};
+WindowSizes window_sizes(const QSize& inside);
 
 // The folder of the running executable, links resolved.
 std::filesystem::path app_dir();
@@ -136,10 +150,10 @@ class StyleScannerApp : public QObject {
 
   // --- window_layout.cpp: the seven regions, top to bottom ---
   void _build_ui();
+  QScrollArea* build_top_area(QWidget* parent);  // header, controls panel, cards
   QWidget* build_header(QWidget* parent);
   QFrame* build_controls_panel(QWidget* parent);  // the two rows and the strip below
-  QWidget* build_button_row_1(QWidget* parent);
-  QWidget* build_button_row_2(QWidget* parent);
+  QWidget* build_button_rows(QWidget* parent);
   QFrame* build_activity_strip(QWidget* parent);
   QWidget* build_summary_cards(QWidget* parent);
   QWidget* build_filter_row(QWidget* parent);
@@ -151,18 +165,29 @@ class StyleScannerApp : public QObject {
   void fit_columns();
   // One column so; the sorted column also makes room for the sort indicator.
   void fit_column(int column);
-  // The compact header (title and subtitle smaller, the version beside the
-  // subtitle) for a short window; or the full one.
+  // For a window lower than 700 pixels: the compact header (title, subtitle
+  // and version on one line, ending before the language selector), compact
+  // summary cards, less space around them and inside the controls panel, and
+  // the detail title beside the detail lines; or the specified layout.
   void set_compact(bool compact);
-  // The detail area as high as the path, one detail line and a one-line
-  // reason, or as two detail lines where the table would then show fewer than
-  // four whole rows (TABLE_ROWS_KEPT). Called whenever the table's rows
-  // change size.
-  void fit_detail_area();
+  // Shares the height left by the other regions among the area above the
+  // table, the table and the detail area: the detail area has its natural
+  // height where the table keeps TABLE_ROWS_KEPT whole rows beside it (with
+  // room for one more detail line), else less, scrolling; the table keeps
+  // TABLE_ROWS_LEAST rows, for which the area above it scrolls where needed.
+  // Called whenever one of the three or the detail text changes size.
+  void fit_regions();
+  // fit_regions once the layout pass under way is done; several requests
+  // before then fit once.
+  void schedule_fit();
+  // The least size of the window's inside (the specified one where its
+  // screen's work area allows it) and, before it is first shown, its size
+  // when not maximised; again when it moves to another screen.
+  void fit_to_screen();
   // Centres the notice of a folder without styles over the table's rows.
   void place_notice();
-  // Follows the window's height (compact below COMPACT_BELOW_HEIGHT) and the
-  // size of the table's rows (place_notice, fit_detail_area).
+  // Follows the window's height (compact below COMPACT_BELOW_HEIGHT), its
+  // screen and the sizes of the regions that share its height (fit_regions).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // --- scan_actions.cpp ---
@@ -264,6 +289,10 @@ class StyleScannerApp : public QObject {
   QString font_family_;
   QMainWindow* main_window_ = nullptr;  // the main window; owns every widget
   bool compact_ = false;
+  bool fit_scheduled_ = false;
+  // The screen whose work area fit_to_screen follows, and that connection.
+  QScreen* followed_screen_ = nullptr;
+  QMetaObject::Connection work_area_changed_;
   const std::unique_ptr<WindowWidgets> ui_;
 };
 

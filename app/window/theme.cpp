@@ -27,19 +27,20 @@ constexpr const char* STYLE_SHEET = R"(
 QMainWindow, QWidget#central, QWidget#header, QWidget#summary_row, QWidget#filter_row,
 QWidget#footer { background: @BG@; }
 QFrame#controls_panel { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
-QWidget#button_row_1, QWidget#button_row_2 { background: @PANEL@; }
+QWidget#button_rows { background: @PANEL@; }
 QFrame#activity_frame { background: @ACTIVITY_BG@; border: 1px solid @GOLD_DARK@; }
 QFrame#activity_frame[busy="true"] { border-color: @BUSY@; }
 QFrame.summary_card { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
 QFrame#results_region { background: @PANEL@; }
 QFrame#detail_panel { background: @PANEL@; border: 1px solid @GOLD_DARK@; }
 QScrollArea#detail_area, QWidget#detail_content { background: @PANEL@; border: none; }
+QScrollArea#top_area, QWidget#top_content { background: @BG@; border: none; }
 
 QLabel { background: transparent; border: none; }
 QLabel#title_label { color: @WHITE@; font-size: 27pt; font-weight: bold; }
 QLabel#subtitle_label { color: @MUTED@; font-size: 13pt; }
-QWidget#header[compact="true"] QLabel#title_label { font-size: 20pt; }
-QWidget#header[compact="true"] QLabel#subtitle_label { font-size: 11pt; }
+QWidget#header[compact="true"] QLabel#title_label { font-size: 15pt; }
+QWidget#header[compact="true"] QLabel#subtitle_label { font-size: 10pt; }
 QLabel#version_label { color: @GOLD@; font-size: 9pt; }
 QLabel#clean_mode_caption { color: @WHITE@; font-size: 9pt; font-weight: bold; }
 QLabel#folder_caption { color: @GOLD@; font-size: 10pt; font-weight: bold; }
@@ -50,6 +51,7 @@ QLabel#status_label { color: @GOLD@; font-size: 10pt; font-weight: bold; }
 QLabel#status_label[busy="true"] { color: @BUSY@; }
 QLabel.summary_value { color: @GOLD@; font-size: 18pt; font-weight: bold; }
 QLabel.summary_caption { color: @MUTED@; font-size: 9pt; }
+QWidget#summary_row[compact="true"] QLabel.summary_value { font-size: 13pt; }
 QLabel#filter_caption, QLabel#search_caption { color: @WHITE@; font-size: 10pt;
   font-weight: bold; }
 QLabel#detail_title { color: @GOLD@; font-size: 10pt; font-weight: bold; }
@@ -88,6 +90,7 @@ QScrollBar:horizontal { background: @PANEL@; height: 14px; margin: 0; border: no
 QScrollBar::handle:vertical { background: @SCROLL_HANDLE@; min-height: 24px; margin: 2px; }
 QScrollBar::handle:horizontal { background: @SCROLL_HANDLE@; min-width: 24px; margin: 2px; }
 QScrollBar::handle:hover { background: @GOLD@; }
+QScrollArea#detail_area QScrollBar::handle:vertical { min-height: 6px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QAbstractScrollArea::corner { background: @PANEL@; }
@@ -206,6 +209,15 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
                         isEnabled(), shown, foregroundRole());
 }
 
+QSize WrappingLabel::sizeHint() const {
+  const QMargins margins = contentsMargins();
+  // The wrapped layout of a line can be a few pixels wider than its advance.
+  constexpr int SLACK = 4;
+  const int width = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() +
+                    2 * margin() + SLACK;
+  return QSize(width, heightForWidth(width));
+}
+
 ElidedLabel* make_elided_label(QWidget* parent, const char* name, Qt::TextElideMode mode,
                                const QString& text) {
   auto* label = new ElidedLabel(parent, mode);
@@ -214,6 +226,13 @@ ElidedLabel* make_elided_label(QWidget* parent, const char* name, Qt::TextElideM
   label->setText(text);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return label;
+}
+
+QLabel* make_wrapping_label(QWidget* parent, const char* name) {
+  auto* label = new WrappingLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 

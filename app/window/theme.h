@@ -60,9 +60,19 @@ class ElidedLabel : public QLabel {
   Qt::TextElideMode mode_;
 };
 
+// A label that wants its text on one line and wraps it onto more only when
+// its row is too narrow for that (a word-wrapping QLabel wraps earlier).
+class WrappingLabel : public QLabel {
+ public:
+  explicit WrappingLabel(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+  QSize sizeHint() const override;
+};
+
 // A label named `name` that shows its text as plain text, never as markup (a
 // folder named "<b>Pop</b>" appears as written).
 QLabel* make_label(QWidget* parent, const char* name, const QString& text = {});
+// A WrappingLabel named `name`, plain text.
+QLabel* make_wrapping_label(QWidget* parent, const char* name);
 // An ElidedLabel named `name`, plain text, left-aligned and vertically
 // centred; it takes the width that its row leaves it, whatever its text, so
 // that a long text is shortened rather than widening the window.

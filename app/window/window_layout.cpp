@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -34,14 +35,19 @@ namespace app_window {
 
 namespace {
 
-// A window lower than this gets the compact header.
-constexpr int COMPACT_BELOW_HEIGHT = 800;
-// The detail area shows the path, one detail line and a one-line reason
-// without scrolling while the table keeps this many whole rows beside it;
-// where that leaves fewer, it shows two detail lines and the rest scrolls.
-constexpr int DETAIL_LINES = 2;
-constexpr int REASON_LINES = 1;
-constexpr int TABLE_ROWS_KEPT = 4;
+// A window lower than this gets the compact header and cards.
+constexpr int COMPACT_BELOW_HEIGHT = 700;
+// The detail area has its natural height wherever the table keeps this many
+// whole rows beside it, counting one detail line more than it shows (room for
+// a further line of details); where that leaves fewer, it is lower and
+// scrolls, down to one line.
+constexpr int TABLE_ROWS_KEPT = 8;
+// The table keeps at least this many whole rows: in a window too low for
+// them beside everything else, the area above the table gives way and scrolls.
+constexpr int TABLE_ROWS_LEAST = 3;
+// The gap between the compact header's texts, and between them and the
+// language selector.
+constexpr int COMPACT_HEADER_GAP = 12;
 // Room around a heading's text: the section's padding (2 each side) and its
 // right border; and around a cell's text: the item's padding (4 each side).
 constexpr int HEADING_PADDING = 2 * 2 + 1;
@@ -63,6 +69,11 @@ int text_height(QLabel* label, int lines) {
       .boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop,
                     QStringList(lines, QStringLiteral("x")).join('\n'))
       .height();
+}
+
+// The height that `widget` takes at `width`, its lines wrapped.
+int natural_height(const QWidget* widget, int width) {
+  return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
 }
 
 }  // namespace
@@ -101,35 +112,76 @@ void StyleScannerApp::fit_column(int column) {
 void StyleScannerApp::set_compact(bool compact) {
   WindowWidgets& ui = *ui_;
   compact_ = compact;
-  ui.header->setProperty("compact", compact);
-  for (QLabel* label : {ui.title_label, ui.subtitle_label, ui.version_label}) repolish(label);
-  ui.header_lines->removeWidget(ui.version_label);
-  ui.subtitle_line->removeWidget(ui.version_label);
-  if (compact) {
-    // Beside the subtitle, on its baseline as near as two sizes allow.
-    ui.version_label->setContentsMargins(12, 0, 0, 0);
-    ui.version_label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    ui.subtitle_label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    ui.subtitle_line->addWidget(ui.version_label);
-  } else {
-    ui.version_label->setContentsMargins(0, 0, 0, 0);
-    ui.version_label->setAlignment(Qt::AlignHCenter);
-    ui.subtitle_label->setAlignment(Qt::AlignHCenter);
-    ui.header_lines->addWidget(ui.version_label, 0, Qt::AlignHCenter);
+  for (QWidget* region : {ui.header, ui.summary_row}) {
+    region->setProperty("compact", compact);
+    for (QLabel* label : region->findChildren<QLabel*>()) repolish(label);
   }
+  // Full: three centred lines. Compact: one line, which ends before the
+  // language selector.
+  QBoxLayout* lines = ui.header_lines;
+  lines->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  lines->setSpacing(compact ? COMPACT_HEADER_GAP : 0);
+  const Qt::Alignment place = compact ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter;
+  for (QLabel* label : {ui.title_label, ui.subtitle_label, ui.version_label}) {
+    label->setAlignment(place);
+    lines->setAlignment(label, place);
+  }
+  ui.language_combo->ensurePolished();
+  lines->setContentsMargins(
+      0, 0, compact ? ui.language_combo->sizeHint().width() + 5 + COMPACT_HEADER_GAP : 0, 0);
+  ui.header_grid->setAlignment(ui.language_corner, compact ? Qt::AlignRight | Qt::AlignVCenter
+                                                           : Qt::AlignRight | Qt::AlignTop);
+  // The compact line stands as high as the selector, its texts centred beside it.
+  ui.language_corner->layout()->setContentsMargins(0, compact ? 0 : 4, 5, 0);
+  // The spaces above and below the header and the cards, and inside the
+  // controls panel and the activity strip.
+  ui.header_grid->setContentsMargins(0, compact ? 6 : 12, 0, compact ? 3 : 5);
+  ui.controls_panel->layout()->setContentsMargins(12, compact ? 6 : 10, 12, compact ? 6 : 10);
+  ui.activity_frame->layout()->setContentsMargins(10, compact ? 3 : 5, 10, compact ? 5 : 7);
+  ui.summary_row->layout()->setContentsMargins(3, compact ? 3 : 5, 3, compact ? 3 : 5);
+  // A compact card keeps less space above its value and below its caption.
+  const int card_space = compact ? 2 : 5;
+  for (const auto& [key, card] : ui.summary_labels)
+    card.value->parentWidget()->layout()->setContentsMargins(4, card_space, 4, card_space);
+  // The compact detail title stands beside the detail lines, not over them.
+  ui.detail_panel_lines->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  ui.detail_panel_lines->setSpacing(compact ? 10 : 2);
+  ui.detail_panel_lines->setAlignment(ui.detail_title, compact ? Qt::AlignTop : Qt::Alignment());
 }
 
-void StyleScannerApp::fit_detail_area() {
+void StyleScannerApp::fit_regions() {
   WindowWidgets& ui = *ui_;
-  const int lines = text_height(ui.detail_label, DETAIL_LINES);
-  const int with_reason =
-      lines + ui.detail_lines->spacing() + text_height(ui.reason_label, REASON_LINES);
-  // The table and the detail area share the height that the other regions
-  // leave; that sum does not change with the choice, so the choice is stable.
-  const int shared = ui.tree->viewport()->height() + ui.detail_area->minimumHeight();
+  // Heights are known once the window is laid out for its screen.
+  if (!main_window_->isVisible()) return;
+  // The area above the table, the table and the detail area share the height
+  // that the other regions leave; that sum does not change with how it is
+  // shared, so the sharing is stable.
+  const int shared = ui.top_area->height() + ui.tree->height() + ui.detail_area->height();
+  const int table_frame = ui.tree->height() - ui.tree->viewport()->height();
   const int row_height = ui.tree->verticalHeader()->defaultSectionSize();
-  const int height = shared - with_reason >= TABLE_ROWS_KEPT * row_height ? with_reason : lines;
-  if (ui.detail_area->minimumHeight() != height) ui.detail_area->setFixedHeight(height);
+  const int top_natural = natural_height(ui.top_area->widget(), ui.top_area->width());
+  const int detail_natural = natural_height(ui.detail_area->widget(), ui.detail_area->width());
+  const int line = text_height(ui.detail_label, 1);
+  const int further_line = ui.detail_lines->spacing() + line;
+  const auto rows_beside = [&](int top, int detail) {
+    return (shared - top - detail - table_frame) / row_height;
+  };
+  int top = top_natural;
+  int detail = detail_natural;
+  if (rows_beside(top, detail_natural + further_line) < TABLE_ROWS_KEPT) {
+    detail = std::clamp(shared - top - table_frame - TABLE_ROWS_KEPT * row_height, line,
+                        std::max(line, detail_natural));
+  }
+  if (rows_beside(top, detail) < TABLE_ROWS_LEAST)
+    top = std::clamp(shared - detail - table_frame - TABLE_ROWS_LEAST * row_height, 0, top);
+  if (ui.detail_area->minimumHeight() != detail || ui.detail_area->maximumHeight() != detail)
+    ui.detail_area->setFixedHeight(detail);
+  if (ui.top_area->minimumHeight() != top || ui.top_area->maximumHeight() != top)
+    ui.top_area->setFixedHeight(top);
+  // Details that scroll show whole in the tooltip.
+  ui.detail_area->setToolTip(detail < detail_natural
+                                 ? ui.detail_label->text() + "\n" + ui.reason_label->text()
+                                 : QString());
 }
 
 void StyleScannerApp::place_notice() {
@@ -144,15 +196,28 @@ void StyleScannerApp::place_notice() {
 
 bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
   if (input_event(watched, event)) return true;
+  if (watched == main_window_ && event->type() == QEvent::Show) fit_to_screen();
   if (event->type() != QEvent::Resize) return false;
   if (watched == main_window_) {
     const bool compact = static_cast<QResizeEvent*>(event)->size().height() < COMPACT_BELOW_HEIGHT;
     if (compact != compact_) set_compact(compact);
   } else if (watched == ui_->tree->viewport()) {
     place_notice();
-    fit_detail_area();
+    schedule_fit();
+  } else if (watched == ui_->top_area || watched == ui_->detail_area) {
+    schedule_fit();
   }
   return false;
+}
+
+void StyleScannerApp::schedule_fit() {
+  if (fit_scheduled_) return;
+  fit_scheduled_ = true;
+  // After the layout pass under way, when the three heights are settled.
+  QTimer::singleShot(0, this, [this] {
+    fit_scheduled_ = false;
+    fit_regions();
+  });
 }
 
 void StyleScannerApp::_build_ui() {
@@ -164,13 +229,8 @@ void StyleScannerApp::_build_ui() {
   regions->setSpacing(0);
   // The space between two regions is the space below the upper one plus the
   // space above the lower one.
-  regions->addSpacing(12);
-  regions->addWidget(build_header(central));
-  regions->addSpacing(5 + 6);
-  regions->addWidget(build_controls_panel(central));
-  regions->addSpacing(6 + 5);
-  regions->addWidget(build_summary_cards(central));
-  regions->addSpacing(5 + 5);
+  regions->addWidget(build_top_area(central));
+  regions->addSpacing(5);
   regions->addWidget(build_filter_row(central));
   regions->addSpacing(3 + 4);
   regions->addWidget(build_results_table(central), 1);
@@ -180,47 +240,71 @@ void StyleScannerApp::_build_ui() {
   regions->addWidget(build_footer(central));
   regions->addSpacing(10);
   set_compact(main_window_->height() < COMPACT_BELOW_HEIGHT);
-  fit_detail_area();
   main_window_->installEventFilter(this);
+  ui_->top_area->installEventFilter(this);
+  ui_->detail_area->installEventFilter(this);
+}
+
+// The header, the controls panel and the summary cards, with the space above
+// and between them; in a window too low for them beside the table's least
+// rows they scroll (fit_regions).
+QScrollArea* StyleScannerApp::build_top_area(QWidget* parent) {
+  WindowWidgets& ui = *ui_;
+  ui.top_area = new QScrollArea(parent);
+  ui.top_area->setObjectName("top_area");
+  ui.top_area->setFrameShape(QFrame::NoFrame);
+  ui.top_area->setWidgetResizable(true);
+  ui.top_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ui.top_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* content = new QWidget();
+  content->setObjectName("top_content");
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The header and the cards hold their spaces above and below themselves
+  // (set_compact); the controls panel lies 6 below and 6 above them.
+  layout->addWidget(build_header(content));
+  layout->addSpacing(6);
+  layout->addWidget(build_controls_panel(content));
+  layout->addSpacing(6);
+  layout->addWidget(build_summary_cards(content));
+  ui.top_area->setWidget(content);
+  return ui.top_area;
 }
 
 // Three centred labels; the language selector over the top-right corner. In
-// a short window the header is compact (set_compact).
+// a low window the header is compact (set_compact).
 QWidget* StyleScannerApp::build_header(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   ui.header = new QWidget(parent);
   ui.header->setObjectName("header");
-  auto* grid = new QGridLayout(ui.header);
-  grid->setContentsMargins(0, 0, 0, 0);
-  ui.header_lines = new QVBoxLayout();
+  ui.header_grid = new QGridLayout(ui.header);
+  ui.header_grid->setContentsMargins(0, 0, 0, 0);
+  ui.header_lines = new QBoxLayout(QBoxLayout::TopToBottom);
   ui.header_lines->setSpacing(0);
   ui.title_label = make_label(ui.header, "title_label", qstring(APP_NAME));
-  ui.subtitle_label = make_label(ui.header, "subtitle_label");
+  // In a window too narrow for the compact header's line, the subtitle takes two.
+  ui.subtitle_label = make_wrapping_label(ui.header, "subtitle_label");
   ui.version_label = make_label(ui.header, "version_label", qstring(APP_VERSION));
   for (QLabel* label : {ui.title_label, ui.subtitle_label, ui.version_label}) {
     label->setAlignment(Qt::AlignHCenter);
+    ui.header_lines->addWidget(label, 0, Qt::AlignHCenter);
   }
-  ui.header_lines->addWidget(ui.title_label, 0, Qt::AlignHCenter);
-  // The subtitle's line; the compact header puts the version beside it.
-  ui.subtitle_line = new QHBoxLayout();
-  ui.subtitle_line->setSpacing(0);
-  ui.subtitle_line->addWidget(ui.subtitle_label);
-  ui.header_lines->addLayout(ui.subtitle_line);
-  ui.header_lines->setAlignment(ui.subtitle_line, Qt::AlignHCenter);
-  ui.header_lines->addWidget(ui.version_label, 0, Qt::AlignHCenter);
-  grid->addLayout(ui.header_lines, 0, 0);
+  // The compact line's texts stand together at its start.
+  ui.header_lines->addStretch(1);
+  ui.header_grid->addLayout(ui.header_lines, 0, 0);
 
-  auto* corner = new QWidget(ui.header);
-  corner->setObjectName("language_corner");
-  auto* corner_layout = new QHBoxLayout(corner);
+  ui.language_corner = new QWidget(ui.header);
+  ui.language_corner->setObjectName("language_corner");
+  auto* corner_layout = new QHBoxLayout(ui.language_corner);
   corner_layout->setContentsMargins(0, 4, 5, 0);
-  ui.language_combo = make_combo(corner, "language_combo", 15);
+  ui.language_combo = make_combo(ui.language_corner, "language_combo", 15);
   for (const catalogue::LanguageName& entry : catalogue::LANGUAGE_NAMES) {
     ui.language_combo->addItem(qstring(entry.name));
   }
   ui.language_combo->setCurrentIndex(0);
   corner_layout->addWidget(ui.language_combo);
-  grid->addWidget(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
+  ui.header_grid->addWidget(ui.language_corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
   connect(ui.language_combo, &QComboBox::activated, this, [this] { change_language(); });
   return ui.header;
 }
@@ -228,41 +312,50 @@ QWidget* StyleScannerApp::build_header(QWidget* parent) {
 // Button rows 1 and 2 and the activity strip, one under the other.
 QFrame* StyleScannerApp::build_controls_panel(QWidget* parent) {
   auto* controls = make_frame(parent, "controls_panel");
+  ui_->controls_panel = controls;
   auto* layout = new QVBoxLayout(controls);
   layout->setContentsMargins(12, 10, 12, 10);
   layout->setSpacing(0);
-  layout->addWidget(build_button_row_1(controls));
-  layout->addSpacing(5 + 4);
-  layout->addWidget(build_button_row_2(controls));
+  layout->addWidget(build_button_rows(controls));
   layout->addSpacing(5 + 2);
   layout->addWidget(build_activity_strip(controls));
   return controls;
 }
 
-// Choose, scan, the clean mode and the clean library from the left; the two
-// report buttons from the right. The row wraps when it is too narrow.
-QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
+// Row 1: choose, scan, the clean mode and the clean library from the left,
+// the two report buttons from the right. Row 2: the chosen folder from the
+// left, the website and the file manager from the right. A row too narrow
+// for its segments wraps; row 1's report buttons then stand at the right end
+// of row 2 where it has room, before the clean-library segment wraps too.
+QWidget* StyleScannerApp::build_button_rows(QWidget* parent) {
   WindowWidgets& ui = *ui_;
-  auto* row = new QWidget(parent);
-  row->setObjectName("button_row_1");
+  auto* rows = new QWidget(parent);
+  rows->setObjectName("button_rows");
   ui.choose_button = button(
-      row, "choose_button", [this] { choose_folder(); }, 24);
+      rows, "choose_button", [this] { choose_folder(); }, 24);
   ui.scan_button = button(
-      row, "scan_button", [this] { start_scan(); }, 14);
-  ui.clean_mode_caption = make_label(row, "clean_mode_caption");
-  ui.clean_mode_combo = make_combo(row, "clean_mode_combo", 25);
+      rows, "scan_button", [this] { start_scan(); }, 14);
+  ui.clean_mode_caption = make_label(rows, "clean_mode_caption");
+  ui.clean_mode_combo = make_combo(rows, "clean_mode_combo", 25);
   connect(ui.clean_mode_combo, &QComboBox::activated, this, [this] { change_clean_mode(); });
   ui.clean_button = button(
-      row, "clean_button", [this] { create_clean_library(); }, 30);
+      rows, "clean_button", [this] { create_clean_library(); }, 30);
   ui.clean_button->setEnabled(false);
   ui.csv_button = button(
-      row, "csv_button", [this] { export_report("csv"); }, 16);
+      rows, "csv_button", [this] { export_report("csv"); }, 16);
   ui.json_button = button(
-      row, "json_button", [this] { export_report("json"); }, 16);
+      rows, "json_button", [this] { export_report("json"); }, 16);
+  ui.folder_caption = make_label(rows, "folder_caption");
+  // A long path keeps its start and its end.
+  ui.folder_label =
+      make_elided_label(rows, "folder_label", Qt::ElideMiddle, QStringLiteral("\u2014"));
+  ui.open_button = button(
+      rows, "open_button", [this] { open_selected_folder(); }, 20);
+  ui.website_button = button(
+      rows, "website_button", [this] { open_website(); }, 20, qstring(WEBSITE_CAPTION));
 
-  // Three segments; where the row is too narrow for all of them, the report
-  // buttons go to a line of their own, then the clean-library segment.
-  auto* layout = new WrapRowLayout(row, 8);
+  // Row 2 lies 5 below row 1 and 4 above itself; wrapped lines keep that too.
+  auto* layout = new WrapRowLayout(rows, 5 + 4);
   layout->begin_segment(Qt::AlignLeft, 0);
   layout->add_widget(ui.choose_button);
   layout->add_widget(ui.scan_button, 8);
@@ -273,34 +366,13 @@ QWidget* StyleScannerApp::build_button_row_1(QWidget* parent) {
   layout->begin_segment(Qt::AlignRight, 8);
   layout->add_widget(ui.json_button);
   layout->add_widget(ui.csv_button, 8);
-  return row;
-}
-
-// The chosen folder from the left; the website and the file manager from the right.
-QWidget* StyleScannerApp::build_button_row_2(QWidget* parent) {
-  WindowWidgets& ui = *ui_;
-  auto* row = new QWidget(parent);
-  row->setObjectName("button_row_2");
-  ui.folder_caption = make_label(row, "folder_caption");
-  // A long path keeps its start and its end.
-  ui.folder_label =
-      make_elided_label(row, "folder_label", Qt::ElideMiddle, QStringLiteral("\u2014"));
-  ui.open_button = button(
-      row, "open_button", [this] { open_selected_folder(); }, 20);
-  ui.website_button = button(
-      row, "website_button", [this] { open_website(); }, 20, qstring(WEBSITE_CAPTION));
-
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(ui.folder_caption);
-  layout->addSpacing(8);
-  layout->addWidget(ui.folder_label, 1);
-  layout->addSpacing(12);
-  layout->addWidget(ui.website_button);
-  layout->addSpacing(8);
-  layout->addWidget(ui.open_button);
-  return row;
+  layout->begin_segment(Qt::AlignLeft, 0, true);
+  layout->add_widget(ui.folder_caption);
+  layout->add_widget(ui.folder_label, 8, true);
+  layout->begin_segment(Qt::AlignRight, 12);
+  layout->add_widget(ui.website_button);
+  layout->add_widget(ui.open_button, 8);
+  return rows;
 }
 
 // The indicator and the status line over the progress bar, which spans the
@@ -353,6 +425,7 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
 QWidget* StyleScannerApp::build_summary_cards(QWidget* parent) {
   auto* cards = new QWidget(parent);
   cards->setObjectName("summary_row");
+  ui_->summary_row = cards;
   auto* layout = new QHBoxLayout(cards);
   layout->setContentsMargins(3, 0, 3, 0);
   layout->setSpacing(6);
@@ -365,13 +438,17 @@ QWidget* StyleScannerApp::build_summary_cards(QWidget* parent) {
     card_layout->setSpacing(0);
     QLabel* value = make_label(card, ("summary_value_" + name).c_str(), QStringLiteral("0"));
     value->setProperty("class", "summary_value");
-    QLabel* caption = make_label(card, ("summary_caption_" + name).c_str());
+    // In a window too narrow for eight captions side by side, a long one wraps.
+    QLabel* caption = make_wrapping_label(card, ("summary_caption_" + name).c_str());
     caption->setProperty("class", "summary_caption");
     for (QLabel* label : {value, caption}) {
       label->setAlignment(Qt::AlignHCenter);
       card_layout->addWidget(label);
     }
-    layout->addWidget(card, 1);
+    // Each card as wide as its caption and an equal share of the row's
+    // free width.
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(card);
     ui_->summary_labels.emplace(name, SummaryCard{value, caption});
   }
   return cards;
@@ -467,8 +544,9 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
 }
 
 // The detail title over the detail text of the selected row and its reason,
-// which scroll in an area of a fixed height (fit_detail_area). Further detail
-// widgets go into `detail_lines`, under `detail_label`.
+// in an area of their natural height that scrolls in a low window
+// (fit_regions). Further detail widgets go into `detail_lines`, under
+// `detail_label`.
 QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* panel = make_frame(parent, "detail_panel");
@@ -500,11 +578,11 @@ QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   ui.detail_lines->addStretch(1);
   ui.detail_area->setWidget(content);
 
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(10, 5, 10, 6);
-  layout->setSpacing(2);
-  layout->addWidget(ui.detail_title);
-  layout->addWidget(ui.detail_area);
+  ui.detail_panel_lines = new QBoxLayout(QBoxLayout::TopToBottom, panel);
+  ui.detail_panel_lines->setContentsMargins(10, 5, 10, 6);
+  ui.detail_panel_lines->setSpacing(2);
+  ui.detail_panel_lines->addWidget(ui.detail_title);
+  ui.detail_panel_lines->addWidget(ui.detail_area, 1);
   return panel;
 }
 

@@ -10,8 +10,10 @@
 
 #include "app/window/core_names.h"
 
+class QBoxLayout;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -32,14 +34,21 @@ struct SummaryCard {
 };
 
 struct WindowWidgets {
+  // The area above the table: the header, the controls panel and the summary
+  // cards, which scrolls in a window too low for them.
+  QScrollArea* top_area = nullptr;
+
   // Header.
   QWidget* header = nullptr;
-  QVBoxLayout* header_lines = nullptr;  // title, subtitle line, version
-  QHBoxLayout* subtitle_line = nullptr;
+  QGridLayout* header_grid = nullptr;
+  QBoxLayout* header_lines = nullptr;  // title, subtitle, version: one under the other, or a line
+  QWidget* language_corner = nullptr;
   QLabel* title_label = nullptr;
   QLabel* subtitle_label = nullptr;
   QLabel* version_label = nullptr;
   QComboBox* language_combo = nullptr;
+
+  QFrame* controls_panel = nullptr;
 
   // Controls panel, button row 1.
   QPushButton* choose_button = nullptr;
@@ -65,6 +74,7 @@ struct WindowWidgets {
   QLabel* progress_label = nullptr;  // beside the bar: files found, file under way, time left
 
   // Summary cards, by summary key.
+  QWidget* summary_row = nullptr;
   std::map<std::string, SummaryCard, std::less<>> summary_labels;
 
   // Filter row.
@@ -80,6 +90,7 @@ struct WindowWidgets {
   QLabel* no_styles_notice = nullptr;
 
   // Detail panel.
+  QBoxLayout* detail_panel_lines = nullptr;  // the title over the area, or beside it
   QLabel* detail_title = nullptr;
   QScrollArea* detail_area = nullptr;
   QVBoxLayout* detail_lines = nullptr;  // detail_label and what goes under it

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWidgetItem>
 #include <algorithm>
+#include <optional>
 
 #include "app/window/core_names.h"
 
@@ -18,15 +19,26 @@ WrapRowLayout::~WrapRowLayout() {
   for (Entry& entry : entries_) delete entry.item;
 }
 
-void WrapRowLayout::begin_segment(Qt::AlignmentFlag side, int space_before) {
-  segments_.push_back({side == Qt::AlignRight, space_before});
+void WrapRowLayout::begin_segment(Qt::AlignmentFlag side, int space_before, bool new_row) {
+  segments_.push_back({side == Qt::AlignRight, space_before, new_row});
 }
 
-void WrapRowLayout::add_widget(QWidget* widget, int space_before) {
+void WrapRowLayout::add_widget(QWidget* widget, int space_before, bool fills) {
   addChildWidget(widget);
   if (segments_.empty()) begin_segment(Qt::AlignLeft, 0);
-  entries_.push_back({new QWidgetItem(widget), space_before, int(segments_.size()) - 1});
+  entries_.push_back({new QWidgetItem(widget), space_before, int(segments_.size()) - 1, fills});
   invalidate();
+}
+
+// A filling widget's own least width, whatever its size policy says.
+int WrapRowLayout::minimum_width(const Entry& entry) {
+  if (entry.fills && entry.item->widget() != nullptr)
+    return entry.item->widget()->minimumSizeHint().width();
+  return entry.item->minimumSize().width();
+}
+
+int WrapRowLayout::preferred_width(const Entry& entry) {
+  return entry.fills ? minimum_width(entry) : entry.item->sizeHint().width();
 }
 
 void WrapRowLayout::addItem(QLayoutItem* item) {
@@ -54,8 +66,23 @@ int WrapRowLayout::segment_width(int segment, bool preferred) const {
   for (const Entry& entry : entries_) {
     if (entry.segment != segment || entry.item->isEmpty()) continue;
     if (!first) width += entry.space_before;
-    width += preferred ? entry.item->sizeHint().width() : entry.item->minimumSize().width();
+    width += preferred ? preferred_width(entry) : minimum_width(entry);
     first = false;
+  }
+  return width;
+}
+
+bool WrapRowLayout::shown(int segment) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.segment == segment && !entry.item->isEmpty();
+  });
+}
+
+int WrapRowLayout::line_width(const std::vector<int>& segments) const {
+  int width = 0;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) width += segments_[std::size_t(segments[i])].space_before;
+    width += segment_width(segments[i], false);
   }
   return width;
 }
@@ -63,23 +90,51 @@ int WrapRowLayout::segment_width(int segment, bool preferred) const {
 std::vector<std::vector<int>> WrapRowLayout::lines(int width) const {
   std::vector<std::vector<int>> result;
   std::vector<int> line;
-  int used = 0;
-  for (int segment = 0; segment < int(segments_.size()); ++segment) {
-    const bool shown = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-      return entry.segment == segment && !entry.item->isEmpty();
-    });
-    if (!shown) continue;
-    const int needed = segment_width(segment, false);
-    const int gap = line.empty() ? 0 : segments_[std::size_t(segment)].space_before;
-    if (!line.empty() && used + gap + needed > width) {
-      result.push_back(std::move(line));
-      line.clear();
-      used = 0;
+  // A right segment that did not fit on its row, and whether the row now
+  // being laid out is the next one, which it joins.
+  std::optional<int> waiting;
+  bool next_row = false;
+  const auto finish_line = [&] {
+    if (waiting && next_row) {
+      // Before the line's first right segment, where the line then still
+      // fits; else on a line of its own above it.
+      std::vector<int> joined = line;
+      joined.insert(
+          std::find_if(joined.begin(), joined.end(),
+                       [&](int segment) { return segments_[std::size_t(segment)].right; }),
+          *waiting);
+      if (line_width(joined) <= width) {
+        line = std::move(joined);
+      } else {
+        result.push_back({*waiting});
+      }
+      waiting.reset();
     }
-    used += (line.empty() ? 0 : gap) + needed;
+    if (!line.empty()) result.push_back(std::move(line));
+    line.clear();
+  };
+  for (int segment = 0; segment < int(segments_.size()); ++segment) {
+    if (!shown(segment)) continue;
+    const Segment& kind = segments_[std::size_t(segment)];
+    if (kind.new_row) {
+      finish_line();
+      next_row = waiting.has_value();
+    }
+    std::vector<int> with = line;
+    with.push_back(segment);
+    if (!line.empty() && line_width(with) > width) {
+      const bool row_follows = std::any_of(segments_.begin() + segment + 1, segments_.end(),
+                                           [](const Segment& later) { return later.new_row; });
+      if (kind.right && !waiting && row_follows) {
+        waiting = segment;
+        continue;
+      }
+      finish_line();
+    }
     line.push_back(segment);
   }
-  if (!line.empty()) result.push_back(std::move(line));
+  finish_line();
+  if (waiting) result.push_back({*waiting});
   return result;
 }
 
@@ -120,8 +175,8 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
           if (first_in_segment) gap = s == 0 ? 0 : segments_[std::size_t(line[s])].space_before;
           const bool starts_right = right && !right_started;
           if (right) right_started = true;
-          placed.push_back({&entry, gap, starts_right, entry.item->minimumSize().width(),
-                            entry.item->sizeHint().width()});
+          placed.push_back(
+              {&entry, gap, starts_right, minimum_width(entry), preferred_width(entry)});
           first_in_segment = false;
         }
       }
@@ -137,9 +192,12 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
       int free = std::max(0, room - preferred);
       int extra = std::clamp(room - minimum, 0, preferred - minimum);
       int share = preferred - minimum;
+      // The free width goes to a widget that fills, else between the sides.
+      const bool filled =
+          std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return p.entry->fills; });
       int x = rect.left();
       for (const Placed& p : placed) {
-        if (p.starts_right) x += free;
+        if (p.starts_right && !filled) x += free;
         x += p.gap;
         // Between the minimum and the preferred width, each widget gets its
         // share of the room in proportion to how far it can shrink.
@@ -147,7 +205,7 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
         const int grant = share > 0 ? int(qint64(extra) * span / share) : 0;
         extra -= grant;
         share -= span;
-        const int width = p.minimum + grant;
+        const int width = p.minimum + grant + (p.entry->fills ? free : 0);
         p.entry->item->setGeometry(QRect(x, y, width, height));
         x += width;
       }

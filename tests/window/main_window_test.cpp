@@ -97,7 +97,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(probe().main_window()->windowTitle(),
              QString("Pelmora Style Scanner v0.1.5 \u2014 20260831"));
     QVERIFY(probe().main_window()->windowState() & Qt::WindowMaximized);
-    QCOMPARE(probe().main_window()->minimumSize(), QSize(1000, 600));
     QCOMPARE(widget<QLabel>("status_label")->text(),
              QString("Kies een map of USB-stick om te beginnen."));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
@@ -136,6 +135,33 @@ class MainWindowTest : public QObject {
     QVERIFY(probe().state().records.empty());
     QVERIFY(!probe().state().scanning);
     QVERIFY(dialogs_->calls.empty());
+  }
+
+  // The least size of the window's inside and its size when not maximised,
+  // for the inside of a screen's work area.
+  void windowSizesFitTheWorkArea_data() {
+    QTest::addColumn<QSize>("inside");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("start");
+    QTest::newRow("1920 x 1080 at 100 %")
+        << QSize(1920, 1017) << QSize(1120, 700) << QSize(1500, 900);
+    QTest::newRow("1366 x 768 at 100 %")
+        << QSize(1366, 705) << QSize(1120, 700) << QSize(1366, 705);
+    QTest::newRow("1920 x 1080 at 150 %")
+        << QSize(1280, 649) << QSize(1120, 649) << QSize(1280, 649);
+    QTest::newRow("1366 x 768 at 125 %")
+        << QSize(1093, 543) << QSize(1093, 543) << QSize(1093, 543);
+    QTest::newRow("1366 x 768 at 150 %") << QSize(910, 441) << QSize(910, 441) << QSize(910, 441);
+    QTest::newRow("smaller still") << QSize(800, 400) << QSize(900, 440) << QSize(900, 440);
+    QTest::newRow("exactly the least") << QSize(1120, 700) << QSize(1120, 700) << QSize(1120, 700);
+  }
+  void windowSizesFitTheWorkArea() {
+    QFETCH(QSize, inside);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, start);
+    const app_window::WindowSizes sizes = app_window::window_sizes(inside);
+    QCOMPARE(sizes.minimum, minimum);
+    QCOMPARE(sizes.start, start);
   }
 
   void tableHasItsColumns() {
@@ -271,6 +297,28 @@ class MainWindowTest : public QObject {
       QCOMPARE(place("search_caption").left() - place("filter_combo").right() - 1, 20);
       QCOMPARE(place("search_entry").left() - place("search_caption").right() - 1, 7);
     }
+  }
+
+  // Where row 1 is too narrow for its report buttons, they stand at the right
+  // end of row 2, before the website and the file manager, rather than on a
+  // line of their own.
+  void reportButtonsJoinRowTwoWhereRowOneIsTooNarrow() {
+    probe().main_window()->setWindowState(Qt::WindowNoState);
+    probe().main_window()->resize(1093, 900);
+    probe().main_window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
+    QApplication::processEvents();
+    auto place = [this](const char* name) {
+      const QWidget* shown = widget<QWidget>(name);
+      return QRect(shown->mapTo(probe().main_window(), QPoint(0, 0)), shown->size());
+    };
+    const QRect json = place("json_button"), csv = place("csv_button");
+    const QRect website = place("website_button"), open = place("open_button");
+    QVERIFY(json.top() > place("clean_button").bottom());
+    for (const QRect& button : {json, csv, open}) QCOMPARE(button.top(), website.top());
+    QVERIFY(place("folder_label").right() < json.left());
+    QVERIFY(json.right() < csv.left() && csv.right() < website.left());
+    QCOMPARE(place("folder_caption").center().y(), website.center().y());
   }
 
   void longFolderIsShortenedWithItsWholeTextInTheTooltip() {

@@ -1,18 +1,23 @@
-// The window on the screens of common laptops: in every language and at every
-// size from the minimum up, with the demo collection's results in the table,
-// no caption, button text, combo entry, column heading, or status, advice or
-// yes/no cell shows less than its whole text, and the table keeps a usable
-// number of whole rows. Data of any length (the chosen folder, the detail
-// lines) may be shortened or scrolled; yet from 1366x705 up, the detail lines
-// and the reason of a selected limited or damaged style show whole, with
-// nothing to scroll. Each text is measured with the font it is drawn in,
-// against the room that the style gives it.
+// The window on the screens of common laptops: in every language, maximised
+// on a screen of each size and scale (1366 x 768 at 150 %, 125 % and 100 %,
+// 1920 x 1080 at 150 %, and larger), with the demo collection's results in
+// the table, the window fills the work area and no caption, button text,
+// combo entry, column heading, or status, advice or yes/no cell shows less
+// than its whole text; every control is reachable (where the window is too
+// low, the area above the table scrolls to it), and the table keeps a usable
+// number of whole rows. From 700 pixels of height up the header and the
+// cards are as specified. Data of any length (the chosen folder, the detail
+// lines) may be shortened or scrolled; the detail lines have their natural
+// height wherever the table keeps eight rows beside them with room for one
+// line more, and scroll only below that. Each text is measured with the font
+// it is drawn in, against the room that the style gives it.
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -22,6 +27,9 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,6 +45,7 @@
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
 #include "fixtures/demo_collection.h"
+#include "fixtures/laptop_screens.h"
 #include "support/temp_folder.h"
 #include "window/window_test_helpers.h"
 
@@ -72,6 +81,7 @@ class Findings {
     lines_ << QString("%1 \"%2\": %3").arg(where(widget), text, problem);
   }
   bool empty() const { return lines_.isEmpty(); }
+  void lines_of(const Findings& other) { lines_ << other.lines_; }
   QString text() const { return lines_.join("\n"); }
 
  private:
@@ -170,26 +180,28 @@ void check_header_corner(Findings& findings, const QMainWindow* root) {
   const QRect combo(corner->mapTo(root, QPoint(0, 0)), corner->size());
   for (const char* name : {"title_label", "subtitle_label", "version_label"}) {
     const auto* label = root->findChild<QLabel*>(name);
-    const QSize text(label->fontMetrics().horizontalAdvance(label->text()),
-                     label->fontMetrics().height());
-    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
-                                            label->contentsRect());
+    const QRect drawn = label->fontMetrics().boundingRect(
+        label->contentsRect(), int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+        label->text());
     if (drawn.translated(label->mapTo(root, QPoint(0, 0))).intersects(combo))
       findings.add(label, label->text(), "covered by the language selector");
   }
 }
 
 // Every widget with a fixed text that the window shows: its text whole, and
-// the widget itself not cut by a parent or the window's edge.
+// the widget itself not cut by a parent or the window's edge once the area
+// above the table is scrolled to it.
 Findings check_window(const QMainWindow* root) {
   Findings findings;
   const QRect window_rect = root->rect();
+  auto* top = root->findChild<QScrollArea*>("top_area");
   for (QWidget* widget : root->findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(root) || DATA_WIDGETS.count(widget->objectName()) > 0) continue;
     const bool has_text = qobject_cast<QLabel*>(widget) != nullptr ||
                           qobject_cast<QPushButton*>(widget) != nullptr ||
                           qobject_cast<QComboBox*>(widget) != nullptr;
     if (!has_text && qobject_cast<QTableView*>(widget) == nullptr) continue;
+    if (top->widget()->isAncestorOf(widget)) top->ensureWidgetVisible(widget, 0, 0);
     const QRect full(widget->mapTo(root, QPoint(0, 0)), widget->size());
     if (shown_part(widget, root) != full || !window_rect.contains(full)) {
       findings.add(widget, "", "cut by its parent or the window's edge");
@@ -200,13 +212,32 @@ Findings check_window(const QMainWindow* root) {
     if (auto* combo = qobject_cast<QComboBox*>(widget)) check_combo(findings, combo);
     if (auto* tree = qobject_cast<QTableView*>(widget)) check_table(findings, tree);
   }
+  top->verticalScrollBar()->setValue(0);
   check_header_corner(findings, root);
+  return findings;
+}
+
+// The header and the cards: as specified from 700 pixels of height up (the
+// version under the subtitle, titles and values at their sizes), compact in a
+// lower window.
+Findings check_header_and_cards(const QMainWindow* root) {
+  Findings findings;
+  const bool low = root->height() < 700;
+  const auto* title = root->findChild<QLabel*>("title_label");
+  const auto* subtitle = root->findChild<QLabel*>("subtitle_label");
+  const auto* version = root->findChild<QLabel*>("version_label");
+  const auto* value = root->findChild<QLabel*>("summary_value_found");
+  const bool stacked = version->mapTo(root, QPoint(0, 0)).y() >=
+                       subtitle->mapTo(root, QPoint(0, 0)).y() + subtitle->height();
+  if (!low && (!stacked || title->font().pointSize() != 27 || value->font().pointSize() != 18))
+    findings.add(title, title->text(), "not the specified header and cards");
+  if (low && stacked) findings.add(title, title->text(), "not compact in a low window");
   return findings;
 }
 
 // The detail lines and the reason of the selected row: shown, whole, inside
 // the detail area, which has nothing to scroll.
-Findings check_details(const QMainWindow* root) {
+Findings check_whole_details(const QMainWindow* root) {
   Findings findings;
   for (const char* name : {"detail_label", "reason_label"}) {
     const auto* label = root->findChild<QLabel*>(name);
@@ -224,6 +255,30 @@ Findings check_details(const QMainWindow* root) {
   return findings;
 }
 
+// The detail area at its natural height where the table keeps eight whole
+// rows beside it with room for one more detail line; lower and scrolling
+// only where it does not; and never higher than one line where the table
+// then keeps fewer than eight rows.
+Findings check_detail_height(const QMainWindow* root) {
+  Findings findings;
+  const auto* area = root->findChild<QScrollArea*>("detail_area");
+  const auto* tree = root->findChild<QTableView*>("tree");
+  const auto* label = root->findChild<QLabel*>("detail_label");
+  const int row = tree->verticalHeader()->defaultSectionSize();
+  const int line = label->fontMetrics().height();
+  const int natural = area->widget()->heightForWidth(area->width());
+  const int rows_then = (tree->viewport()->height() + area->height() - natural - line - 2) / row;
+  const bool scrolls = area->verticalScrollBar()->maximum() > 0;
+  if (scrolls && rows_then >= 8)
+    findings.add(area, "", QString("scrolls with room for %1 rows beside it").arg(rows_then));
+  const int rows_now = tree->viewport()->height() / row;
+  if (!scrolls && rows_now < 8 && area->height() > line + 2)
+    findings.add(area, "", QString("whole with only %1 rows beside it").arg(rows_now));
+  if (area->height() < line) findings.add(area, "", "less than one line high");
+  if (!scrolls) findings.lines_of(check_whole_details(root));
+  return findings;
+}
+
 // The table row whose name cell is `name`; -1 when none is.
 int row_named(const QTableView* tree, const QString& name) {
   const QAbstractItemModel* model = tree->model();
@@ -231,6 +286,24 @@ int row_named(const QTableView* tree, const QString& name) {
     if (model->index(row, window_tests::column("name")).data().toString() == name) return row;
   }
   return -1;
+}
+
+// The screens of the test: the laptops, the specified least size and two
+// larger screens; each with the least whole table rows that its window shows.
+struct FitScreen {
+  fixtures::LaptopScreen screen;
+  QSize minimum;  // the window's least size there
+  int rows;
+};
+const FitScreen FIT_SCREENS[] = {
+    {{910, 441, 1.5}, {910, 441}, 3},     {{1093, 543, 1.25}, {1093, 543}, 5},
+    {{1280, 649, 1.5}, {1120, 649}, 8},   {{1366, 705, 1.0}, {1120, 700}, 6},
+    {{1120, 700, 1.0}, {1120, 700}, 6},   {{1500, 900, 1.0}, {1120, 700}, 12},
+    {{1920, 1040, 1.0}, {1120, 700}, 16},
+};
+
+QString name_of(const FitScreen& screen) {
+  return QString::fromStdString(fixtures::screen_name(screen.screen));
 }
 
 }  // namespace
@@ -242,11 +315,18 @@ class WindowFitTest : public QObject {
   std::unique_ptr<fixtures::TempFolder> demo_;
   std::optional<app_logic::DoneMessage> results_;
 
-  // The window at `size` in `language`, showing the demo collection's results
-  // (or, with `no_styles`, a scan that found no style file), laid out.
-  void show_window(WindowProbe& probe, int language, QSize size, bool no_styles) {
+  // The window maximised on the screen `screen` in `language`, showing the
+  // demo collection's results (or, with `no_styles`, a scan that found no
+  // style file), laid out.
+  void show_window(WindowProbe& probe, int language, const FitScreen& screen, bool no_styles) {
+    QScreen* on = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens())
+      if (candidate->name() == name_of(screen)) on = candidate;
+    QVERIFY(on != nullptr);
     probe.main_window()->setWindowState(Qt::WindowNoState);
-    probe.main_window()->resize(size);
+    probe.main_window()->setScreen(on);
+    probe.main_window()->move(on->geometry().topLeft());
+    probe.main_window()->setWindowState(Qt::WindowMaximized);
     window_tests::choose(probe.widget<QComboBox>("language_combo"), language);
     if (no_styles) {
       probe.messages()->post(app_logic::DoneMessage{
@@ -260,14 +340,26 @@ class WindowFitTest : public QObject {
     probe.main_window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(probe.main_window()));
     settle();
-    QCOMPARE(probe.main_window()->size(), size);
+    // Maximised, the window fills the work area, and it could be no smaller.
+    QCOMPARE(probe.main_window()->size(), QSize(screen.screen.width, screen.screen.height));
+    QCOMPARE(probe.main_window()->minimumSize(), screen.minimum);
   }
 
-  // Rows that wrap change the heights of the regions below them: one more
-  // round of layout requests.
+  // Rows that wrap and the regions that share the window's height change the
+  // heights of those around them: a few rounds of layout requests.
   static void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
+    for (int round = 0; round < 8; ++round) QApplication::processEvents();
+  }
+
+  // A row per language and screen (the first `screens` of FIT_SCREENS).
+  static void add_rows(const char* kind, int screens, bool no_styles = false) {
+    for (int language = 0; language < int(catalogue::LANGUAGE_NAMES.size()); ++language) {
+      const std::string code(catalogue::LANGUAGE_NAMES[std::size_t(language)].code);
+      for (int screen = 0; screen < screens; ++screen) {
+        const std::string name = code + " " + name_of(FIT_SCREENS[screen]).toStdString() + kind;
+        QTest::newRow(name.c_str()) << language << screen << no_styles;
+      }
+    }
   }
 
  private slots:
@@ -284,85 +376,80 @@ class WindowFitTest : public QObject {
 
   void everyFixedTextShowsWhole_data() {
     QTest::addColumn<int>("language");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("screen");
     QTest::addColumn<bool>("no_styles");  // a scan that found no style file
-    QTest::addColumn<int>("rows");        // whole table rows that show at least
-    const std::pair<QSize, int> sizes[] = {{{1000, 600}, 2},
-                                           {{1280, 672}, 4},
-                                           {{1366, 705}, 6},
-                                           {{1500, 900}, 12},
-                                           {{1920, 1040}, 16}};
-    for (int language = 0; language < int(catalogue::LANGUAGE_NAMES.size()); ++language) {
-      const std::string code(catalogue::LANGUAGE_NAMES[std::size_t(language)].code);
-      for (const auto& [size, rows] : sizes) {
-        const std::string name =
-            code + " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
-        QTest::newRow(name.c_str()) << language << size << false << rows;
-      }
-      // The notice over the empty table, where the table is least high.
-      QTest::newRow((code + " 1000x600 no style files").c_str())
-          << language << QSize(1000, 600) << true << 2;
-    }
+    add_rows("", int(std::size(FIT_SCREENS)));
+    // The notice over the empty table, where the table is least high.
+    add_rows(" no style files", 1, true);
   }
   void everyFixedTextShowsWhole() {
     QFETCH(int, language);
-    QFETCH(QSize, size);
+    QFETCH(int, screen);
     QFETCH(bool, no_styles);
-    QFETCH(int, rows);
+    const FitScreen& fit = FIT_SCREENS[screen];
     app_window::StyleScannerApp app(std::make_unique<app_window::RecordingDialogs>());
     WindowProbe probe(app);
     auto* tree = probe.widget<QTableView>("tree");
-    show_window(probe, language, size, no_styles);
+    show_window(probe, language, fit, no_styles);
     // A limited style selected: its reason takes its room in the detail area.
     if (!no_styles) tree->selectRow(row_named(tree, "Samba Ligera.prs"));
     settle();
-    const Findings findings = check_window(probe.main_window());
+    // The area above the table scrolls only in a window too low for it.
+    const QScrollBar* top = probe.widget<QScrollArea>("top_area")->verticalScrollBar();
+    if (fit.rows > 3) QCOMPARE(top->maximum(), 0);
+    Findings findings = check_window(probe.main_window());
+    findings.lines_of(check_header_and_cards(probe.main_window()));
     QVERIFY2(findings.empty(), qPrintable(findings.text()));
     const int shown_rows =
         tree->viewport()->height() / tree->verticalHeader()->defaultSectionSize();
-    QVERIFY2(shown_rows >= rows, qPrintable(QString("%1 whole table rows").arg(shown_rows)));
+    QVERIFY2(shown_rows >= fit.rows, qPrintable(QString("%1 whole table rows").arg(shown_rows)));
   }
 
-  // A player on a laptop sees at once why a style is not complete: the path,
-  // one detail line and a one-line reason show without scrolling wherever the
-  // table keeps four whole rows beside them, from 1280x672 up.
-  void detailsOfSelectedRowShowWhole_data() {
+  // A player sees why a style is not complete: the detail lines of a
+  // limited, a damaged and a cut-off style show whole where the table keeps
+  // eight rows beside them, and scroll only below that.
+  void detailsOfSelectedRowsShowWholeWhereThereIsRoom_data() {
     QTest::addColumn<int>("language");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("file");
-    const QSize sizes[] = {{1280, 672}, {1366, 705}, {1500, 900}, {1920, 1040}};
-    const std::pair<const char*, const char*> files[] = {
-        {"limited", "Samba Ligera.prs"},
-        {"damaged, without CASM", "Jazz Club.sty"},
-        {"damaged, cut off", "Broken Rock.sty"},
-    };
-    for (int language = 0; language < int(catalogue::LANGUAGE_NAMES.size()); ++language) {
-      const std::string code(catalogue::LANGUAGE_NAMES[std::size_t(language)].code);
-      for (const QSize& size : sizes) {
-        for (const auto& [kind, file] : files) {
-          const std::string name = code + " " + std::to_string(size.width()) + "x" +
-                                   std::to_string(size.height()) + " " + kind;
-          QTest::newRow(name.c_str()) << language << size << QString(file);
-        }
-      }
-    }
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("no_styles");
+    add_rows("", int(std::size(FIT_SCREENS)));
   }
-  void detailsOfSelectedRowShowWhole() {
+  void detailsOfSelectedRowsShowWholeWhereThereIsRoom() {
     QFETCH(int, language);
-    QFETCH(QSize, size);
-    QFETCH(QString, file);
+    QFETCH(int, screen);
     app_window::StyleScannerApp app(std::make_unique<app_window::RecordingDialogs>());
     WindowProbe probe(app);
     auto* tree = probe.widget<QTableView>("tree");
-    show_window(probe, language, size, false);
-    const int row = row_named(tree, file);
-    QVERIFY(row >= 0);
-    tree->selectRow(row);
-    settle();
-    const Findings findings = check_details(probe.main_window());
-    QVERIFY2(findings.empty(), qPrintable(findings.text()));
+    show_window(probe, language, FIT_SCREENS[screen], false);
+    for (const char* file : {"Samba Ligera.prs", "Jazz Club.sty", "Broken Rock.sty"}) {
+      const int row = row_named(tree, file);
+      QVERIFY(row >= 0);
+      tree->selectRow(row);
+      settle();
+      const Findings findings = check_detail_height(probe.main_window());
+      QVERIFY2(findings.empty(), qPrintable(QString(file) + ": " + findings.text()));
+    }
   }
 };
 
-QTEST_MAIN(WindowFitTest)
+// Each size of the test is a screen of its own, at its scale, in the offscreen
+// platform's configuration.
+int main(int argc, char** argv) {
+  std::vector<fixtures::LaptopScreen> screens;
+  for (const FitScreen& fit : FIT_SCREENS) screens.push_back(fit.screen);
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() /
+      ("window_fit_screens_" + std::to_string(QCoreApplication::applicationPid()) + ".json");
+  std::ofstream(config) << fixtures::offscreen_screens_json(screens);
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.string().c_str());
+  int status = 0;
+  {
+    QApplication application(argc, argv);
+    WindowFitTest test;
+    status = QTest::qExec(&test, argc, argv);
+  }
+  std::filesystem::remove(config);
+  return status;
+}
+
 #include "window_fit_test.moc"

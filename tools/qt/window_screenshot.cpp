@@ -9,15 +9,20 @@
 // heading), "minimum" (the start state at the window's minimum size) and
 // "scan=FOLDER" (the window after a real scan of FOLDER, its first style that
 // is not complete selected, written as window_LANG_scan.png); default:
-// start and busy. The window is 1500 x 900; an entry "size=WIDTHxHEIGHT" sets
-// the size of the states after it, whose files then end in _WIDTHxHEIGHT:
-//   window-screenshot OUT nl,en size=1366x705,start
-// writes window_nl_start_1366x705.png and window_en_start_1366x705.png.
-// "size=screen" shows the window of the states after it maximised, as the
-// program opens it, and takes the picture of the whole screen, as a user sees
-// it (files ending in _screen). Files are named window_LANG_STATE.png
-// otherwise. The window is drawn offscreen unless QT_QPA_PLATFORM names
-// another platform.
+// start and busy. The window's inside is 1500 x 900 at a scale of 1; an entry
+// "size=WIDTHxHEIGHT" sets the size, "scale=S" the scale of the states after
+// it, whose files then end in _WIDTHxHEIGHT and @S:
+//   window-screenshot OUT nl,en size=1093x543,scale=1.25,start
+// writes window_nl_start_1093x543@1.25.png and window_en_start_1093x543@1.25.png,
+// pictures of 1366 x 679 pixels of a window on a laptop screen at 125 %.
+// "size=screen" shows the window of the states after it maximised on the
+// screen it opens on, as the program opens it, and takes the picture of the
+// whole screen, as a user sees it (files ending in _screen). Files are named
+// window_LANG_STATE.png otherwise. Offscreen, each window lies maximised on a
+// screen of its own whose work area it fills (so its least size is what that
+// work area allows); on another platform (QT_QPA_PLATFORM: windows under
+// wine, or xcb under Xvfb with QT_SCALE_FACTOR for the scale) the window is
+// only given its size.
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -30,12 +35,15 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTableView>
+#include <QTemporaryFile>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/logic/catalogue.h"
 #include "app/logic/reasons.h"
@@ -44,6 +52,7 @@
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
+#include "fixtures/laptop_screens.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/vocabulary.h"
 
@@ -168,8 +177,6 @@ bool scan(WindowProbe& app, const QString& folder) {
 }
 
 constexpr QSize DEFAULT_SIZE(1500, 900);
-// The size that "size=screen" stands for: the window maximised on its screen.
-constexpr QSize SCREEN_SIZE(-1, -1);
 
 // "1366x705" as a size; an invalid size for anything else.
 QSize parse_size(const QString& text) {
@@ -181,21 +188,24 @@ QSize parse_size(const QString& text) {
   return width_ok && height_ok && size.width() > 0 && size.height() > 0 ? size : QSize();
 }
 
-}  // namespace
+// One picture: a language, a state, the window's inside and its scale, or the
+// whole screen with the window maximised on it.
+struct Shot {
+  QString language;
+  QString state;
+  fixtures::LaptopScreen screen;
+  bool whole_screen = false;
+};
 
-int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr,
-                 "usage: window-screenshot OUTPUT_DIR [LANGUAGES] "
-                 "[[size=WIDTHxHEIGHT,]STATE,...]\n");
-    return 2;
-  }
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  // Qt's arguments, not argv: on Windows argv holds only what the ANSI code
-  // page can spell, and a folder named in any other script would be lost.
-  const QStringList arguments = QApplication::arguments();
-  const QString out_dir = arguments[1];
+QString screen_of(const Shot& shot) {
+  return QString::fromStdString(fixtures::screen_name(shot.screen));
+}
+
+// The pictures that `arguments` (the program's, with OUTPUT_DIR second) ask
+// for, and the screens of their sizes and scales; false, the problem said,
+// for a size or a scale that is none.
+bool plan_shots(const QStringList& arguments, std::vector<Shot>& shots,
+                std::vector<fixtures::LaptopScreen>& screens) {
   QStringList languages;
   if (arguments.size() > 2) {
     languages = arguments[2].split(',', Qt::SkipEmptyParts);
@@ -206,90 +216,172 @@ int main(int argc, char** argv) {
   }
   const QStringList states = arguments.size() > 3 ? arguments[3].split(',', Qt::SkipEmptyParts)
                                                   : QStringList{"start", "busy"};
+  for (const QString& language : languages) {
+    fixtures::LaptopScreen screen{DEFAULT_SIZE.width(), DEFAULT_SIZE.height(), 1.0};
+    bool whole_screen = false;
+    for (const QString& state : states) {
+      if (state == "size=screen") {
+        whole_screen = true;
+      } else if (state.startsWith("size=")) {
+        const QSize size = parse_size(state.mid(5));
+        if (!size.isValid()) {
+          std::fprintf(stderr, "not a size: %s\n", qPrintable(state));
+          return false;
+        }
+        screen.width = size.width();
+        screen.height = size.height();
+        whole_screen = false;
+      } else if (state.startsWith("scale=")) {
+        bool ok = false;
+        screen.scale = state.mid(6).toDouble(&ok);
+        if (!ok || screen.scale < 0.5 || screen.scale > 4) {
+          std::fprintf(stderr, "not a scale: %s\n", qPrintable(state));
+          return false;
+        }
+      } else {
+        shots.push_back({language, state, screen, whole_screen});
+        const std::string name = fixtures::screen_name(screen);
+        if (!whole_screen && std::none_of(screens.begin(), screens.end(), [&](const auto& known) {
+              return fixtures::screen_name(known) == name;
+            }))
+          screens.push_back(screen);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr,
+                 "usage: window-screenshot OUTPUT_DIR [LANGUAGES] "
+                 "[[size=WIDTHxHEIGHT|screen,][scale=S,]STATE,...]\n");
+    return 2;
+  }
+  // Offscreen, each picture's window lies on a screen of its own, which the
+  // platform reads from a file before the application starts: the pictures
+  // are planned from argv (UTF-8 text there) for it. Any other platform
+  // shows the window on its own screens.
+  const bool offscreen =
+      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen";
+  QTemporaryFile config(QDir::temp().filePath("window-screenshot-XXXXXX.json"));
+  if (offscreen) {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    std::vector<Shot> planned;
+    std::vector<fixtures::LaptopScreen> screens;
+    if (!plan_shots(raw, planned, screens)) return 2;
+    QByteArray platform = "offscreen";
+    if (!screens.empty()) {
+      if (!config.open()) {
+        std::fprintf(stderr, "could not write the screens' file\n");
+        return 1;
+      }
+      config.write(QByteArray::fromStdString(fixtures::offscreen_screens_json(screens)));
+      config.flush();
+      platform += ":configfile=" + config.fileName().toLocal8Bit();
+    }
+    qputenv("QT_QPA_PLATFORM", platform);
+  }
+  QApplication application(argc, argv);
+  // Qt's arguments, not argv: on Windows argv holds only what the ANSI code
+  // page can spell, and a folder named in any other script would be lost.
+  const QStringList arguments = QApplication::arguments();
+  const QString out_dir = arguments[1];
+  std::vector<Shot> shots;
+  std::vector<fixtures::LaptopScreen> screens;
+  if (!plan_shots(arguments, shots, screens)) return 2;
   QDir().mkpath(out_dir);
   int failures = 0;
-  for (const QString& language : languages) {
-    QSize size = DEFAULT_SIZE;
-    for (const QString& state : states) {
-      if (state.startsWith("size=")) {
-        size = state == "size=screen" ? SCREEN_SIZE : parse_size(state.mid(5));
-        if (!size.isValid() && size != SCREEN_SIZE) {
-          std::fprintf(stderr, "not a size: %s\n", qPrintable(state));
-          return 2;
-        }
-        continue;
+  for (const Shot& shot : shots) {
+    const QString& state = shot.state;
+    const QSize size(shot.screen.width, shot.screen.height);
+    StyleScannerApp window(std::make_unique<app_window::RecordingDialogs>());
+    WindowProbe app(window);
+    // Offscreen the window lies on its screen, maximised as it starts; for
+    // the whole screen it stays maximised where it opens; else it is given
+    // its size. "minimum" is the start state at the window's least size.
+    const bool whole_screen = shot.whole_screen && state != "minimum";
+    const bool on_own_screen = offscreen && !shot.whole_screen;
+    const bool maximised = whole_screen || (on_own_screen && state != "minimum");
+    if (!whole_screen) app.main_window()->setWindowState(Qt::WindowNoState);
+    if (on_own_screen) {
+      for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != screen_of(shot)) continue;
+        app.main_window()->setScreen(screen);
+        app.main_window()->move(screen->geometry().topLeft());
       }
-      StyleScannerApp window(std::make_unique<app_window::RecordingDialogs>());
-      WindowProbe app(window);
-      const bool whole_screen = size == SCREEN_SIZE && state != "minimum";
-      if (!whole_screen) {
-        app.main_window()->setWindowState(Qt::WindowNoState);
-        // "minimum" is the start state at the window's minimum size.
-        app.main_window()->resize(state == "minimum" ? app.main_window()->minimumSize() : size);
-      }
-      choose_language(app, language);
-      if (state == "busy") {
-        enter_busy(app);
-      } else if (state == "rows") {
-        show_rows(app);
-      } else if (state == "sorted") {
-        show_rows(app);
-        constexpr int TEMPO = int(app_logic::column_of("tempo"));
-        app.sort_by_column(TEMPO);
-        app.sort_by_column(TEMPO);
-      } else if (state.startsWith("scan=")) {
-        if (!scan(app, state.mid(5))) {
-          std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
-          ++failures;
-          continue;
-        }
-      } else if (state != "start" && state != "minimum") {
-        std::fprintf(stderr, "unknown state: %s\n", qPrintable(state));
+      if (maximised) app.main_window()->setWindowState(Qt::WindowMaximized);
+    }
+    choose_language(app, shot.language);
+    if (state == "busy") {
+      enter_busy(app);
+    } else if (state == "rows") {
+      show_rows(app);
+    } else if (state == "sorted") {
+      show_rows(app);
+      constexpr int TEMPO = int(app_logic::column_of("tempo"));
+      app.sort_by_column(TEMPO);
+      app.sort_by_column(TEMPO);
+    } else if (state.startsWith("scan=")) {
+      if (!scan(app, state.mid(5))) {
+        std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
         ++failures;
         continue;
       }
-      app.main_window()->show();
-      // Rows that wrap and the detail area that follows the table's height
-      // change the heights of the regions around them: a few rounds of layout.
-      for (int round = 0; round < 3; ++round) QApplication::processEvents();
-      if (state == "sorted") {
-        // The pointer over the heading of the name column.
-        if (!QTest::qWaitForWindowExposed(app.main_window()))
-          std::fprintf(stderr, "window not shown\n");
-        auto* headings = app.widget<QTableView>("tree")->horizontalHeader();
-        const int name = int(app_logic::column_of("name"));
-        QTest::mouseMove(headings->viewport(), QPoint(headings->sectionViewportPosition(name) + 20,
-                                                      headings->height() / 2));
-        QApplication::processEvents();
-      }
-      QString name =
-          QString("window_%1_%2").arg(language, state.startsWith("scan=") ? "scan" : state);
-      if (whole_screen) {
-        name += "_screen";
-      } else if (size != DEFAULT_SIZE && state != "minimum") {
+    } else if (state != "start" && state != "minimum") {
+      std::fprintf(stderr, "unknown state: %s\n", qPrintable(state));
+      ++failures;
+      continue;
+    }
+    app.main_window()->show();
+    // The least size follows the window's screen once the window is shown.
+    if (!maximised)
+      app.main_window()->resize(state == "minimum" ? app.main_window()->minimumSize() : size);
+    // Rows that wrap and the regions that share the window's height change
+    // the heights of those around them: a few rounds of layout.
+    for (int round = 0; round < 10; ++round) QApplication::processEvents();
+    if (state == "sorted") {
+      // The pointer over the heading of the name column.
+      if (!QTest::qWaitForWindowExposed(app.main_window()))
+        std::fprintf(stderr, "window not shown\n");
+      auto* headings = app.widget<QTableView>("tree")->horizontalHeader();
+      const int name = int(app_logic::column_of("name"));
+      QTest::mouseMove(headings->viewport(), QPoint(headings->sectionViewportPosition(name) + 20,
+                                                    headings->height() / 2));
+      QApplication::processEvents();
+    }
+    QString name =
+        QString("window_%1_%2").arg(shot.language, state.startsWith("scan=") ? "scan" : state);
+    if (whole_screen) {
+      name += "_screen";
+    } else {
+      if (size != DEFAULT_SIZE && state != "minimum")
         name += QString("_%1x%2").arg(size.width()).arg(size.height());
-      }
-      const QString file = QDir(out_dir).filePath(name + ".png");
-      if (whole_screen) {
-        // The window manager places and draws the window some time after it
-        // is shown: it is waited for before the screen is taken.
-        if (!QTest::qWaitForWindowExposed(app.main_window()))
-          std::fprintf(stderr, "window not shown\n");
-        // The pointer out of the way, on the title bar, where it lights up nothing.
-        QCursor::setPos(app.main_window()->screen()->geometry().topLeft());
-        QTest::qWait(500);
-      }
-      const bool saved =
-          (whole_screen ? app.main_window()->screen()->grabWindow(0) : app.main_window()->grab())
-              .save(file);
-      // The pointer leaves the heading, which the next window would show hovered.
-      if (state == "sorted") QTest::mouseMove(app.main_window(), QPoint(1, 1));
-      if (!saved) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-        ++failures;
-      } else {
-        std::printf("%s\n", qPrintable(file));
-      }
+      if (shot.screen.scale != 1.0) name += "@" + QString::number(shot.screen.scale);
+    }
+    const QString file = QDir(out_dir).filePath(name + ".png");
+    if (whole_screen) {
+      // The window manager places and draws the window some time after it
+      // is shown: it is waited for before the screen is taken.
+      if (!QTest::qWaitForWindowExposed(app.main_window()))
+        std::fprintf(stderr, "window not shown\n");
+      // The pointer out of the way, on the title bar, where it lights up nothing.
+      QCursor::setPos(app.main_window()->screen()->geometry().topLeft());
+      QTest::qWait(500);
+    }
+    const bool saved =
+        (whole_screen ? app.main_window()->screen()->grabWindow(0) : app.main_window()->grab())
+            .save(file);
+    // The pointer leaves the heading, which the next window would show hovered.
+    if (state == "sorted") QTest::mouseMove(app.main_window(), QPoint(1, 1));
+    if (!saved) {
+      std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+      ++failures;
+    } else {
+      std::printf("%s\n", qPrintable(file));
     }
   }
   return failures == 0 ? 0 : 1;
