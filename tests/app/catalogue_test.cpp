@@ -80,6 +80,7 @@ const std::set<std::string> ADDED_KEYS = {
     // stopping a job, progress, the shown rows, accessible names, the row menu
     "stop",
     "scan_stopped",
+    "stopped_notice",
     "copy_stopped",
     "shown",
     "files_found",
@@ -182,13 +183,13 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
       }
       // Every text must fill: no lone braces anywhere.
       const std::string filled = fill(
-          entry.text, {{"done", 1},      {"total", 2},     {"copied", 3},        {"failed", 4},
-                       {"path", "P"},    {"error", "E"},   {"count", 5},         {"shown", 6},
-                       {"seconds", 7},   {"minutes", 8},   {"command", "C"},     {"option", "O"},
-                       {"value", "V"},   {"values", "W"},  {"exact", 6},         {"variant", 7},
-                       {"same_name", 8}, {"new", 9},       {"missing", 10},      {"checked", 11},
-                       {"changed", 12},  {"extra", 13},    {"reasons", "R"},     {"notes", 14},
-                       {"styles", 15},   {"problems", 16}, {"with_problems", 17}});
+          entry.text, {{"done", 1},      {"total", 2},     {"copied", 3},         {"failed", 4},
+                       {"path", "P"},    {"error", "E"},   {"count", 5},          {"shown", 6},
+                       {"seconds", 7},   {"minutes", 8},   {"command", "C"},      {"option", "O"},
+                       {"value", "V"},   {"values", "W"},  {"exact", 6},          {"variant", 7},
+                       {"same_name", 8}, {"new", 9},       {"missing", 10},       {"checked", 11},
+                       {"changed", 12},  {"extra", 13},    {"reasons", "R"},      {"notes", 14},
+                       {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");

@@ -113,7 +113,8 @@ class StopJobTest : public QObject, private ResultsWindow {
     QVERIFY(!button("stop_button")->isEnabled());
     run_worker();
 
-    QCOMPARE(status(), QString("Scan gestopt. Niets werd gewijzigd."));
+    QCOMPARE(status(),
+             QString("Scan gestopt: er zijn geen resultaten bewaard. Niets werd gewijzigd."));
     QVERIFY(probe().state().records.empty());
     QCOMPARE(probe().widget<QTableView>("tree")->model()->rowCount(), 0);
     QCOMPARE(probe().widget<QLabel>("detail_label")->text(), QString("\u2014"));
