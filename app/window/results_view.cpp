@@ -41,6 +41,8 @@ void StyleScannerApp::replace_records(List records) {
   ranks_.clear();
   ranks_column_ = -1;
   apply_sort();
+  // "N of M shown" counts the table as it is, also while it waits for rows.
+  update_shown();
 }
 
 void StyleScannerApp::refresh_table() {
@@ -126,12 +128,20 @@ void StyleScannerApp::show_details() {
 }
 
 void StyleScannerApp::update_notice() {
+  QLabel* notice = ui_->table_notice;
   // A summary without `found` belongs to no finished scan.
-  const bool none_found = !state_.scanning &&
-                          state_.summary.find(local_style_library::key::FOUND) != nullptr &&
+  const bool none_found = state_.summary.find(local_style_library::key::FOUND) != nullptr &&
                           state_.summary.int_or(local_style_library::key::FOUND, 0) == 0;
-  if (none_found) place_notice();
-  ui_->no_styles_notice->setVisible(none_found);
+  std::string_view key;
+  if (!state_.scanning && scan_stopped_) {
+    key = "stopped_notice";
+  } else if (!state_.scanning && none_found) {
+    key = "no_styles_notice";
+  }
+  notice->setVisible(!key.empty());
+  if (key.empty()) return;
+  notice->setText(qstring(tr(key, {{"scan", tr("scan")}})));
+  place_notice();
 }
 
 std::string StyleScannerApp::selected_iid() const {

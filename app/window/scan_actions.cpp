@@ -41,6 +41,7 @@ void StyleScannerApp::start_scan() {
   }
   replace_records({});
   state_.summary = Record::object();
+  scan_stopped_ = false;
   ui_->detail_label->setText(QStringLiteral("\u2014"));
   ui_->reason_label->clear();
   ui_->reason_label->hide();
@@ -108,7 +109,9 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     set_scanning(false);
     set_status(tr("done", {{"total", found}}));
   } else if (std::holds_alternative<StoppedMessage>(message)) {
-    // As the start of the scan left the window: no results, the cards as they were.
+    // As the start of the scan left the window: no results, the cards as they
+    // were; the notice over the empty table says why it is empty.
+    scan_stopped_ = true;
     set_scanning(false);
     show_determinate_progress(1, 0);
     set_status(tr("scan_stopped"));

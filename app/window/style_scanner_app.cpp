@@ -221,8 +221,7 @@ void StyleScannerApp::apply_language() {
   ui.tree->setAccessibleName(qstring(tr("results_table")));
   ui.read_only_label->setText(qstring(tr("read_only")));
   ui.help_label->setText(qstring(tr("complete_help") + "  \u2022  " + tr("free")));
-  ui.no_styles_notice->setText(qstring(tr("no_styles_notice")));
-  place_notice();
+  update_notice();
   {
     const QSignalBlocker block(ui.filter_combo);
     ui.filter_combo->clear();

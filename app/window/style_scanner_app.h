@@ -184,7 +184,7 @@ class StyleScannerApp : public QObject {
   // screen's work area allows it) and, before it is first shown, its size
   // when not maximised; again when it moves to another screen.
   void fit_to_screen();
-  // Centres the notice of a folder without styles over the table's rows.
+  // Centres the notice over the table's rows.
   void place_notice();
   // Follows the window's height (compact below COMPACT_BELOW_HEIGHT), its
   // screen and the sizes of the regions that share its height (fit_regions).
@@ -250,8 +250,8 @@ class StyleScannerApp : public QObject {
   void apply_sort();
   // "N of M shown" beside the filter.
   void update_shown();
-  // Shows the notice over the table while idle after a scan that found no
-  // style file; hides it otherwise.
+  // Shows the notice over the table while idle after a scan that was stopped
+  // or that found no style file, in the current language; hides it otherwise.
   void update_notice();
   // The row identifier of the first selected table row; "" when none.
   std::string selected_iid() const;
@@ -289,6 +289,7 @@ class StyleScannerApp : public QObject {
   QString font_family_;
   QMainWindow* main_window_ = nullptr;  // the main window; owns every widget
   bool compact_ = false;
+  bool scan_stopped_ = false;  // the last scan was stopped: its notice shows
   bool fit_scheduled_ = false;
   // The screen whose work area fit_to_screen follows, and that connection.
   QScreen* followed_screen_ = nullptr;

@@ -57,7 +57,7 @@ QLabel#filter_caption, QLabel#search_caption { color: @WHITE@; font-size: 10pt;
 QLabel#detail_title { color: @GOLD@; font-size: 10pt; font-weight: bold; }
 QLabel#detail_label { color: @WHITE@; font-size: 9pt; }
 QLabel#read_only_label, QLabel#help_label { color: @MUTED@; font-size: 9pt; }
-QLabel#no_styles_notice { color: @GOLD@; font-size: 11pt; }
+QLabel#table_notice { color: @GOLD@; font-size: 11pt; }
 QLabel#shown_label { color: @MUTED@; font-size: 10pt; }
 QLabel#progress_label { color: @MUTED@; font-size: 9pt; }
 QLabel#reason_label { color: @WHITE@; font-size: 9pt; }

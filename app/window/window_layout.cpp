@@ -185,7 +185,7 @@ void StyleScannerApp::fit_regions() {
 }
 
 void StyleScannerApp::place_notice() {
-  QLabel* notice = ui_->no_styles_notice;
+  QLabel* notice = ui_->table_notice;
   const QWidget* rows = ui_->tree->viewport();
   const QRect area(rows->mapTo(notice->parentWidget(), QPoint(0, 0)), rows->size());
   const int width = std::min(area.width() - 2 * NOTICE_MARGIN, NOTICE_WIDTH);
@@ -486,7 +486,7 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
 }
 
 // The results table with its twelve columns and both scrollbars, and the
-// notice over it when a folder holds no style file.
+// notice over it after a stopped scan or a scan of a folder without styles.
 QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* region = make_frame(parent, "results_region");
@@ -532,13 +532,13 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   tree->installEventFilter(this);  // Enter on a row (input_event)
   layout->addWidget(tree);
 
-  // Over the empty table after a scan that found no style file
-  // (update_notice); placed over the table's rows by place_notice.
-  ui.no_styles_notice = make_label(region, "no_styles_notice");
-  ui.no_styles_notice->setWordWrap(true);
-  ui.no_styles_notice->setAlignment(Qt::AlignCenter);
-  ui.no_styles_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-  ui.no_styles_notice->hide();
+  // Over the empty table after a stopped scan or one that found no style
+  // file (update_notice); placed over the table's rows by place_notice.
+  ui.table_notice = make_label(region, "table_notice");
+  ui.table_notice->setWordWrap(true);
+  ui.table_notice->setAlignment(Qt::AlignCenter);
+  ui.table_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ui.table_notice->hide();
   tree->viewport()->installEventFilter(this);
   return region;
 }

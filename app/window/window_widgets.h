@@ -87,7 +87,7 @@ struct WindowWidgets {
   // Results table.
   QTableView* tree = nullptr;
   ResultsModel* results_model = nullptr;
-  QLabel* no_styles_notice = nullptr;
+  QLabel* table_notice = nullptr;  // over the empty table: a stopped scan, a folder without styles
 
   // Detail panel.
   QBoxLayout* detail_panel_lines = nullptr;  // the title over the area, or beside it

@@ -101,7 +101,7 @@ class MainWindowTest : public QObject {
              QString("Kies een map of USB-stick om te beginnen."));
     QCOMPARE(widget<QLabel>("folder_label")->text(), QString("\u2014"));
     QCOMPARE(widget<QLabel>("detail_label")->text(), QString("\u2014"));
-    QVERIFY(widget<QLabel>("no_styles_notice")->isHidden());
+    QVERIFY(widget<QLabel>("table_notice")->isHidden());
     for (std::string_view key : app_logic::SUMMARY_CARD_KEYS) {
       const std::string name = "summary_value_" + std::string(key);
       QCOMPARE(widget<QLabel>(name.c_str())->text(), QString("0"));

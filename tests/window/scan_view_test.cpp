@@ -345,7 +345,7 @@ class ScanViewTest : public QObject {
 
     // A notice over the empty table says so for good, in the chosen language,
     // until the next scan finds files.
-    auto* notice = widget<QLabel>("no_styles_notice");
+    auto* notice = widget<QLabel>("table_notice");
     QVERIFY(!notice->isHidden());
     QCOMPARE(notice->text(),
              QString("Geen stylebestanden in deze map of de submappen ervan. Stylebestanden "

@@ -3,6 +3,7 @@
 // stopped copy writes the manifest of what it handled and says so. And the
 // label beside the progress bar while a job runs.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -97,11 +98,16 @@ class StopJobTest : public QObject, private ResultsWindow {
     QFETCH(bool, escape);
     give_results();
     probe().update_summary();  // the cards show the scan before: 2 found
+    probe().refresh_table();
+    auto* shown = probe().widget<QLabel>("shown_label");
+    QCOMPARE(shown->text(), QString("2 van 2 getoond"));
     for (int i = 0; i < 30; ++i) write(source_ / ("s" + std::to_string(i) + ".sty"), "bytes");
     hold_workers();
     button("scan_button")->click();
     QVERIFY(probe().state().scanning);
     QVERIFY(probe().stop_flag() != nullptr);
+    // The count never names the rows of the scan before.
+    QVERIFY(shown->isHidden());
     if (escape) {
       probe().main_window()->show();
       QVERIFY(QTest::qWaitForWindowActive(probe().main_window()));
@@ -123,8 +129,25 @@ class StopJobTest : public QObject, private ResultsWindow {
     QVERIFY(button("scan_button")->isEnabled());
     QVERIFY(!button("csv_button")->isEnabled());
     QVERIFY(!probe().widget<app_window::ActivityBar>("progress")->pulsing());
-    QVERIFY(probe().widget<QLabel>("no_styles_notice")->isHidden());
+    QVERIFY(shown->isHidden());
+    // Over the empty table: why it is empty, and how to scan again.
+    auto* notice = probe().widget<QLabel>("table_notice");
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(),
+             QString("De scan is gestopt voordat hij klaar was, dus de tabel is leeg: een scan "
+                     "bewaart pas resultaten als hij klaar is, en de vorige resultaten zijn bij "
+                     "het begin gewist. Druk op SCANNEN of F5 om de map opnieuw te scannen."));
+    auto* language = probe().widget<QComboBox>("language_combo");
+    language->setCurrentIndex(1);
+    emit language->activated(1);
+    QVERIFY(notice->text().endsWith("Press SCAN or F5 to scan the folder again."));
     QVERIFY(dialogs_->calls.empty());
+    // The next scan takes the notice away.
+    hold_workers();
+    button("scan_button")->click();
+    QVERIFY(notice->isHidden());
+    probe().stop_flag()->request();
+    run_worker();
   }
 
   void aStoppedCopyWritesWhatItHandledAndSaysSo() {

@@ -331,7 +331,7 @@ class WindowFitTest : public QObject {
     if (no_styles) {
       probe.messages()->post(app_logic::DoneMessage{
           {}, app_logic::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
-      QTRY_VERIFY(!probe.widget<QLabel>("no_styles_notice")->isHidden());
+      QTRY_VERIFY(!probe.widget<QLabel>("table_notice")->isHidden());
     } else {
       probe.messages()->post(*results_);
       QTRY_COMPARE(probe.widget<QTableView>("tree")->model()->rowCount(),

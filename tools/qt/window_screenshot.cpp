@@ -8,7 +8,8 @@
 // "sorted" (those rows sorted by BPM, descending, with the pointer over a
 // heading), "minimum" (the start state at the window's minimum size) and
 // "scan=FOLDER" (the window after a real scan of FOLDER, its first style that
-// is not complete selected, written as window_LANG_scan.png); default:
+// is not complete selected, written as window_LANG_scan.png), "stopped=FOLDER"
+// (after that scan, a second one stopped at once: window_LANG_stopped.png); default:
 // start and busy. The window's inside is 1500 x 900 at a scale of 1; an entry
 // "size=WIDTHxHEIGHT" sets the size, "scale=S" the scale of the states after
 // it, whose files then end in _WIDTHxHEIGHT and @S:
@@ -176,6 +177,20 @@ bool scan(WindowProbe& app, const QString& folder) {
   return true;
 }
 
+// After a scan of `folder`, a second scan of it stopped at once, as Esc
+// stops it; false when either does not end within a minute.
+bool scan_and_stop(WindowProbe& app, const QString& folder) {
+  if (!scan(app, folder)) return false;
+  app.start_scan();
+  if (app.stop_flag() != nullptr) app.stop_flag()->request();
+  QElapsedTimer clock;
+  clock.start();
+  while (app.state().scanning && clock.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return !app.state().scanning;
+}
+
 constexpr QSize DEFAULT_SIZE(1500, 900);
 
 // "1366x705" as a size; an invalid size for anything else.
@@ -331,6 +346,12 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
+    } else if (state.startsWith("stopped=")) {
+      if (!scan_and_stop(app, state.mid(8))) {
+        std::fprintf(stderr, "the scans of %s did not end\n", qPrintable(state.mid(8)));
+        ++failures;
+        continue;
+      }
     } else if (state != "start" && state != "minimum") {
       std::fprintf(stderr, "unknown state: %s\n", qPrintable(state));
       ++failures;
@@ -353,8 +374,8 @@ int main(int argc, char** argv) {
                                                     headings->height() / 2));
       QApplication::processEvents();
     }
-    QString name =
-        QString("window_%1_%2").arg(shot.language, state.startsWith("scan=") ? "scan" : state);
+    // A state with a folder is named without it.
+    QString name = QString("window_%1_%2").arg(shot.language, state.section('=', 0, 0));
     if (whole_screen) {
       name += "_screen";
     } else {
