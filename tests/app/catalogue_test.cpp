@@ -90,6 +90,20 @@ const std::set<std::string> ADDED_KEYS = {
     "clean_mode_name",
     "results_table",
     "copy_path",
+    // help for words: the cards, three headings and the variants line
+    "tip_found",
+    "tip_readable",
+    "tip_complete",
+    "tip_limited",
+    "tip_bad",
+    "tip_duplicate_copies",
+    "tip_variant_groups",
+    "tip_usable",
+    "tip_card_click",
+    "tip_format",
+    "tip_casm",
+    "tip_advice",
+    "tip_variants",
     // the command line's usage errors, folder errors, compare and verify
     "usage_hint",
     "usage_unknown_option",
@@ -189,7 +203,9 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
                        {"value", "V"},   {"values", "W"},  {"exact", 6},          {"variant", 7},
                        {"same_name", 8}, {"new", 9},       {"missing", 10},       {"checked", 11},
                        {"changed", 12},  {"extra", 13},    {"reasons", "R"},      {"notes", 14},
-                       {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"}});
+                       {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"},
+                       {"copies", 1},    {"groups", 2},    {"rows", 3},           {"include", "I"},
+                       {"choice", "C"},  {"exclude", "X"}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
