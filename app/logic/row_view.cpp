@@ -344,6 +344,40 @@ std::string detail_text(const Record& record, std::string_view language) {
   return text.empty() ? std::string(ABSENT) : text;
 }
 
+std::string_view card_filter(std::string_view card_key) {
+  struct CardFilter {
+    std::string_view card;
+    std::string_view filter;
+  };
+  static constexpr CardFilter CARD_FILTERS[] = {
+      {key::FOUND, "all"},
+      {key::COMPLETE, "complete"},
+      {key::LIMITED, "limited"},
+      {key::BAD, "bad"},
+      {key::DUPLICATE_COPIES, "duplicates"},
+      {key::VARIANT_GROUPS, "variants"},
+      {key::USABLE, "usable"},
+  };
+  for (const CardFilter& entry : CARD_FILTERS)
+    if (entry.card == card_key) return entry.filter;
+  return {};
+}
+
+std::string card_tip(const Record& summary, std::string_view card_key, std::string_view language) {
+  const std::string tip_key = "tip_" + std::string(card_key);
+  std::string tip;
+  if (card_key == key::DUPLICATE_COPIES) {
+    const std::int64_t copies = summary.int_or(key::DUPLICATE_COPIES, 0);
+    const std::int64_t groups = summary.int_or(key::DUPLICATE_GROUPS, 0);
+    tip = catalogue::tr(language, tip_key,
+                        {{"copies", copies}, {"groups", groups}, {"rows", copies + groups}});
+  } else {
+    tip = catalogue::tr(language, tip_key);
+  }
+  if (!card_filter(card_key).empty()) tip += "\n" + catalogue::tr(language, "tip_card_click");
+  return tip;
+}
+
 std::string summary_card_text(const Record& summary, std::string_view key) {
   const Value* value = summary.find(key);
   return value == nullptr ? std::string("0") : value_text(*value);

@@ -64,6 +64,17 @@ inline constexpr std::array<std::string_view, 8> SUMMARY_CARD_KEYS = {
     local_style_library::key::VARIANT_GROUPS,
     local_style_library::key::USABLE};
 
+// The filter key that a click on the summary card `card_key` chooses:
+// `found` all, `complete`, `limited`, `bad`, `duplicate_copies` duplicates,
+// `variant_groups` variants, `usable`; "" for `readable`, which has none.
+std::string_view card_filter(std::string_view card_key);
+
+// The tooltip of the summary card `card_key` in `language`: what it counts
+// (the duplicates card with the summary's copies and groups, and the rows that
+// its filter shows, the kept file of each group among them) and, for a card
+// with a filter, that a click shows them.
+std::string card_tip(const Record& summary, std::string_view card_key, std::string_view language);
+
 // What the filters look at in a record, taken once so that a table refresh
 // over many records only tests bits.
 struct RowFacts {

@@ -1,10 +1,10 @@
 // The results table's columns, defined once: their order and, for each, its
 // key (also the catalogue key of its heading), starting width, alignment, how
-// a click on its heading sorts the rows, what a record's cell shows and the
-// fixed texts that its cells can show. The cells (row_view.h), the sorting
-// (row_order.h), the window's model, layout and column fitting, the
-// screenshot tool, the tests and the benchmarks all read this table; a column
-// is named by its key (column_of), never by its number. No Qt.
+// a click on its heading sorts the rows, what a record's cell shows, the
+// fixed texts that its cells can show and the tooltip of its heading. The cells (row_view.h), the
+// sorting (row_order.h), the window's model, layout and column fitting, the screenshot tool, the
+// tests and the benchmarks all read this table; a column is named by its key (column_of), never by
+// its number. No Qt.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,9 @@ struct TableColumn {
   // The catalogue keys of every fixed text that its cells can show, so that
   // the column can be made wide enough for each; empty where cells show data.
   std::span<const std::string_view> fixed_text_keys = {};
+  // The catalogue key of the heading's tooltip, which explains a word a
+  // player may not know; empty for a heading without one.
+  std::string_view heading_tip_key = {};
 };
 
 inline constexpr TableColumn TABLE_COLUMNS[] = {
@@ -64,8 +67,14 @@ inline constexpr TableColumn TABLE_COLUMNS[] = {
      {},
      STATUS_TEXT_KEYS},
     {"name", 250, CellAlignment::left, ColumnSort::own_text, CellContent::file_name},
-    {"format", 65, CellAlignment::centre, ColumnSort::shared_text, CellContent::text_or_dash,
-     key::FORMAT},
+    {"format",
+     65,
+     CellAlignment::centre,
+     ColumnSort::shared_text,
+     CellContent::text_or_dash,
+     key::FORMAT,
+     {},
+     "tip_format"},
     {"tempo", 60, CellAlignment::centre, ColumnSort::number, CellContent::float_or_dash,
      key::TEMPO},
     {"meter", 60, CellAlignment::centre, ColumnSort::shared_text, CellContent::text_or_dash,
@@ -77,14 +86,15 @@ inline constexpr TableColumn TABLE_COLUMNS[] = {
     {"endings", 65, CellAlignment::centre, ColumnSort::number, CellContent::section_count,
      key::ENDING},
     {"casm", 55, CellAlignment::centre, ColumnSort::shared_text, CellContent::yes_no, key::HAS_CASM,
-     YES_NO_KEYS},
+     YES_NO_KEYS, "tip_casm"},
     {"advice",
      120,
      CellAlignment::left,
      ColumnSort::shared_text,
      CellContent::advice,
      {},
-     ADVICE_TEXT_KEYS},
+     ADVICE_TEXT_KEYS,
+     "tip_advice"},
     {"path", 480, CellAlignment::left, ColumnSort::own_text, CellContent::text, key::PATH},
 };
 

@@ -65,6 +65,8 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
   }
   if (role == Qt::DisplayRole) return headings_[std::size_t(section)];
+  if (role == Qt::ToolTipRole && !heading_tips_[std::size_t(section)].isEmpty())
+    return heading_tips_[std::size_t(section)];
   if (role == Qt::TextAlignmentRole) return int(qt_alignment(TABLE_COLUMNS[section].alignment));
   return {};
 }
@@ -106,8 +108,10 @@ std::string ResultsModel::tag(int row) const {
   return record == nullptr ? std::string() : status_and_advice(*record, language_).tag;
 }
 
-void ResultsModel::set_headings(const std::array<QString, COLUMN_COUNT>& headings) {
+void ResultsModel::set_headings(const std::array<QString, COLUMN_COUNT>& headings,
+                                const std::array<QString, COLUMN_COUNT>& tips) {
   headings_ = headings;
+  heading_tips_ = tips;
   emit headerDataChanged(Qt::Horizontal, 0, COLUMN_COUNT - 1);
 }
 

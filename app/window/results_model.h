@@ -59,8 +59,9 @@ class ResultsModel : public QAbstractTableModel {
   // The row tag of `row`; "" outside the rows.
   std::string tag(int row) const;
 
-  // The heading texts, in column order.
-  void set_headings(const std::array<QString, COLUMN_COUNT>& headings);
+  // The heading texts and their tooltips ("" for none), in column order.
+  void set_headings(const std::array<QString, COLUMN_COUNT>& headings,
+                    const std::array<QString, COLUMN_COUNT>& tips);
   const std::array<QString, COLUMN_COUNT>& headings() const { return headings_; }
 
   // The text colour of a row tag ("#rrggbb"); WHITE for an unknown tag.
@@ -70,6 +71,7 @@ class ResultsModel : public QAbstractTableModel {
   ResultRows rows_;
   std::string language_ = std::string(catalogue::START_LANGUAGE);
   std::array<QString, COLUMN_COUNT> headings_;
+  std::array<QString, COLUMN_COUNT> heading_tips_;
 };
 
 }  // namespace app_window

@@ -5,7 +5,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTableView>
+#include <algorithm>
 #include <utility>
 
 #include "app/logic/catalogue.h"
@@ -24,6 +26,20 @@ namespace app_window {
 void StyleScannerApp::update_summary() {
   for (const auto& [key, card] : ui_->summary_labels)
     card.value->setText(qstring(summary_card_text(state_.summary, key)));
+  update_card_tips();
+}
+
+void StyleScannerApp::update_card_tips() {
+  for (const auto& [key, card] : ui_->summary_labels)
+    card.card->setToolTip(qstring(card_tip(state_.summary, key, state_.language)));
+}
+
+void StyleScannerApp::choose_filter(std::string_view filter_key) {
+  const auto& keys = catalogue::FILTER_KEYS;
+  const auto found = std::find(keys.begin(), keys.end(), filter_key);
+  if (found == keys.end()) return;
+  ui_->filter_combo->setCurrentIndex(int(found - keys.begin()));
+  refresh_table();
 }
 
 std::string StyleScannerApp::selected_filter_key() {
@@ -124,7 +140,27 @@ void StyleScannerApp::show_details() {
   const std::string why = why_line(shown, state_.language);
   ui_->reason_label->setText(qstring(why));
   ui_->reason_label->setVisible(!why.empty());
+  // The variants line says what variants are.
+  const local_style_library::Value* peers = shown.find(key::VARIANT_PATHS);
+  shows_variants_ = peers != nullptr && peers->is_list() && !peers->items().empty();
+  update_detail_tip();
   schedule_fit();
+}
+
+void StyleScannerApp::update_detail_tip() {
+  WindowWidgets& ui = *ui_;
+  QString tip;
+  // Details that scroll show whole in the tooltip.
+  if (ui.detail_area->height() <
+      ui.detail_area->widget()->heightForWidth(ui.detail_area->width())) {
+    tip = ui.detail_label->text();
+    if (!ui.reason_label->text().isEmpty()) tip += "\n" + ui.reason_label->text();
+  }
+  if (shows_variants_) {
+    if (!tip.isEmpty()) tip += "\n\n";
+    tip += qstring(tr("tip_variants"));
+  }
+  ui.detail_label->setToolTip(tip);
 }
 
 void StyleScannerApp::update_notice() {

@@ -232,12 +232,21 @@ void StyleScannerApp::apply_language() {
     }
   }
   for (const auto& [key, card] : ui.summary_labels) card.caption->setText(qstring(tr(key)));
+  update_card_tips();
 
   std::array<QString, COLUMN_COUNT> headings;
+  std::array<QString, COLUMN_COUNT> heading_tips;
   for (int column = 0; column < COLUMN_COUNT; ++column) {
-    headings[std::size_t(column)] = qstring(tr(TABLE_COLUMNS[column].key));
+    const TableColumn& table_column = TABLE_COLUMNS[column];
+    headings[std::size_t(column)] = qstring(tr(table_column.key));
+    // The headings of words a player may not know explain them.
+    if (!table_column.heading_tip_key.empty()) {
+      heading_tips[std::size_t(column)] = qstring(
+          tr(table_column.heading_tip_key,
+             {{"include", tr("include")}, {"choice", tr("choice")}, {"exclude", tr("exclude")}}));
+    }
   }
-  ui.results_model->set_headings(headings);
+  ui.results_model->set_headings(headings, heading_tips);
   fit_columns();
   apply_sort();  // a sorted text column sorts by the new language's texts
 

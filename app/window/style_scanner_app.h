@@ -228,8 +228,15 @@ class StyleScannerApp : public QObject {
   void show_row_menu(const QPoint& at);
 
   // --- results_view.cpp ---
-  // Writes the summary values into the summary cards.
+  // Writes the summary values into the summary cards, and their tooltips.
   void update_summary();
+  // The cards' tooltips for the summary, in the current language.
+  void update_card_tips();
+  // The filter selector shows `filter_key`, and the table its rows.
+  void choose_filter(std::string_view filter_key);
+  // The detail text's tooltip: the whole details where they scroll, and what
+  // variants are where the variants line shows.
+  void update_detail_tip();
   // The filter key of the filter selector's entry (`all` outside the
   // entries); also stored in `current_filter_key`.
   std::string selected_filter_key();
@@ -289,7 +296,8 @@ class StyleScannerApp : public QObject {
   QString font_family_;
   QMainWindow* main_window_ = nullptr;  // the main window; owns every widget
   bool compact_ = false;
-  bool scan_stopped_ = false;  // the last scan was stopped: its notice shows
+  bool scan_stopped_ = false;    // the last scan was stopped: its notice shows
+  bool shows_variants_ = false;  // the detail text holds the variants line
   bool fit_scheduled_ = false;
   // The screen whose work area fit_to_screen follows, and that connection.
   QScreen* followed_screen_ = nullptr;

@@ -1,6 +1,7 @@
 // Input beyond the buttons: stopping a job, the keyboard shortcuts, a folder
-// dropped on the window, and the actions on a table row (Enter or a double
-// click shows its file in the file manager; the row menu copies its path).
+// dropped on the window, a click on a summary card (its filter), and the
+// actions on a table row (Enter or a double click shows its file in the file
+// manager; the row menu copies its path).
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
@@ -78,6 +80,14 @@ void StyleScannerApp::install_shortcuts() {
 }
 
 bool StyleScannerApp::input_event(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (const auto& [key, card] : ui_->summary_labels) {
+      if (watched != card.card) continue;
+      choose_filter(card_filter(key));
+      return true;
+    }
+  }
   if (watched == main_window_) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -178,10 +178,7 @@ void StyleScannerApp::fit_regions() {
     ui.detail_area->setFixedHeight(detail);
   if (ui.top_area->minimumHeight() != top || ui.top_area->maximumHeight() != top)
     ui.top_area->setFixedHeight(top);
-  // Details that scroll show whole in the tooltip.
-  ui.detail_area->setToolTip(detail < detail_natural
-                                 ? ui.detail_label->text() + "\n" + ui.reason_label->text()
-                                 : QString());
+  update_detail_tip();
 }
 
 void StyleScannerApp::place_notice() {
@@ -449,7 +446,12 @@ QWidget* StyleScannerApp::build_summary_cards(QWidget* parent) {
     // free width.
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->addWidget(card);
-    ui_->summary_labels.emplace(name, SummaryCard{value, caption});
+    // A click on a card with a filter shows its rows (input_event).
+    if (!card_filter(key).empty()) {
+      card->setCursor(Qt::PointingHandCursor);
+      card->installEventFilter(this);
+    }
+    ui_->summary_labels.emplace(name, SummaryCard{card, value, caption});
   }
   return cards;
 }

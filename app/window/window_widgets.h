@@ -29,6 +29,7 @@ class ActivityBar;
 class ResultsModel;
 
 struct SummaryCard {
+  QFrame* card = nullptr;     // object name "summary_card_KEY"; a click sets its filter
   QLabel* value = nullptr;    // object name "summary_value_KEY"
   QLabel* caption = nullptr;  // object name "summary_caption_KEY"
 };

@@ -237,6 +237,44 @@ TEST(DetailText, ListsWhatTheRecordHolds) {
   EXPECT_EQ(detail_text(failed_file(), "nl"), "/music/broken.sty\nFout: ongeldige MIDI-header");
 }
 
+TEST(SummaryCards, AClickChoosesTheCardsFilter) {
+  const std::pair<std::string_view, std::string_view> cards[] = {{"found", "all"},
+                                                                 {"readable", ""},
+                                                                 {"complete", "complete"},
+                                                                 {"limited", "limited"},
+                                                                 {"bad", "bad"},
+                                                                 {"duplicate_copies", "duplicates"},
+                                                                 {"variant_groups", "variants"},
+                                                                 {"usable", "usable"}};
+  for (const auto& [card, filter] : cards) EXPECT_EQ(card_filter(card), filter) << card;
+  EXPECT_EQ(card_filter("failed"), "");
+}
+
+TEST(SummaryCards, TipsSayWhatTheyCountAndThatAClickShowsThem) {
+  const Record summary =
+      Value(Object{{key::DUPLICATE_COPIES, Value(2008)}, {key::DUPLICATE_GROUPS, Value(1762)}});
+  EXPECT_EQ(card_tip(summary, "duplicate_copies", "en"),
+            "2008 exact duplicates: files with the same bytes as another file, in 1762 groups. The "
+            "clean library keeps one file of each group and leaves the duplicates out. The filter "
+            "shows 3770 rows: the duplicates and the file kept of each group.\n"
+            "Click to show them in the table.");
+  EXPECT_EQ(card_tip(summary, "readable", "nl"),
+            "De stylebestanden die gelezen konden worden, van welke kwaliteit ook.");
+  EXPECT_EQ(
+      card_tip(Value(Object{}), "duplicate_copies", "nl"),
+      "0 exacte dubbels: bestanden met dezelfde bytes als een ander bestand, in 0 groepen. De "
+      "opgeschoonde bibliotheek houdt van elke groep één bestand en laat de dubbels weg. Het "
+      "filter toont 0 rijen: de dubbels en het bestand dat van elke groep blijft.\n"
+      "Klik om ze in de tabel te tonen.");
+  // Every card has a tip of its own in every language.
+  for (const catalogue::LanguageName& language : catalogue::LANGUAGE_NAMES) {
+    for (std::string_view card : SUMMARY_CARD_KEYS) {
+      EXPECT_NE(catalogue::find_text(language.code, "tip_" + std::string(card)), nullptr)
+          << language.code << " " << card;
+    }
+  }
+}
+
 TEST(SummaryCardText, ShowsTheValueOrZero) {
   const Record summary = Value(Object{{key::FOUND, Value(12)}, {key::USABLE, Value(0)}});
   EXPECT_EQ(summary_card_text(summary, "found"), "12");

@@ -19,6 +19,7 @@
 
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
+#include "app/logic/row_view.h"
 #include "app/logic/table_columns.h"
 #include "app/window/activity_bar.h"
 #include "app/window/dialogs.h"
@@ -224,6 +225,69 @@ class ScanViewTest : public QObject {
     }
     for (const std::string& iid : iids()) QVERIFY(probe().record_for_iid(iid) != nullptr);
     QVERIFY(probe().record_for_iid("r99") == nullptr);
+  }
+
+  // A click on a card (on its frame, its value or its caption) shows the
+  // rows of its filter; the card of readable files has none.
+  void aClickOnACardChoosesItsFilter() {
+    scan_tree();
+    const std::pair<const char*, const char*> cards[] = {
+        {"summary_card_bad", "bad"},
+        {"summary_value_duplicate_copies", "duplicates"},
+        {"summary_caption_variant_groups", "variants"},
+        {"summary_value_usable", "usable"},
+        {"summary_caption_limited", "limited"},
+        {"summary_card_complete", "complete"},
+        {"summary_card_readable", "complete"},  // no filter: the last one stays
+        {"summary_value_found", "all"}};
+    for (const auto& [name, filter] : cards) {
+      QTest::mouseClick(widget<QWidget>(name), Qt::LeftButton);
+      QCOMPARE(probe().state().current_filter_key, std::string(filter));
+      QCOMPARE(widget<QComboBox>("filter_combo")->currentText(),
+               qstring(probe().tr(probe().state().current_filter_key)));
+    }
+    choose_filter("duplicates");
+    QCOMPARE(model()->rowCount(), 2);
+  }
+
+  // Cards, three headings and the variants line explain their words.
+  void cardsHeadingsAndTheVariantsLineExplainTheirWords() {
+    scan_tree();
+    QCOMPARE(widget<QWidget>("summary_card_duplicate_copies")->toolTip(),
+             QString("1 exacte dubbels: bestanden met dezelfde bytes als een ander bestand, in 1 "
+                     "groepen. De opgeschoonde bibliotheek houdt van elke groep \u00e9\u00e9n "
+                     "bestand en laat de dubbels weg. Het filter toont 2 rijen: de dubbels en het "
+                     "bestand dat van elke groep blijft.\nKlik om ze in de tabel te tonen."));
+    QVERIFY(!widget<QWidget>("summary_card_readable")->toolTip().contains("Klik"));
+    for (std::string_view key : app_logic::SUMMARY_CARD_KEYS) {
+      const std::string name = "summary_card_" + std::string(key);
+      QVERIFY2(!widget<QWidget>(name.c_str())->toolTip().isEmpty(), name.c_str());
+    }
+    constexpr int format = column("format"), tempo = column("tempo"), casm = column("casm"),
+                  advice = column("advice");
+    QVERIFY(
+        model()->headerData(format, Qt::Horizontal, Qt::ToolTipRole).toString().contains("SFF2"));
+    QVERIFY(model()
+                ->headerData(casm, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .startsWith("CASM is het deel"));
+    QVERIFY(model()
+                ->headerData(advice, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .startsWith("Wat je met de style doet: Opnemen (volledig), Naar keuze (beperkt"));
+    QVERIFY(model()->headerData(tempo, Qt::Horizontal, Qt::ToolTipRole).isNull());
+    // The variants line of Samba Pop, then a style without variants.
+    detail_of_row(2);
+    QVERIFY(widget<QLabel>("detail_label")->toolTip().contains("Muzikale varianten: andere"));
+    detail_of_row(4);
+    QVERIFY(!widget<QLabel>("detail_label")->toolTip().contains("Muzikale varianten"));
+    // In the language chosen.
+    choose("language_combo", index_of_language("en"));
+    QVERIFY(widget<QWidget>("summary_card_found")->toolTip().startsWith("Every style file"));
+    QVERIFY(model()
+                ->headerData(casm, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .startsWith("CASM is the part"));
   }
 
   void filterWithoutAnEntryShowsAll() {
