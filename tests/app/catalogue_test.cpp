@@ -104,6 +104,10 @@ const std::set<std::string> ADDED_KEYS = {
     "tip_casm",
     "tip_advice",
     "tip_variants",
+    // the copy-done box's button, a saved report shown, a folder dragged over the window
+    "show_library",
+    "show_report",
+    "drop_notice",
     // the command line's usage errors, folder errors, compare and verify
     "usage_hint",
     "usage_unknown_option",
