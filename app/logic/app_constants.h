@@ -35,6 +35,8 @@ inline constexpr const char* BUSY = "#20e3e3";         // activity colour of the
 inline constexpr const char* DISABLED = "#6e6e6e";     // text of a disabled button or selector
 inline constexpr const char* DISABLED_BORDER = "#4d3d12";  // border of a disabled button
 
+// Over the window while a folder is dragged over it: BG, 85 % opaque ("#AARRGGBB").
+inline constexpr const char* DROP_VEIL = "#d8111111";
 // A scrollbar's handle: GOLD_DARK on PANEL has a contrast of 3.4:1; GOLD
 // while the pointer is on it.
 inline constexpr const char* SCROLL_HANDLE = GOLD_DARK;

@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 #include "app/window/core_names.h"
@@ -47,6 +48,16 @@ std::string NativeDialogs::save_file(QWidget* parent, const std::string& title,
 void NativeDialogs::information(QWidget* parent, const std::string& title,
                                 const std::string& text) {
   show_box(parent, QMessageBox::Information, title, text);
+}
+
+bool NativeDialogs::information_with_action(QWidget* parent, const std::string& title,
+                                            const std::string& text, const std::string& action) {
+  QMessageBox box(QMessageBox::Information, qstring(title), qstring(text), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* pressed_action = box.addButton(qstring(action), QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  return box.clickedButton() == pressed_action;
 }
 
 void NativeDialogs::error(QWidget* parent, const std::string& title, const std::string& text) {

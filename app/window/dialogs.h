@@ -34,6 +34,10 @@ class Dialogs {
 
   // Modal information and error boxes; they return when the user closes them.
   virtual void information(QWidget* parent, const std::string& title, const std::string& text) = 0;
+  // An information box with a button `action` beside OK; true when the user
+  // pressed `action`.
+  virtual bool information_with_action(QWidget* parent, const std::string& title,
+                                       const std::string& text, const std::string& action) = 0;
   virtual void error(QWidget* parent, const std::string& title, const std::string& text) = 0;
 };
 
@@ -46,11 +50,14 @@ class NativeDialogs : public Dialogs {
                         const std::string& initial_name, const std::string& filter_name,
                         const std::string& pattern) override;
   void information(QWidget* parent, const std::string& title, const std::string& text) override;
+  bool information_with_action(QWidget* parent, const std::string& title, const std::string& text,
+                               const std::string& action) override;
   void error(QWidget* parent, const std::string& title, const std::string& text) override;
 };
 
 // For tests: answers folder and save dialogs from queues of given paths (""
-// when a queue is empty, that is a cancel) and records every call.
+// when a queue is empty, that is a cancel), the boxes with an action from a
+// queue of answers (OK when it is empty), and records every call.
 class RecordingDialogs : public Dialogs {
  public:
   struct Call {
@@ -58,11 +65,13 @@ class RecordingDialogs : public Dialogs {
     std::string title;
     std::string text;    // the box text; the start folder of a folder dialog;
                          // the initial name of a save dialog
-    std::string detail;  // save dialogs: default_ext, filter_name and pattern, space-separated
+    std::string detail;  // save dialogs: default_ext, filter_name and pattern, space-separated;
+                         // an information box's action
   };
 
   std::deque<std::string> folder_answers;
   std::deque<std::string> save_answers;
+  std::deque<bool> action_answers;  // true: the box's action was pressed
   std::vector<Call> calls;
 
   std::string choose_folder(QWidget*, const std::string& title, const std::string& start) override {
@@ -77,6 +86,14 @@ class RecordingDialogs : public Dialogs {
   }
   void information(QWidget*, const std::string& title, const std::string& text) override {
     calls.push_back({"information", title, text, {}});
+  }
+  bool information_with_action(QWidget*, const std::string& title, const std::string& text,
+                               const std::string& action) override {
+    calls.push_back({"information", title, text, action});
+    if (action_answers.empty()) return false;
+    const bool pressed = action_answers.front();
+    action_answers.pop_front();
+    return pressed;
   }
   void error(QWidget*, const std::string& title, const std::string& text) override {
     calls.push_back({"error", title, text, {}});

@@ -1,6 +1,7 @@
 // The scan reports on the window side: the CSV and JSON export through the
 // save dialog, in the current language.
 #include <QMainWindow>
+#include <QPushButton>
 #include <exception>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "app/logic/report.h"
 #include "app/logic/report_path.h"
 #include "app/logic/time_stamps.h"
+#include "app/platform/file_manager.h"
 #include "app/window/core_names.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_widgets.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/vocabulary.h"
@@ -50,9 +53,17 @@ void StyleScannerApp::export_report(std::string_view file_type) {
       }
     });
     set_status(tr("saved", {{"path", chosen}}));
+    saved_report_ = chosen;
+    ui_->report_button->show();
   } catch (const std::exception& e) {
     dialogs_->error(main_window_, APP_NAME, tr("save_error", {{"error", e.what()}}));
   }
+}
+
+void StyleScannerApp::show_saved_report() {
+  show_file_(
+      platform::show_file_launches(platform::current_platform(), saved_report_),
+      [this](const std::string& failure) { dialogs_->error(main_window_, APP_NAME, failure); });
 }
 
 }  // namespace app_window

@@ -128,11 +128,14 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
 void StyleScannerApp::handle_copy_message(WorkerMessage& message) {
   ActivityBar* progress = ui_->progress;
   // The end of a copy: in the status line on one line, and in a box.
-  const auto show_copy_end = [this](const std::string& text) {
+  // The end of a copy: in the status line on one line, and in a box whose
+  // second button shows the new library in the file manager.
+  const auto show_copy_end = [this](const std::string& text, const Record& result) {
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     set_status(line);
-    dialogs_->information(main_window_, APP_NAME, text);
+    if (dialogs_->information_with_action(main_window_, APP_NAME, text, tr("show_library")))
+      show_folder(std::string(result.text_or(key::PATH)));
   };
   if (auto* copy_step = std::get_if<CopyProgressMessage>(&message)) {
     progress->stop_pulse();
@@ -144,12 +147,13 @@ void StyleScannerApp::handle_copy_message(WorkerMessage& message) {
     set_scanning(false);
     progress->stop_pulse();
     progress->setValue(progress->maximum());
-    show_copy_end(copy_result_text(state_.language, "copy_done", copied->result));
+    show_copy_end(copy_result_text(state_.language, "copy_done", copied->result), copied->result);
     show_fat_notice(copied->fat_unsafe);
   } else if (auto* stopped = std::get_if<CopyStoppedMessage>(&message)) {
     set_scanning(false);
     progress->stop_pulse();
-    show_copy_end(copy_result_text(state_.language, "copy_stopped", stopped->result));
+    show_copy_end(copy_result_text(state_.language, "copy_stopped", stopped->result),
+                  stopped->result);
     show_fat_notice(stopped->fat_unsafe);
   } else if (auto* copy_fatal = std::get_if<CopyFatalMessage>(&message)) {
     set_scanning(false);

@@ -194,6 +194,8 @@ void StyleScannerApp::apply_language() {
   ui.choose_button->setText(qstring(tr("choose")));
   ui.scan_button->setText(qstring(tr("scan")));
   ui.stop_button->setText(qstring(tr("stop")));
+  ui.report_button->setText(qstring(tr("show_report")));
+  ui.drop_notice->setText(qstring(tr("drop_notice")));
   ui.clean_mode_caption->setText(qstring(tr("save_choice") + ":"));
   {
     // Refilling a selector must not count as the user's choice.
@@ -281,6 +283,10 @@ void StyleScannerApp::open_selected_folder() {
     dialogs_->information(main_window_, APP_NAME, tr("select_first"));
     return;
   }
+  show_folder(folder);
+}
+
+void StyleScannerApp::show_folder(const std::string& folder) {
   const std::string program(platform::file_manager_program(platform::current_platform()));
   const std::string failure = start_detached_(program, folder);
   if (!failure.empty()) dialogs_->error(main_window_, APP_NAME, failure);
@@ -361,6 +367,8 @@ void StyleScannerApp::show_determinate_progress(std::int64_t maximum, std::int64
 
 void StyleScannerApp::set_status(std::string_view text) {
   ui_->status_label->setText(qstring(text));
+  // The button that shows a saved report belongs to its status line only.
+  ui_->report_button->hide();
 }
 
 int StyleScannerApp::run() {

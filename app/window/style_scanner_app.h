@@ -134,6 +134,8 @@ class StyleScannerApp : public QObject {
   void choose_folder();
   // Shows the selected row's folder (or `scan_root`) in the file manager.
   void open_selected_folder();
+  // Starts the file manager on `folder`; an error box when it cannot start.
+  void show_folder(const std::string& folder);
   // Hands OFFICIAL_WEBSITE to the default browser; nothing is reported.
   void open_website();
 
@@ -145,7 +147,7 @@ class StyleScannerApp : public QObject {
   void start_activity_pulse();
   // The progress bar is determinate with max(1, maximum) and `value`.
   void show_determinate_progress(std::int64_t maximum, std::int64_t value = 0);
-  // The status line's text.
+  // The status line's text; hides the button of a saved report.
   void set_status(std::string_view text);
 
   // --- window_layout.cpp: the seven regions, top to bottom ---
@@ -160,6 +162,8 @@ class StyleScannerApp : public QObject {
   QFrame* build_results_table(QWidget* parent);
   QFrame* build_detail_panel(QWidget* parent);
   QWidget* build_footer(QWidget* parent);
+  // Tab runs left to right, top to bottom, through controls that show it.
+  void set_tab_order();
   // Each column at least its width from the column table and as wide as its
   // heading and its fixed cell texts need in the current language.
   void fit_columns();
@@ -220,6 +224,8 @@ class StyleScannerApp : public QObject {
   // Drops of a folder on the window, Enter on a table row; true when the
   // event was taken.
   bool input_event(QObject* watched, QEvent* event);
+  // The notice over the window that a dragged folder may be dropped.
+  void show_drop_notice(bool shown);
   // A dropped folder (or drive) becomes the chosen folder and is scanned.
   void scan_dropped_folder(const std::string& folder);
   // Enter or a double click on a row: the file manager shows its file selected.
@@ -264,8 +270,11 @@ class StyleScannerApp : public QObject {
   std::string selected_iid() const;
 
   // --- report_actions.cpp ---
-  // CSV or JSON REPORT: `file_type` is "csv" or "json".
+  // CSV or JSON REPORT: `file_type` is "csv" or "json". A saved report's
+  // status line ends in a button that shows it in the file manager.
   void export_report(std::string_view file_type);
+  // That button: the file manager shows the saved report selected.
+  void show_saved_report();
 
   // --- clean_library_actions.cpp ---
   // The clean-mode selector's entry becomes `clean_mode`.
@@ -290,6 +299,7 @@ class StyleScannerApp : public QObject {
   Ranks ranks_;
   int ranks_column_ = -1;
   std::string ranks_language_;
+  std::string saved_report_;  // the report that the status line names
   // The progress label's parts.
   TimeLeft time_left_;
   std::string current_file_;

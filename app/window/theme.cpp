@@ -61,6 +61,8 @@ QLabel#table_notice { color: @GOLD@; font-size: 11pt; }
 QLabel#shown_label { color: @MUTED@; font-size: 10pt; }
 QLabel#progress_label { color: @MUTED@; font-size: 9pt; }
 QLabel#reason_label { color: @WHITE@; font-size: 9pt; }
+QLabel#drop_notice { background: @DROP_VEIL@; color: @GOLD@; border: 2px dashed @GOLD@;
+  font-size: 16pt; font-weight: bold; }
 
 QPushButton { background: @PANEL@; color: @GOLD@; font-size: 10pt; font-weight: bold;
   border: 1px solid @GOLD_DARK@; padding: 7px 8px; }
@@ -105,6 +107,7 @@ QPushButton.line_button { font-size: 9pt; padding: 1px 8px; }
 *[keyboard="true"] QComboBox:focus { border: 2px solid @FOCUS@; padding: 2px 5px; }
 *[keyboard="true"] QLineEdit#search_entry:focus { border: 2px solid @FOCUS@; padding: 4px 3px; }
 *[keyboard="true"] QTableView#tree:focus { border: 2px solid @FOCUS@; }
+*[keyboard="true"] QFrame#detail_panel[focused="true"] { border: 2px solid @FOCUS@; }
 )";
 
 // The shown entry is drawn one pixel in from each side of the combo's field.
@@ -128,6 +131,7 @@ QString theme_style_sheet(const QString& font_family) {
       {"@BUTTON_ACTIVE_TEXT@", BUTTON_ACTIVE_TEXT},
       {"@ACTIVITY_BG@", ACTIVITY_BG},
       {"@BUSY@", BUSY},
+      {"@DROP_VEIL@", DROP_VEIL},
       // The focus ring: the button highlight ring's colour, twice as wide as
       // the border it replaces.
       {"@FOCUS@", GOLD_DARK},

@@ -91,14 +91,22 @@ bool StyleScannerApp::input_event(QObject* watched, QEvent* event) {
   if (watched == main_window_) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!state_.scanning && !dropped_folder(drag->mimeData()).empty()) {
+      const bool takes = !state_.scanning && !dropped_folder(drag->mimeData()).empty();
+      if (takes) {
         drag->acceptProposedAction();
       } else {
         drag->ignore();
       }
+      // The window shows that it takes the folder.
+      show_drop_notice(takes);
       return true;
     }
+    if (event->type() == QEvent::DragLeave) {
+      show_drop_notice(false);
+      return false;
+    }
     if (event->type() == QEvent::Drop) {
+      show_drop_notice(false);
       auto* drop = static_cast<QDropEvent*>(event);
       const std::string folder = dropped_folder(drop->mimeData());
       if (state_.scanning || folder.empty()) {
@@ -119,6 +127,15 @@ bool StyleScannerApp::input_event(QObject* watched, QEvent* event) {
     }
   }
   return false;
+}
+
+void StyleScannerApp::show_drop_notice(bool shown) {
+  QLabel* notice = ui_->drop_notice;
+  if (shown) {
+    notice->setGeometry(notice->parentWidget()->rect().adjusted(20, 12, -20, -10));
+    notice->raise();
+  }
+  notice->setVisible(shown);
 }
 
 void StyleScannerApp::scan_dropped_folder(const std::string& folder) {

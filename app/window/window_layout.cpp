@@ -178,6 +178,7 @@ void StyleScannerApp::fit_regions() {
     ui.detail_area->setFixedHeight(detail);
   if (ui.top_area->minimumHeight() != top || ui.top_area->maximumHeight() != top)
     ui.top_area->setFixedHeight(top);
+  ui.detail_area->setFocusPolicy(detail < detail_natural ? Qt::StrongFocus : Qt::NoFocus);
   update_detail_tip();
 }
 
@@ -193,6 +194,12 @@ void StyleScannerApp::place_notice() {
 
 bool StyleScannerApp::eventFilter(QObject* watched, QEvent* event) {
   if (input_event(watched, event)) return true;
+  // The details' ring is the detail panel's border.
+  if (watched == ui_->detail_area &&
+      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    ui_->detail_panel->setProperty("focused", event->type() == QEvent::FocusIn);
+    repolish(ui_->detail_panel);
+  }
   if (watched == main_window_ && event->type() == QEvent::Show) fit_to_screen();
   if (event->type() != QEvent::Resize) return false;
   if (watched == main_window_) {
@@ -236,10 +243,36 @@ void StyleScannerApp::_build_ui() {
   regions->addSpacing(5 + 0);
   regions->addWidget(build_footer(central));
   regions->addSpacing(10);
+  // Over everything while a folder is dragged over the window (input_event).
+  ui_->drop_notice = make_label(central, "drop_notice");
+  ui_->drop_notice->setAlignment(Qt::AlignCenter);
+  ui_->drop_notice->setWordWrap(true);
+  ui_->drop_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ui_->drop_notice->hide();
   set_compact(main_window_->height() < COMPACT_BELOW_HEIGHT);
+  set_tab_order();
   main_window_->installEventFilter(this);
   ui_->top_area->installEventFilter(this);
   ui_->detail_area->installEventFilter(this);
+}
+
+void StyleScannerApp::set_tab_order() {
+  WindowWidgets& ui = *ui_;
+  // Left to right, top to bottom: the header's language selector, row 1, row
+  // 2, the status line's buttons, the filter row, the table and the details.
+  QWidget* const order[] = {ui.language_combo,   ui.choose_button,  ui.scan_button,
+                            ui.clean_mode_combo, ui.clean_button,   ui.json_button,
+                            ui.csv_button,       ui.website_button, ui.open_button,
+                            ui.report_button,    ui.stop_button,    ui.filter_combo,
+                            ui.search_entry,     ui.tree,           ui.detail_area};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    QWidget::setTabOrder(order[i], order[i + 1]);
+  // Only what shows its focus takes it: the area above the table scrolls to
+  // the control that has it, Tab leaves the table rather than walking its
+  // cells, and the details take it only while they scroll (fit_regions).
+  ui.top_area->setFocusPolicy(Qt::NoFocus);
+  ui.tree->setTabKeyNavigation(false);
+  ui.detail_area->setFocusPolicy(Qt::NoFocus);
 }
 
 // The header, the controls panel and the summary cards, with the space above
@@ -373,8 +406,9 @@ QWidget* StyleScannerApp::build_button_rows(QWidget* parent) {
 }
 
 // The indicator and the status line over the progress bar, which spans the
-// strip. While a job runs, the right end of the status line holds what the job
-// adds: the label of its progress and STOP.
+// strip. The right end of the status line holds what the window adds there:
+// while a job runs, the label of its progress and STOP; after a report is
+// saved, the button that shows it.
 QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   ui.activity_frame = make_frame(parent, "activity_frame");
@@ -397,6 +431,10 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
       ui.activity_frame, "stop_button", [this] { stop_job(); }, 10);
   ui.stop_button->setProperty("class", "line_button");
   ui.stop_button->hide();
+  ui.report_button = button(
+      ui.activity_frame, "report_button", [this] { show_saved_report(); }, 10);
+  ui.report_button->setProperty("class", "line_button");
+  ui.report_button->hide();
 
   auto* layout = new QVBoxLayout(ui.activity_frame);
   layout->setContentsMargins(10, 5, 10, 7);
@@ -409,6 +447,7 @@ QFrame* StyleScannerApp::build_activity_strip(QWidget* parent) {
   text_line->addSpacing(10);
   text_line->addWidget(ui.progress_label, 2);
   text_line->addSpacing(8);
+  text_line->addWidget(ui.report_button);
   text_line->addWidget(ui.stop_button);
   // The line keeps STOP's height while STOP is hidden, so the strip never jumps.
   ui.stop_button->ensurePolished();
@@ -552,6 +591,7 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
 QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* panel = make_frame(parent, "detail_panel");
+  ui.detail_panel = panel;
   ui.detail_title = make_label(panel, "detail_title");
   ui.detail_area = new QScrollArea(panel);
   ui.detail_area->setObjectName("detail_area");

@@ -72,7 +72,8 @@ struct WindowWidgets {
   QLabel* activity_indicator = nullptr;
   QLabel* status_label = nullptr;
   ActivityBar* progress = nullptr;
-  QLabel* progress_label = nullptr;  // beside the bar: files found, file under way, time left
+  QLabel* progress_label = nullptr;      // files found, file under way, time left
+  QPushButton* report_button = nullptr;  // shows a saved report; with its status line only
 
   // Summary cards, by summary key.
   QWidget* summary_row = nullptr;
@@ -91,12 +92,16 @@ struct WindowWidgets {
   QLabel* table_notice = nullptr;  // over the empty table: a stopped scan, a folder without styles
 
   // Detail panel.
+  QFrame* detail_panel = nullptr;
   QBoxLayout* detail_panel_lines = nullptr;  // the title over the area, or beside it
   QLabel* detail_title = nullptr;
   QScrollArea* detail_area = nullptr;
   QVBoxLayout* detail_lines = nullptr;  // detail_label and what goes under it
   QLabel* detail_label = nullptr;
   QLabel* reason_label = nullptr;  // why the selected style is not complete
+
+  // Over the window while a folder is dragged over it.
+  QLabel* drop_notice = nullptr;
 
   // Footer.
   QLabel* read_only_label = nullptr;

@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/report.h"
+#include "app/platform/file_manager.h"
 #include "app/window/dialogs.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/window_probe.h"
@@ -56,16 +60,37 @@ class ScanToCleanLibraryTest : public QObject {
         qstring(fixtures::read_file(base / "report.csv")),
         qstring(app_logic::csv_report_text(app_logic::report_rows(probe.state().records, "nl"))));
     QCOMPARE(status->text(), qstring("Rapport opgeslagen: " + (base / "report.csv").string()));
+    // The saved report's status line shows it in the file manager.
+    std::vector<std::vector<app_logic::platform::Launch>> shown_files;
+    probe.set_show_file([&](std::vector<app_logic::platform::Launch> launches, auto) {
+      shown_files.push_back(std::move(launches));
+    });
+    auto* report = probe.main_window()->findChild<QPushButton*>("report_button");
+    QVERIFY(!report->isHidden());
+    QCOMPARE(report->text(), QString("TOON RAPPORT"));
+    report->click();
+    QCOMPARE(shown_files.size(), std::size_t(1));
+    QCOMPARE(shown_files[0],
+             app_logic::platform::show_file_launches(app_logic::platform::current_platform(),
+                                                     (base / "report.csv").string()));
+    std::vector<std::pair<std::string, std::string>> started;
+    probe.set_start_detached([&](const std::string& program, const std::string& folder) {
+      started.emplace_back(program, folder);
+      return std::string();
+    });
+    dialogs->action_answers.push_back(true);  // the box's "Toon bibliotheek"
 
     dialogs->folder_answers.push_back(base.string());
     probe.main_window()->findChild<QPushButton*>("clean_button")->click();
     QVERIFY(probe.state().scanning);
+    QVERIFY(report->isHidden());  // it belongs to the report's status line
     QTRY_VERIFY_WITH_TIMEOUT(!probe.state().scanning, 20000);
 
     // Complete + limited: the complete style (one of the exact pair) and the limited one.
     const RecordingDialogs::Call& box = dialogs->calls.back();
     QCOMPARE(qstring(box.kind), QString("information"));
     QCOMPARE(qstring(box.title), QString(app_logic::APP_NAME));
+    QCOMPARE(qstring(box.detail), QString("Toon bibliotheek"));
     const QString prefix = "Opgeschoonde bibliotheek klaar: 2 styles gekopieerd, 0 kopieerfouten.";
     QVERIFY2(qstring(box.text).startsWith(prefix + "\n\n"), box.text.c_str());
     const fs::path library = box.text.substr(prefix.toUtf8().size() + 2);
@@ -73,6 +98,11 @@ class ScanToCleanLibraryTest : public QObject {
     QCOMPARE(qstring(library.parent_path().string()), qstring(base.string()));
     QVERIFY(fs::exists(library / "Latin" / "Limited.sty"));
     QVERIFY(fs::exists(library / "Pelmora_Clean_Library_Manifest.json"));
+    // Its button showed the new library in the file manager.
+    const std::string file_manager(
+        app_logic::platform::file_manager_program(app_logic::platform::current_platform()));
+    QCOMPARE(started,
+             (std::vector<std::pair<std::string, std::string>>{{file_manager, library.string()}}));
     QVERIFY(probe.main_window()->findChild<QPushButton*>("clean_button")->isEnabled());
 
     std::error_code ignored;

@@ -141,6 +141,42 @@ class WindowInputTest : public QObject, private ResultsWindow {
     QCOMPARE(ringed.pixelColor(1, ringed.height() / 2), gold_dark);
   }
 
+  // Tab runs left to right, top to bottom, through controls that show
+  // their focus, and Shift+Tab runs back.
+  void tabRunsLeftToRightTopToBottom() {
+    give_results();
+    probe().refresh_table();
+    show_active();
+    probe().widget<QWidget>("language_combo")->setFocus(Qt::OtherFocusReason);
+    QStringList order;
+    for (int step = 0; step < 20; ++step) {
+      QWidget* focused = QApplication::focusWidget();
+      order << (focused == nullptr ? QString("none") : focused->objectName());
+      QTest::keyClick(focused, Qt::Key_Tab);
+      if (QApplication::focusWidget()->objectName() == "language_combo") break;
+    }
+    const QStringList forward{"language_combo", "choose_button", "scan_button",  "clean_mode_combo",
+                              "clean_button",   "json_button",   "csv_button",   "website_button",
+                              "open_button",    "filter_combo",  "search_entry", "tree"};
+    QCOMPARE(order, forward);
+    QStringList back;
+    probe().widget<QWidget>("tree")->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 20; ++step) {
+      back.prepend(QApplication::focusWidget()->objectName());
+      if (back.front() == "language_combo") break;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    }
+    QCOMPARE(back, forward);
+    // While a job runs, STOP at the end of the status line follows row 2.
+    probe().set_scanning(true);
+    probe().widget<QWidget>("open_button")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("stop_button"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("filter_combo"));
+    probe().set_scanning(false);
+  }
+
   void combosSearchAndTableHaveAccessibleNames() {
     const std::pair<const char*, QString> dutch[] = {
         {"language_combo", "Taal"},
@@ -169,6 +205,33 @@ class WindowInputTest : public QObject, private ResultsWindow {
     fs::create_directories(other);
     QCOMPARE(drag_and_drop({qstring(other.string())}), std::make_pair(false, false));
     QCOMPARE(qstring(probe().state().scan_root), qstring(source_.string()));
+  }
+
+  // A folder dragged over the window shows that it may be dropped there; the
+  // notice goes when the drag leaves or the folder is dropped.
+  void aDraggedFolderShowsThatItMayBeDropped() {
+    show_active();
+    auto* notice = probe().widget<QLabel>("drop_notice");
+    QVERIFY(notice->isHidden());
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(qstring(source_.string()))});
+    QDragEnterEvent enter(QPoint(700, 500), Qt::CopyAction, &folder, Qt::LeftButton, {});
+    QApplication::sendEvent(probe().main_window(), &enter);
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(), QString("Laat de map of USB-stick hier los om hem te scannen."));
+    QCOMPARE(notice->geometry(), notice->parentWidget()->rect().adjusted(20, 12, -20, -10));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(probe().main_window(), &leave);
+    QVERIFY(notice->isHidden());
+    // A file is not taken, and shows nothing.
+    QMimeData file;
+    write(source_ / "a.sty", "bytes");
+    file.setUrls({QUrl::fromLocalFile(qstring((source_ / "a.sty").string()))});
+    QDragEnterEvent file_enter(QPoint(700, 500), Qt::CopyAction, &file, Qt::LeftButton, {});
+    QApplication::sendEvent(probe().main_window(), &file_enter);
+    QVERIFY(notice->isHidden());
+    QCOMPARE(drag_and_drop({qstring(source_.string())}), std::make_pair(true, true));
+    QVERIFY(notice->isHidden());
   }
 
   void filesSeveralItemsAndWebAddressesAreNotTaken() {
