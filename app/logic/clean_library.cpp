@@ -57,15 +57,33 @@ struct CopyStopped {};
 bool stop_requested(const StopFlag* stop) { return stop != nullptr && stop->requested(); }
 
 // How many of `records` come before the candidate number `handled` (counted
-// from 0) by the clean mode's rule: the records that a copy stopped after
-// `handled` candidates has dealt with.
-std::size_t records_handled(const List& records, std::string_view mode, std::int64_t handled) {
-  const std::span<const std::string_view> statuses = clean_mode_statuses(mode);
+// from 0) by their decisions: the records that a copy stopped after `handled`
+// candidates has dealt with.
+std::size_t records_handled(const std::vector<CleanDecision>& decisions, std::int64_t handled) {
   std::int64_t seen = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (is_candidate(records[i], statuses) && seen++ == handled) return i;
+  for (std::size_t i = 0; i < decisions.size(); ++i) {
+    if (decisions[i].copied && seen++ == handled) return i;
   }
-  return records.size();
+  return decisions.size();
+}
+
+bool is_damaged(const Record& record) {
+  return is_error_record(record) || record.text_or(key::QUALITY_STATUS) == status::DAMAGED;
+}
+
+// A member of an exact group: a copy, or the primary of copies.
+bool in_exact_group(const Record& record) {
+  return is_exact_copy(record) || record.int_or(key::DUPLICATE_COUNT, 0) > 0;
+}
+
+// The mode's rule for a record that is neither damaged nor an exact copy.
+std::optional<std::string_view> mode_reason(const Record& record, std::string_view mode) {
+  const std::string_view quality = record.text_or(key::QUALITY_STATUS);
+  if (quality == status::LIMITED && mode == clean_mode::COMPLETE)
+    return exclusion::LIMITED_NOT_CHOSEN;
+  if (quality == status::COMPLETE && mode == clean_mode::LIMITED)
+    return exclusion::COMPLETE_NOT_CHOSEN;
+  return std::nullopt;
 }
 
 // The path for the file system's own calls: on Windows the extended-length
@@ -268,27 +286,37 @@ CopyOutcome copy_candidates(const fs::path& source_root, const fs::path& destina
   return outcome;
 }
 
-// The excluded list of the manifest over `records`. A stopped copy lists
-// only the records it dealt with: those before the first candidate it did
-// not handle.
-List excluded_records(const List& records, std::string_view mode, const CopyOutcome& outcome) {
-  const std::size_t dealt_with =
-      outcome.stopped ? records_handled(records, mode, outcome.handled) : records.size();
+// The manifest's lists over `records` by their decisions: the excluded
+// records and the styles copied only because the player keeps them. A
+// stopped copy lists only the records it dealt with: those before the first
+// candidate it did not handle.
+struct DecidedLists {
   List excluded;
+  List kept_by_user;
+};
+
+DecidedLists decided_lists(const List& records, const std::vector<CleanDecision>& decisions,
+                           const CopyOutcome& outcome) {
+  const std::size_t dealt_with =
+      outcome.stopped ? records_handled(decisions, outcome.handled) : records.size();
+  DecidedLists lists;
   for (std::size_t i = 0; i < dealt_with; ++i) {
     const Record& record = records[i];
-    if (const std::optional<std::string_view> reason = exclusion_reason(record, mode))
-      excluded.push_back(Value(Object{
+    if (decisions[i].reason)
+      lists.excluded.push_back(Value(Object{
           {key::SOURCE, record.value_or(key::PATH, "")},
-          {key::REASON, *reason},
+          {key::REASON, *decisions[i].reason},
       }));
+    if (decisions[i].kept_by_user)
+      lists.kept_by_user.push_back(Value(Object{{key::SOURCE, record.value_or(key::PATH, "")}}));
   }
-  return excluded;
+  return lists;
 }
 
-// The manifest of the copy, with "stopped": true last for a stopped one.
+// The manifest of the copy; `kept_by_user` after `musical_variants_kept` where
+// the player made choices, and "stopped": true last for a stopped copy.
 Value manifest_of(const fs::path& source_root, const fs::path& destination, std::string_view mode,
-                  CopyOutcome& outcome, List excluded, const Clock& clock) {
+                  CopyOutcome& outcome, DecidedLists lists, bool with_choices, const Clock& clock) {
   Value manifest(Object{
       {key::PROGRAM, APP_NAME},
       {key::VERSION, APP_VERSION},
@@ -302,9 +330,10 @@ Value manifest_of(const fs::path& source_root, const fs::path& destination, std:
       {key::COPIED, outcome.copied},
       {key::COPY_FAILURES, Value(std::move(outcome.failures))},
       {key::COPIED_STYLES, Value(std::move(outcome.copied_styles))},
-      {key::EXCLUDED, Value(std::move(excluded))},
+      {key::EXCLUDED, Value(std::move(lists.excluded))},
       {key::MUSICAL_VARIANTS_KEPT, true},
   });
+  if (with_choices) manifest.set(key::KEPT_BY_USER, Value(std::move(lists.kept_by_user)));
   if (outcome.stopped) manifest.set(key::STOPPED, true);
   return manifest;
 }
@@ -319,23 +348,65 @@ std::span<const std::string_view> clean_mode_statuses(std::string_view mode) {
 
 std::string_view clean_mode_prefix(std::string_view mode) { return rule_of(mode).prefix; }
 
-List clean_library_candidates(const List& records, std::string_view mode) {
+std::vector<CleanDecision> clean_decisions(const List& records, std::string_view mode,
+                                           const Choices& choices) {
   const std::span<const std::string_view> statuses = clean_mode_statuses(mode);
+  // The member of each exact group (by its shared SHA-256) that the player
+  // keeps, the first kept where several are.
+  std::map<std::string_view, std::size_t> kept_in_group;
+  for (const auto& [position, choice] : choices) {
+    if (choice != Choice::keep || position >= records.size()) continue;
+    const Record& record = records[position];
+    const std::string_view sha256 = record.text_or(key::SHA256);
+    if (in_exact_group(record) && !sha256.empty()) kept_in_group.emplace(sha256, position);
+  }
+  std::vector<CleanDecision> decisions(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& record = records[i];
+    CleanDecision& decision = decisions[i];
+    const auto chosen = choices.find(i);
+    const std::optional<Choice> choice =
+        chosen == choices.end() ? std::nullopt : std::optional<Choice>(chosen->second);
+    bool exact_copy = is_exact_copy(record);
+    if (!kept_in_group.empty() && in_exact_group(record)) {
+      const auto kept = kept_in_group.find(record.text_or(key::SHA256));
+      if (kept != kept_in_group.end()) exact_copy = kept->second != i;
+    }
+    if (is_damaged(record)) {
+      decision.reason = exclusion::DAMAGED;
+    } else if (choice == Choice::leave_out) {
+      decision.reason = exclusion::LEFT_OUT_BY_USER;
+    } else if (exact_copy) {
+      decision.reason = exclusion::EXACT_DUPLICATE;
+    } else if (choice == Choice::keep) {
+      decision.copied = true;
+      decision.kept_by_user = !is_candidate(record, statuses);
+    } else {
+      decision.reason = mode_reason(record, mode);
+      decision.copied = is_candidate(record, statuses);
+    }
+  }
+  return decisions;
+}
+
+List clean_library_candidates(const List& records, std::string_view mode, const Choices& choices) {
   List candidates;
-  for (const Record& record : records)
-    if (is_candidate(record, statuses)) candidates.push_back(record);
+  if (choices.empty()) {
+    const std::span<const std::string_view> statuses = clean_mode_statuses(mode);
+    for (const Record& record : records)
+      if (is_candidate(record, statuses)) candidates.push_back(record);
+    return candidates;
+  }
+  const std::vector<CleanDecision> decisions = clean_decisions(records, mode, choices);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (decisions[i].copied) candidates.push_back(records[i]);
   return candidates;
 }
 
 std::optional<std::string_view> exclusion_reason(const Record& record, std::string_view mode) {
-  const std::string_view quality = record.text_or(key::QUALITY_STATUS);
-  if (is_error_record(record) || quality == status::DAMAGED) return exclusion::DAMAGED;
+  if (is_damaged(record)) return exclusion::DAMAGED;
   if (is_exact_copy(record)) return exclusion::EXACT_DUPLICATE;
-  if (quality == status::LIMITED && mode == clean_mode::COMPLETE)
-    return exclusion::LIMITED_NOT_CHOSEN;
-  if (quality == status::COMPLETE && mode == clean_mode::LIMITED)
-    return exclusion::COMPLETE_NOT_CHOSEN;
-  return std::nullopt;
+  return mode_reason(record, mode);
 }
 
 CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
@@ -358,10 +429,11 @@ CleanLibraryPlan plan_clean_library(const fs::path& scanned_root,
 
 CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
                                       const fs::path& destination_parent, std::string_view mode,
-                                      std::string_view time_stamp, PathRule rule) {
+                                      std::string_view time_stamp, PathRule rule,
+                                      const Choices& choices) {
   const CleanLibraryPlan plan = plan_clean_library(path_from_text(summary.text_or(key::ROOT)),
                                                    destination_parent, mode, time_stamp, rule);
-  CleanLibraryJob job{plan.source_root, plan.destination, std::string(mode), {}, {}};
+  CleanLibraryJob job{plan.source_root, plan.destination, std::string(mode), choices, {}, {}};
   job.records.reserve(records.size());
   for (const Record& record : records) {
     Value slim = Value::object();
@@ -369,24 +441,26 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
       if (const Value* value = record.find(key)) slim.set(key, *value);
     job.records.push_back(std::move(slim));
   }
-  job.candidates = clean_library_candidates(job.records, mode);
+  job.candidates = clean_library_candidates(job.records, mode, choices);
   return job;
 }
 
 void copy_clean_library_worker(const fs::path& source_root, const fs::path& destination,
                                const List& candidates, const List& records,
                                std::string_view selection_mode, const PostMessage& post,
-                               const Clock& clock, PathRule rule, const StopFlag* stop) {
+                               const Clock& clock, PathRule rule, const StopFlag* stop,
+                               const Choices& choices) {
   try {
     fs::create_directories(destination.parent_path());
     if (!fs::create_directory(destination))
       throw fs::filesystem_error("cannot create the clean library folder", destination,
                                  std::make_error_code(std::errc::file_exists));
     CopyOutcome outcome = copy_candidates(source_root, destination, candidates, post, rule, stop);
-    List excluded = excluded_records(records, selection_mode, outcome);
+    DecidedLists lists =
+        decided_lists(records, clean_decisions(records, selection_mode, choices), outcome);
     const auto failed = static_cast<std::int64_t>(outcome.failures.size());
-    const Value manifest =
-        manifest_of(source_root, destination, selection_mode, outcome, std::move(excluded), clock);
+    const Value manifest = manifest_of(source_root, destination, selection_mode, outcome,
+                                       std::move(lists), !choices.empty(), clock);
     write_file_bytes(destination / std::string(MANIFEST_NAME),
                      local_style_library::to_json_text(
                          manifest, {local_style_library::platform_line_end(), true}));
@@ -409,7 +483,7 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
 void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,
                                const Clock& clock, PathRule rule, const StopFlag* stop) {
   copy_clean_library_worker(job.source_root, job.destination, job.candidates, job.records, job.mode,
-                            post, clock, rule, stop);
+                            post, clock, rule, stop, job.choices);
 }
 
 std::string copy_result_text(std::string_view language, std::string_view text_key,

@@ -3,12 +3,15 @@
 // and writes its manifest. Qt-free; the window and the command line share it.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/fixed_texts.h"
 #include "app/logic/time_stamps.h"
@@ -52,14 +55,43 @@ bool is_clean_mode(std::string_view mode);
 std::span<const std::string_view> clean_mode_statuses(std::string_view mode);
 std::string_view clean_mode_prefix(std::string_view mode);
 
+// The player's own choices for a clean library, by the position of a record in
+// the scan's records (the window keeps them until the next scan): a style to
+// keep whatever the rules say, which in an exact group is the copy that takes
+// the group's place, or one to leave out. A damaged style is never copied,
+// whatever is chosen.
+enum class Choice { keep, leave_out };
+using Choices = std::map<std::size_t, Choice>;
+
+// What a clean library does with one record of the scan.
+struct CleanDecision {
+  bool copied = false;                     // a candidate
+  std::optional<std::string_view> reason;  // why it stays out (fixed_texts.h's `exclusion`)
+  bool kept_by_user = false;               // copied only because the player keeps it
+};
+
+// The decision for each record of `records`, in order, for a clean library of
+// `mode` with the player's `choices`. The rules, the first that holds
+// deciding: a damaged style or an error record stays out as damaged; one that
+// the player leaves out stays out as left out by the player; an exact copy
+// stays out as such, where in a group in which the player keeps a copy, that
+// copy is no exact copy and every other member is (the primary too); one that
+// the player keeps is copied; one of a status outside the mode stays out for
+// it; the rest is copied. Without choices these are the rules of
+// clean_library_candidates and exclusion_reason.
+std::vector<CleanDecision> clean_decisions(const List& records, std::string_view mode,
+                                           const Choices& choices = {});
+
 // The records, in order, that a clean library of `mode` copies: no error
 // records, a status of the mode, no exact copies (an exact group's primary and
-// musical variants are candidates like any other).
-List clean_library_candidates(const List& records, std::string_view mode);
+// musical variants are candidates like any other); with `choices`, those that
+// clean_decisions copies.
+List clean_library_candidates(const List& records, std::string_view mode,
+                              const Choices& choices = {});
 
 // Why a record of the scan stays out of a clean library of `mode`, as the Dutch
 // reason of the manifest (one of fixed_texts.h's `exclusion`); nullopt when no
-// rule excludes it.
+// rule excludes it. The rules without the player's choices.
 std::optional<std::string_view> exclusion_reason(const Record& record, std::string_view mode);
 
 // Thrown when the chosen destination is the scanned folder or lies below it.
@@ -91,7 +123,8 @@ struct CleanLibraryJob {
   std::filesystem::path source_root;  // resolved
   std::filesystem::path destination;  // the new library folder, not created yet
   std::string mode;
-  List candidates;  // clean_library_candidates of `records`, in order
+  Choices choices;  // the player's, by position in `records`
+  List candidates;  // clean_library_candidates of `records` with `choices`, in order
   // Every record of the scan with only the keys that the copy worker reads
   // (COPY_JOB_KEYS), in order: what decides a candidate or an exclusion, and
   // what the manifest names.
@@ -100,20 +133,25 @@ struct CleanLibraryJob {
 
 // The record keys that the copy worker and the manifest read; a job's records
 // keep these and no others.
-inline constexpr std::string_view COPY_JOB_KEYS[] = {
-    local_style_library::key::RECORD_TYPE,    local_style_library::key::PATH,
-    local_style_library::key::QUALITY_STATUS, local_style_library::key::DUPLICATE_KIND,
-    local_style_library::key::SHA256,         local_style_library::key::SIZE};
+inline constexpr std::string_view COPY_JOB_KEYS[] = {local_style_library::key::RECORD_TYPE,
+                                                     local_style_library::key::PATH,
+                                                     local_style_library::key::QUALITY_STATUS,
+                                                     local_style_library::key::DUPLICATE_KIND,
+                                                     local_style_library::key::DUPLICATE_COUNT,
+                                                     local_style_library::key::SHA256,
+                                                     local_style_library::key::SIZE};
 
 // The one preparation of a clean library that the window and the command line
 // share: plan_clean_library for the scanned folder (the summary's `root`) and
-// `destination_parent`, then the candidates and slim copies of `records`.
+// `destination_parent`, then the candidates and slim copies of `records`,
+// with the player's `choices` (the window's; none on the command line).
 // Throws as plan_clean_library does (DestinationInsideSource, file-system
 // failures). Touches nothing; window thread or any caller.
 CleanLibraryJob prepare_clean_library(const List& records, const Record& summary,
                                       const std::filesystem::path& destination_parent,
                                       std::string_view mode, std::string_view time_stamp,
-                                      PathRule rule = local_style_library::platform_path_rule());
+                                      PathRule rule = local_style_library::platform_path_rule(),
+                                      const Choices& choices = {});
 
 // The copy worker's body: creates `destination` (failing when it exists),
 // copies every record of `candidates` to its path relative to `source_root`
@@ -125,11 +163,14 @@ CleanLibraryJob prepare_clean_library(const List& records, const Record& summary
 // outside it) and hashed while it is copied: a size or SHA-256 other than its
 // record's is a copy failure with COPY_MISMATCH. Permission bits and times go
 // along where the target file system keeps them; where it refuses them (FAT,
-// FUSE, MTP) the copy counts all the same. Then writes the
-// manifest, with the excluded records of `records`, and `created_at` from
-// `clock`. Posts copy_progress after every tenth candidate and the last, then
-// copy_done, or copy_fatal for a failure outside the single copies. Never
-// throws. Reads the record lists only, and of each record only the keys
+// FUSE, MTP) the copy counts all the same. Then writes the manifest, with the
+// excluded records of `records` by clean_decisions with `choices`, and
+// `created_at` from `clock`. Where there are choices, the manifest's
+// `kept_by_user` after `musical_variants_kept` lists the styles copied only
+// because the player keeps them, as {"source": path}. Posts copy_progress
+// after every tenth candidate and the last, then copy_done, or copy_fatal for
+// a failure outside the single copies. Never throws. Reads the record lists
+// only, and of each record only the keys
 // COPY_JOB_KEYS; may run on any thread.
 //
 // A requested `stop` ends the copying before the next candidate, or within the
@@ -145,7 +186,7 @@ void copy_clean_library_worker(const std::filesystem::path& source_root,
                                const List& records, std::string_view selection_mode,
                                const PostMessage& post, const Clock& clock = system_now,
                                PathRule rule = local_style_library::platform_path_rule(),
-                               const StopFlag* stop = nullptr);
+                               const StopFlag* stop = nullptr, const Choices& choices = {});
 
 // The copy worker's body for a prepared job.
 void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& post,

@@ -29,6 +29,8 @@ inline constexpr std::string_view DAMAGED = "beschadigd/onbruikbaar";  // error 
 inline constexpr std::string_view EXACT_DUPLICATE = "exact dubbel";
 inline constexpr std::string_view LIMITED_NOT_CHOSEN = "beperkt - gebruiker koos alleen volledig";
 inline constexpr std::string_view COMPLETE_NOT_CHOSEN = "volledig - gebruiker koos alleen beperkt";
+// A style that the player chose to leave out (the window's own choices).
+inline constexpr std::string_view LEFT_OUT_BY_USER = "door gebruiker weggelaten";
 }  // namespace exclusion
 
 // The clean modes: a clean library's `selection_mode` (its manifest), the

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "clean_library_fixture.h"
+#include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -471,6 +474,184 @@ TEST(CleanLibraryJob, SlimRecordsCopyAsTheWholeRecordsDo) {
               texts_of(whole.manifest, "copied_styles", "quality_status"));
     EXPECT_EQ(from_job.int_or(key::COPIED), whole.manifest.int_or(key::COPIED));
   }
+}
+
+// Without choices, a decision is the rules': a candidate is copied, every
+// other record has its exclusion reason or none, and nobody kept anything.
+TEST(CleanDecisions, WithoutChoicesTheyAreTheRules) {
+  TempFolder temp;
+  const MixedScan scan(temp.path() / "Styles");
+  for (const std::string_view mode : {"complete", "complete_limited", "limited", "other"}) {
+    SCOPED_TRACE(mode);
+    const std::vector<CleanDecision> decisions = clean_decisions(scan.records, mode);
+    const List candidates = clean_library_candidates(scan.records, mode);
+    List copied;
+    for (std::size_t i = 0; i < scan.records.size(); ++i) {
+      SCOPED_TRACE(scan.records[i].text_or(key::PATH));
+      if (decisions[i].copied) copied.push_back(scan.records[i]);
+      EXPECT_EQ(decisions[i].reason, exclusion_reason(scan.records[i], mode));
+      EXPECT_FALSE(decisions[i].kept_by_user);
+    }
+    EXPECT_EQ(copied, candidates);
+  }
+}
+
+// A scan of real files for the player's choices: an exact pair whose primary
+// is the plain name, two limited styles, another complete one and a broken file.
+struct ChoicesScan {
+  explicit ChoicesScan(const fs::path& root) : root(root) {
+    fixtures::StyleOptions other;
+    other.note_seed = 7;
+    fixtures::StyleOptions limited_other = other;
+    limited_other.mains = 2;
+    fixtures::write_file(root / "Pop.sty", fixtures::complete_style());
+    fixtures::write_file(root / "Backup" / "Kopie van Pop.sty", fixtures::complete_style());
+    fixtures::write_file(root / "Latin" / "Limited.sty", fixtures::limited_style());
+    fixtures::write_file(root / "Latin" / "Limited 2.sty", fixtures::make_style(limited_other));
+    fixtures::write_file(root / "Rock.sty", fixtures::make_style(other));
+    fixtures::write_file(root / "Broken.sty", fixtures::text_bytes("not a style file"));
+    run_scan(root, [this](WorkerMessage message) {
+      if (auto* done = std::get_if<DoneMessage>(&message)) {
+        records = std::move(done->records);
+        summary = std::move(done->summary);
+      }
+    });
+  }
+  std::size_t position(std::string_view relative) const {
+    const std::string path = local_style_library::path_text(
+        fs::weakly_canonical(root / local_style_library::path_from_text(relative)));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::string_view at = records[i].text_or(key::PATH);
+      if (at == path || at == (root / local_style_library::path_from_text(relative)).string())
+        return i;
+    }
+    ADD_FAILURE() << "no record of " << relative;
+    return records.size();
+  }
+  fs::path root;
+  List records;
+  Record summary;
+};
+
+// The copy of a prepared job with `choices`, in mode `mode`.
+CopyRun run_job(const ChoicesScan& scan, const fs::path& parent, std::string_view mode,
+                const Choices& choices) {
+  fs::create_directories(parent);
+  const CleanLibraryJob job =
+      prepare_clean_library(scan.records, scan.summary, parent, mode, "20260301_142530",
+                            local_style_library::platform_path_rule(), choices);
+  CopyRun run;
+  copy_clean_library_worker(
+      job, [&run](WorkerMessage message) { run.messages.push_back(std::move(message)); },
+      fixed_time, local_style_library::platform_path_rule());
+  run.manifest = local_style_library::parse_json(
+      fixtures::read_file(job.destination / std::string(MANIFEST_NAME)));
+  return run;
+}
+
+// The files of a library, relative to it, sorted; the manifest aside.
+std::vector<std::string> library_files(const fs::path& library) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(library))
+    if (entry.is_regular_file() && entry.path().filename() != std::string(MANIFEST_NAME))
+      files.push_back(fs::relative(entry.path(), library).generic_string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Without a choice, a clean library holds what it always held, and its
+// manifest is the rules' one, member for member, with no kept_by_user.
+TEST(CleanLibraryChoices, WithoutAnyTheLibraryIsAsBefore) {
+  TempFolder temp;
+  const ChoicesScan scan(temp.path() / "Styles");
+  for (const std::string_view mode : {"complete", "complete_limited", "limited"}) {
+    SCOPED_TRACE(mode);
+    const CopyRun chosen = run_job(scan, temp.path() / std::string(mode), mode, {});
+    const CopyRun rules =
+        run_copy(scan.root, temp.path() / (std::string(mode) + " rules"), scan.records, mode);
+    Record manifest = chosen.manifest;
+    Record expected = rules.manifest;
+    EXPECT_EQ(manifest.find(key::KEPT_BY_USER), nullptr);
+    // Apart from where they lie, the two libraries are one.
+    const std::string destination(manifest.text_or(key::DESTINATION));
+    const std::string rules_destination(expected.text_or(key::DESTINATION));
+    manifest.set(key::DESTINATION, "");
+    expected.set(key::DESTINATION, "");
+    for (Value& entry : manifest.find(key::COPIED_STYLES)->as_list())
+      entry.set(
+          key::COPIED_TO,
+          fs::relative(std::string(entry.text_or(key::COPIED_TO)), destination).generic_string());
+    for (Value& entry : expected.find(key::COPIED_STYLES)->as_list())
+      entry.set(key::COPIED_TO,
+                fs::relative(std::string(entry.text_or(key::COPIED_TO)), rules_destination)
+                    .generic_string());
+    EXPECT_EQ(manifest, expected);
+    EXPECT_EQ(library_files(destination), library_files(rules_destination));
+  }
+}
+
+// The player keeps the copy named "Kopie van Pop" in the place of its group's
+// primary, keeps a limited style in mode `complete`, leaves a complete one out
+// and asks in vain to keep the broken file: the library holds just what was
+// chosen, the manifest says why each other record stayed out and which styles
+// were kept against the rules.
+TEST(CleanLibraryChoices, CopyExactlyWhatWasChosen) {
+  TempFolder temp;
+  const ChoicesScan scan(temp.path() / "Styles");
+  const std::size_t pop = scan.position("Pop.sty");
+  const std::size_t copy = scan.position("Backup/Kopie van Pop.sty");
+  const std::size_t limited = scan.position("Latin/Limited.sty");
+  const std::size_t rock = scan.position("Rock.sty");
+  const std::size_t broken = scan.position("Broken.sty");
+  ASSERT_EQ(scan.records[copy].text_or(key::DUPLICATE_KIND), "exact");
+  const Choices choices = {{copy, Choice::keep},
+                           {limited, Choice::keep},
+                           {rock, Choice::leave_out},
+                           {broken, Choice::keep}};
+
+  const std::vector<CleanDecision> decisions = clean_decisions(scan.records, "complete", choices);
+  EXPECT_TRUE(decisions[copy].copied && decisions[copy].kept_by_user);
+  EXPECT_TRUE(decisions[limited].copied && decisions[limited].kept_by_user);
+  EXPECT_EQ(decisions[pop].reason, exclusion::EXACT_DUPLICATE);
+  EXPECT_EQ(decisions[rock].reason, exclusion::LEFT_OUT_BY_USER);
+  EXPECT_EQ(decisions[broken].reason, exclusion::DAMAGED);
+  EXPECT_FALSE(decisions[broken].copied);
+
+  const CopyRun run = run_job(scan, temp.path() / "Out", "complete", choices);
+  const fs::path library(std::string(run.manifest.text_or(key::DESTINATION)));
+  EXPECT_EQ(library_files(library),
+            (std::vector<std::string>{"Backup/Kopie van Pop.sty", "Latin/Limited.sty"}));
+  EXPECT_EQ(fixtures::read_file(library / "Backup" / "Kopie van Pop.sty"),
+            fixtures::read_file(scan.root / "Pop.sty"));
+  EXPECT_THAT(run.manifest.as_object().keys(),
+              ElementsAre("program", "version", "created_at", "source_root", "destination",
+                          "source_unchanged", "selection_mode", "include_limited", "copied",
+                          "copy_failures", "copied_styles", "excluded", "musical_variants_kept",
+                          "kept_by_user"));
+  std::map<std::string, std::string> reasons;
+  const std::vector<std::string> sources = texts_of(run.manifest, "excluded", "source");
+  const std::vector<std::string> texts = texts_of(run.manifest, "excluded", "reason");
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    reasons[fs::path(sources[i]).filename().string()] = texts[i];
+  EXPECT_EQ(reasons, (std::map<std::string, std::string>{
+                         {"Pop.sty", "exact dubbel"},
+                         {"Rock.sty", "door gebruiker weggelaten"},
+                         {"Broken.sty", "beschadigd/onbruikbaar"},
+                         {"Limited 2.sty", "beperkt - gebruiker koos alleen volledig"}}));
+  EXPECT_EQ(texts_of(run.manifest, "kept_by_user", "source"),
+            (std::vector<std::string>{std::string(scan.records[copy].text_or(key::PATH)),
+                                      std::string(scan.records[limited].text_or(key::PATH))}));
+  EXPECT_EQ(run.manifest.int_or(key::COPIED), 2);
+
+  // A choice that the rules agree with keeps nothing against them, but the
+  // list is there, empty, since the player chose.
+  const CopyRun agreed =
+      run_job(scan, temp.path() / "Agreed", "complete_limited", {{limited, Choice::keep}});
+  ASSERT_NE(agreed.manifest.find(key::KEPT_BY_USER), nullptr);
+  EXPECT_THAT(agreed.manifest.find(key::KEPT_BY_USER)->as_list(), IsEmpty());
+  // Keeping the primary itself changes nothing of its group.
+  EXPECT_EQ(clean_decisions(scan.records, "complete", {{pop, Choice::keep}})[copy].reason,
+            exclusion::EXACT_DUPLICATE);
 }
 
 // A copy in mode `complete` whose stop flag is requested when `stop_at`

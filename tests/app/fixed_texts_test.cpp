@@ -126,6 +126,13 @@ const Value& record_named(const List& records, std::string_view filename) {
   return none;
 }
 
+// The position in `records` of the record of the file `filename`.
+std::size_t position_of(const List& records, std::string_view filename) {
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].text_or("filename") == filename) return i;
+  return records.size();
+}
+
 // The Dutch and the English text of catalogue `key`, placeholders unfilled.
 Texts in_dutch_and_english(std::string_view key) {
   return {std::string(*catalogue::find_text("nl", key)),
@@ -198,6 +205,24 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
       local_style_library::platform_path_rule(), &stop_at_once);
   const Value stopped_manifest = local_style_library::parse_json(
       fixtures::read_file(stopped_library / "Pelmora_Clean_Library_Manifest.json"));
+  // The player keeps the limited style in mode `complete` and leaves the
+  // complete one out; then the same, stopped at once.
+  const Choices choices = {{position_of(records, "Limited.sty"), Choice::keep},
+                           {position_of(records, "Complete.sty"), Choice::leave_out}};
+  const fs::path chosen_library = temp / "Chosen library";
+  copy_clean_library_worker(
+      root, chosen_library, clean_library_candidates(records, "complete", choices), records,
+      "complete", [](WorkerMessage) {}, [] { return std::chrono::system_clock::time_point{}; },
+      local_style_library::platform_path_rule(), nullptr, choices);
+  const Value chosen_manifest = local_style_library::parse_json(
+      fixtures::read_file(chosen_library / "Pelmora_Clean_Library_Manifest.json"));
+  const fs::path chosen_stopped_library = temp / "Chosen stopped library";
+  copy_clean_library_worker(
+      root, chosen_stopped_library, clean_library_candidates(records, "complete", choices), records,
+      "complete", [](WorkerMessage) {}, [] { return std::chrono::system_clock::time_point{}; },
+      local_style_library::platform_path_rule(), &stop_at_once, choices);
+  const Value chosen_stopped_manifest = local_style_library::parse_json(
+      fixtures::read_file(chosen_stopped_library / "Pelmora_Clean_Library_Manifest.json"));
 
   const fs::path index_file = temp / "index.json";
   const Value scanned = local_style_library::scan_folder(root, index_file);
@@ -454,6 +479,11 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
       {"exclusion of a complete style",
        {"volledig - gebruiker koos alleen beperkt"},
        {std::string(exclusion_reason(complete, "limited").value_or("<kept>"))}},
+      {"exclusion of a style the player left out",
+       {"door gebruiker weggelaten"},
+       {std::string(
+           clean_decisions(records, "complete", choices)[position_of(records, "Complete.sty")]
+               .reason.value_or("<kept>"))}},
       // quality statuses and the other fixed values
       {"a complete style", {"volledig"}, text_of(complete, "quality_status")},
       {"a limited style",
@@ -600,6 +630,22 @@ TEST(FixedTexts, EachIsProducedWhereItBelongs) {
         "selection_mode", "include_limited", "copied", "copy_failures", "copied_styles", "excluded",
         "musical_variants_kept", "stopped"},
        keys_of(stopped_manifest),
+       true},
+      {"manifest with the player's choices",
+       {"program", "version", "created_at", "source_root", "destination", "source_unchanged",
+        "selection_mode", "include_limited", "copied", "copy_failures", "copied_styles", "excluded",
+        "musical_variants_kept", "kept_by_user"},
+       keys_of(chosen_manifest),
+       true},
+      {"manifest of a stopped copy with the player's choices",
+       {"program", "version", "created_at", "source_root", "destination", "source_unchanged",
+        "selection_mode", "include_limited", "copied", "copy_failures", "copied_styles", "excluded",
+        "musical_variants_kept", "kept_by_user", "stopped"},
+       keys_of(chosen_stopped_manifest),
+       true},
+      {"manifest: a style the player kept",
+       {"source"},
+       keys_of(chosen_manifest.find("kept_by_user")->as_list().at(0)),
        true},
       {"manifest: a copied style",
        {"source", "copied_to", "quality_status", "sha256"},

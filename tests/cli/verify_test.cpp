@@ -6,10 +6,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "app/logic/clean_library.h"
+#include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
@@ -281,6 +285,44 @@ TEST(VerifyCommand, AManifestThatIsMissingOrUnreadableFails) {
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_THAT(result.err, StartsWith(fixtures::platform_lines(c.err)));
   }
+}
+
+// A clean library made with the player's choices (the window's): a kept
+// exact copy in its group's place, a limited style kept in mode `complete`, a
+// complete one left out. verify takes it as it takes any other.
+TEST(VerifyCommand, ALibraryMadeWithThePlayersChoicesVerifies) {
+  fixtures::TempFolder temp;
+  const fs::path source = temp.path() / "Styles";
+  fixtures::StyleOptions other;
+  other.note_seed = 3;
+  fixtures::write_file(source / "Pop.sty", fixtures::complete_style());
+  fixtures::write_file(source / "Backup" / "Pop copy.sty", fixtures::complete_style());
+  fixtures::write_file(source / "Latin" / "Limited.sty", fixtures::limited_style());
+  fixtures::write_file(source / "Rock.sty", fixtures::make_style(other));
+  std::optional<app_logic::DoneMessage> scan;
+  app_logic::run_scan(source, [&](app_logic::WorkerMessage message) {
+    if (auto* done = std::get_if<app_logic::DoneMessage>(&message)) scan = std::move(*done);
+  });
+  ASSERT_TRUE(scan.has_value());
+  app_logic::Choices choices;
+  for (std::size_t i = 0; i < scan->records.size(); ++i) {
+    const std::string_view name = scan->records[i].text_or(lsl::key::FILENAME);
+    if (name == "Pop copy.sty" || name == "Limited.sty") choices[i] = app_logic::Choice::keep;
+    if (name == "Rock.sty") choices[i] = app_logic::Choice::leave_out;
+  }
+  ASSERT_EQ(choices.size(), 3u);
+  const fs::path parent = temp.path() / "Out";
+  fs::create_directories(parent);
+  const app_logic::CleanLibraryJob job =
+      app_logic::prepare_clean_library(scan->records, scan->summary, parent, "complete",
+                                       "20260301_142530", lsl::platform_path_rule(), choices);
+  app_logic::copy_clean_library_worker(job, [](app_logic::WorkerMessage) {});
+  const lsl::Value manifest = lsl::parse_json(fixtures::read_file(job.destination / MANIFEST));
+  ASSERT_EQ(manifest.find(lsl::key::KEPT_BY_USER)->as_list().size(), 2u);
+
+  const fixtures::ProcessResult result = run({"verify", utf8_text(job.destination)});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "2 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\n");
 }
 
 }  // namespace

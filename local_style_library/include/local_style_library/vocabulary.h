@@ -142,6 +142,8 @@ inline constexpr std::string_view COPIED_TO = "copied_to";
 inline constexpr std::string_view EXCLUDED = "excluded";
 inline constexpr std::string_view REASON = "reason";
 inline constexpr std::string_view MUSICAL_VARIANTS_KEPT = "musical_variants_kept";
+// the styles that the player kept against the rules; only where the player chose
+inline constexpr std::string_view KEPT_BY_USER = "kept_by_user";
 inline constexpr std::string_view STOPPED = "stopped";  // only in a stopped copy's manifest
 // the comparison of two collections (pelmora-scan compare)
 inline constexpr std::string_view FOLDER = "folder";
@@ -298,6 +300,7 @@ inline constexpr std::string_view OTHER_KEYS[] = {
     key::EXCLUDED,
     key::REASON,
     key::MUSICAL_VARIANTS_KEPT,
+    key::KEPT_BY_USER,
     key::STOPPED,
     key::FOLDER,
     key::WITH,
