@@ -108,6 +108,18 @@ const std::set<std::string> ADDED_KEYS = {
     "show_library",
     "show_report",
     "drop_notice",
+    // duplicates a player can decide: the groups, the player's choices, the row menu
+    "group_copies",
+    "tip_group_copies",
+    "choices_count",
+    "tip_choices",
+    "choice_keep",
+    "choice_keep_copy",
+    "choice_leave_out",
+    "choice_undo",
+    "tip_kept_copy",
+    "tip_you_keep",
+    "tip_you_leave_out",
     // the command line's usage errors, folder errors, compare and verify
     "usage_hint",
     "usage_unknown_option",
@@ -200,16 +212,17 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
         EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
       }
       // Every text must fill: no lone braces anywhere.
-      const std::string filled = fill(
-          entry.text, {{"done", 1},      {"total", 2},     {"copied", 3},         {"failed", 4},
-                       {"path", "P"},    {"error", "E"},   {"count", 5},          {"shown", 6},
-                       {"seconds", 7},   {"minutes", 8},   {"command", "C"},      {"option", "O"},
-                       {"value", "V"},   {"values", "W"},  {"exact", 6},          {"variant", 7},
-                       {"same_name", 8}, {"new", 9},       {"missing", 10},       {"checked", 11},
-                       {"changed", 12},  {"extra", 13},    {"reasons", "R"},      {"notes", 14},
-                       {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"},
-                       {"copies", 1},    {"groups", 2},    {"rows", 3},           {"include", "I"},
-                       {"choice", "C"},  {"exclude", "X"}});
+      const std::string filled =
+          fill(entry.text,
+               {{"done", 1},      {"total", 2},     {"copied", 3},         {"failed", 4},
+                {"path", "P"},    {"error", "E"},   {"count", 5},          {"shown", 6},
+                {"seconds", 7},   {"minutes", 8},   {"command", "C"},      {"option", "O"},
+                {"value", "V"},   {"values", "W"},  {"exact", 6},          {"variant", 7},
+                {"same_name", 8}, {"new", 9},       {"missing", 10},       {"checked", 11},
+                {"changed", 12},  {"extra", 13},    {"reasons", "R"},      {"notes", 14},
+                {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"},
+                {"copies", 1},    {"groups", 2},    {"rows", 3},           {"include", "I"},
+                {"choice", "C"},  {"exclude", "X"}, {"duplicates", "D"},   {"variants", "V"}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
