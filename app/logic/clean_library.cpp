@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -387,6 +388,30 @@ std::vector<CleanDecision> clean_decisions(const List& records, std::string_view
     }
   }
   return decisions;
+}
+
+bool choosable(const Record& record) { return !is_damaged(record); }
+
+void toggle_choice(Choices& choices, const List& records,
+                   const std::vector<CleanDecision>& decisions, std::size_t position) {
+  if (position >= records.size() || position >= decisions.size()) return;
+  if (choices.erase(position) > 0 || !choosable(records[position])) return;
+  if (decisions[position].copied) {
+    choices[position] = Choice::leave_out;
+    return;
+  }
+  // One member of an exact group takes its place: a keep on another goes.
+  const Record& record = records[position];
+  const std::string_view sha256 = record.text_or(key::SHA256);
+  if (in_exact_group(record) && !sha256.empty()) {
+    for (auto it = choices.begin(); it != choices.end();) {
+      const bool same_group = it->first < records.size() && it->second == Choice::keep &&
+                              in_exact_group(records[it->first]) &&
+                              records[it->first].text_or(key::SHA256) == sha256;
+      it = same_group ? choices.erase(it) : std::next(it);
+    }
+  }
+  choices[position] = Choice::keep;
 }
 
 List clean_library_candidates(const List& records, std::string_view mode, const Choices& choices) {

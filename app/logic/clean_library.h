@@ -82,6 +82,19 @@ struct CleanDecision {
 std::vector<CleanDecision> clean_decisions(const List& records, std::string_view mode,
                                            const Choices& choices = {});
 
+// The choice that the player makes next for the record at `position`, as the
+// window's Space key and row menu make it, given `decisions` (clean_decisions
+// with `choices`): a choice made is undone; a style that the clean library
+// copies is left out; one that it leaves out by the rules (an exact copy, a
+// status outside the mode) is kept, which in an exact group takes the place of
+// a keep on another member of that group. A damaged style or an error record
+// gets no choice. `choices` changes in place.
+void toggle_choice(Choices& choices, const List& records,
+                   const std::vector<CleanDecision>& decisions, std::size_t position);
+
+// Whether the player may choose for `record`: any style that is not damaged.
+bool choosable(const Record& record);
+
 // The records, in order, that a clean library of `mode` copies: no error
 // records, a status of the mode, no exact copies (an exact group's primary and
 // musical variants are candidates like any other); with `choices`, those that

@@ -654,6 +654,38 @@ TEST(CleanLibraryChoices, CopyExactlyWhatWasChosen) {
             exclusion::EXACT_DUPLICATE);
 }
 
+// Space and the row menu: a choice is undone, a copied style left out, one
+// the rules leave out kept, a kept copy of an exact group replacing the keep
+// of another member; a damaged style gets no choice.
+TEST(CleanLibraryChoices, ToggleAsThePlayerPressesSpace) {
+  TempFolder temp;
+  const ChoicesScan scan(temp.path() / "Styles");
+  const std::size_t pop = scan.position("Pop.sty");
+  const std::size_t copy = scan.position("Backup/Kopie van Pop.sty");
+  const std::size_t limited = scan.position("Latin/Limited.sty");
+  const std::size_t broken = scan.position("Broken.sty");
+  Choices choices;
+  const auto press = [&](std::size_t position) {
+    toggle_choice(choices, scan.records, clean_decisions(scan.records, "complete", choices),
+                  position);
+  };
+  press(limited);  // limited in mode complete: kept
+  EXPECT_EQ(choices, (Choices{{limited, Choice::keep}}));
+  press(limited);  // and back to the advice
+  EXPECT_TRUE(choices.empty());
+  press(pop);  // copied: left out
+  EXPECT_EQ(choices, (Choices{{pop, Choice::leave_out}}));
+  press(pop);
+  press(copy);  // the copy takes its group's place
+  EXPECT_EQ(choices, (Choices{{copy, Choice::keep}}));
+  press(pop);  // now an exact copy itself: kept, in place of the copy
+  EXPECT_EQ(choices, (Choices{{pop, Choice::keep}}));
+  press(broken);
+  EXPECT_EQ(choices, (Choices{{pop, Choice::keep}}));
+  EXPECT_FALSE(choosable(scan.records[broken]));
+  EXPECT_TRUE(choosable(scan.records[limited]));
+}
+
 // A copy in mode `complete` whose stop flag is requested when `stop_at`
 // says so of a message the worker posts.
 CopyRun run_stopping_copy(const fs::path& root, const fs::path& destination, const List& records,
