@@ -43,6 +43,14 @@ void ResultRows::sort_by(const Ranks& ranks, bool descending) {
   order_ = ordered_positions(ranks, descending);
 }
 
+void ResultRows::order_by(std::vector<std::size_t> order) {
+  if (records_ == nullptr || order.size() != records_->size()) {
+    order_.clear();
+    return;
+  }
+  order_ = std::move(order);
+}
+
 void ResultRows::refresh(std::string_view filter_key, std::string_view search) {
   clear();
   if (records_ == nullptr) return;

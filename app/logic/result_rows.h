@@ -42,6 +42,9 @@ class ResultRows {
   // list given last, see row_order.h), ascending or descending; set_records
   // and unsort return to record order.
   void sort_by(const Ranks& ranks, bool descending);
+  // From the next refresh on, the rows follow `order`, every position of the
+  // list once (a group order, row_groups.h); any other list means record order.
+  void order_by(std::vector<std::size_t> order);
   void unsort() { order_.clear(); }
   bool sorted() const { return !order_.empty(); }
 

@@ -23,6 +23,9 @@ void StyleScannerApp::change_clean_mode() {
   const int index = ui_->clean_mode_combo->currentIndex();
   if (index >= 0 && index < int(catalogue::CLEAN_MODES.size()))
     state_.clean_mode = std::string(catalogue::CLEAN_MODES[std::size_t(index)].mode);
+  // What the library keeps follows the mode: the marks of the groups too.
+  update_decisions();
+  refresh_table();
 }
 
 void StyleScannerApp::create_clean_library() {
@@ -40,7 +43,7 @@ void StyleScannerApp::create_clean_library() {
   try {
     job = std::make_shared<CleanLibraryJob>(prepare_clean_library(
         state_.records, state_.summary, local_style_library::path_from_text(chosen), mode,
-        local_time_stamp(system_now())));
+        local_time_stamp(system_now()), local_style_library::platform_path_rule(), state_.choices));
   } catch (const DestinationInsideSource&) {
     dialogs_->error(main_window_, APP_NAME, tr("destination_inside_source"));
     return;

@@ -3,11 +3,13 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QIcon>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/reasons.h"
 #include "app/logic/row_view.h"
 #include "app/window/core_names.h"
+#include "app/window/theme.h"
 
 namespace app_window {
 
@@ -42,8 +44,20 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
       const std::string cell = row_cell(*record, std::size_t(index.column()), language_);
       return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
     }
+    case Qt::DecorationRole:
+      if (TABLE_COLUMNS[index.column()].content != CellContent::file_name) return {};
+      return mark_icon(mark_of(index.row()));
+    case GROUP_START_ROLE: {
+      const std::size_t position = rows_.positions()[std::size_t(index.row())];
+      return position < starts_group_.size() && starts_group_[position];
+    }
     case Qt::ToolTipRole: {
       std::string tip = row_cell(*record, std::size_t(index.column()), language_);
+      // The mark before the name says what it means.
+      if (TABLE_COLUMNS[index.column()].content == CellContent::file_name) {
+        const std::string_view key = mark_tip_key(mark_of(index.row()));
+        if (!key.empty()) tip += "\n" + catalogue::tr(language_, key);
+      }
       // The assessment says why a style is not complete.
       if (TABLE_COLUMNS[index.column()].content == CellContent::status) {
         const std::string why = why_line(*record, language_);
@@ -68,6 +82,46 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
   if (role == Qt::ToolTipRole && !heading_tips_[std::size_t(section)].isEmpty())
     return heading_tips_[std::size_t(section)];
   if (role == Qt::TextAlignmentRole) return int(qt_alignment(TABLE_COLUMNS[section].alignment));
+  return {};
+}
+
+RowMark ResultsModel::mark_of(int row) const {
+  const std::size_t position = rows_.positions()[std::size_t(row)];
+  return position < marks_.size() ? marks_[position] : RowMark::none;
+}
+
+void ResultsModel::set_marks(std::vector<RowMark> marks, std::vector<bool> starts_group) {
+  marks_ = std::move(marks);
+  starts_group_ = std::move(starts_group);
+}
+
+std::string_view ResultsModel::mark_tip_key(RowMark mark) {
+  switch (mark) {
+    case RowMark::kept:
+      return "tip_kept_copy";
+    case RowMark::you_keep:
+      return "tip_you_keep";
+    case RowMark::you_leave_out:
+      return "tip_you_leave_out";
+    case RowMark::none:
+      break;
+  }
+  return {};
+}
+
+QVariant ResultsModel::mark_icon(RowMark mark) {
+  // Kept: a gold check; left out by the player: a muted cross.
+  static const QIcon check = glyph_icon(QChar(0x2714), QColor(GOLD));
+  static const QIcon cross = glyph_icon(QChar(0x2716), QColor(MUTED));
+  switch (mark) {
+    case RowMark::kept:
+    case RowMark::you_keep:
+      return check;
+    case RowMark::you_leave_out:
+      return cross;
+    case RowMark::none:
+      break;
+  }
   return {};
 }
 

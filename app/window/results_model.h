@@ -7,8 +7,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/logic/catalogue.h"
 #include "app/logic/result_rows.h"
@@ -23,10 +25,18 @@ inline Qt::Alignment qt_alignment(CellAlignment alignment) {
                                             : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+// The mark before a row's file name: what the clean library does with the
+// style because the player chose, and, in the group view, the files that it
+// keeps.
+enum class RowMark : std::uint8_t { none, kept, you_keep, you_leave_out };
+
 class ResultsModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // The data role that tells whether a row begins a group (bool).
+  static constexpr int GROUP_START_ROLE = Qt::UserRole + 1;
+
   explicit ResultsModel(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -48,7 +58,12 @@ class ResultsModel : public QAbstractTableModel {
   // From the next refresh on, the rows follow `ranks` (see ResultRows::sort_by),
   // or record order again.
   void sort_by(const Ranks& ranks, bool descending) { rows_.sort_by(ranks, descending); }
+  // From the next refresh on, the rows follow `order` (ResultRows::order_by).
+  void order_by(std::vector<std::size_t> order) { rows_.order_by(std::move(order)); }
   void unsort() { rows_.unsort(); }
+  // The mark of each record's name cell and where a group begins, by record
+  // position (empty lists for none); shown from the next refresh on.
+  void set_marks(std::vector<RowMark> marks, std::vector<bool> starts_group);
 
   // The shown rows and the record behind each row identifier.
   const ResultRows& rows() const { return rows_; }
@@ -68,10 +83,17 @@ class ResultsModel : public QAbstractTableModel {
   static const char* tag_colour(std::string_view tag);
 
  private:
+  RowMark mark_of(int row) const;
+  // The catalogue key of a mark's tooltip ("" for none), and its icon.
+  static std::string_view mark_tip_key(RowMark mark);
+  static QVariant mark_icon(RowMark mark);
+
   ResultRows rows_;
   std::string language_ = std::string(catalogue::START_LANGUAGE);
   std::array<QString, COLUMN_COUNT> headings_;
   std::array<QString, COLUMN_COUNT> heading_tips_;
+  std::vector<RowMark> marks_;
+  std::vector<bool> starts_group_;
 };
 
 }  // namespace app_window

@@ -1,17 +1,20 @@
 // The results view: summary cards, filter and search, the table rows and the
 // detail text.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <algorithm>
 #include <utility>
 
 #include "app/logic/catalogue.h"
 #include "app/logic/reasons.h"
+#include "app/logic/row_groups.h"
 #include "app/logic/row_view.h"
 #include "app/window/collated_ranks.h"
 #include "app/window/core_names.h"
@@ -52,6 +55,9 @@ std::string StyleScannerApp::selected_filter_key() {
 
 void StyleScannerApp::replace_records(List records) {
   state_.records = std::move(records);
+  // The player's choices belong to the results they were made on.
+  state_.choices.clear();
+  update_decisions();
   ui_->results_model->show_records(state_.records);
   // New results keep the chosen order; their ranks are taken anew.
   ranks_.clear();
@@ -66,11 +72,63 @@ void StyleScannerApp::refresh_table() {
   if (ui_->tree == nullptr || ui_->results_model == nullptr) return;
   const std::string filter_key = selected_filter_key();
   const std::string search = normalized_search(utf8(ui_->search_entry->text()));
-  ui_->results_model->refresh(filter_key, search, state_.language);
+  // The groups show with the duplicates and variants filters only, in the
+  // place of a sorted column; the library's kept files lead each group.
+  QCheckBox* groups = ui_->group_check;
+  groups->setEnabled(filter_has_groups(filter_key));
+  const bool grouped = groups->isEnabled() && groups->isChecked();
+  std::vector<bool> copied(decisions_.size());
+  for (std::size_t i = 0; i < decisions_.size(); ++i) copied[i] = decisions_[i].copied;
+  GroupOrder order = grouped ? group_order(state_.records, filter_key, copied) : GroupOrder{};
+  std::vector<RowMark> marks(state_.records.size(), RowMark::none);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const auto choice = state_.choices.find(i);
+    if (choice != state_.choices.end()) {
+      marks[i] = choice->second == Choice::keep ? RowMark::you_keep : RowMark::you_leave_out;
+    } else if (grouped && copied[i]) {
+      marks[i] = RowMark::kept;
+    }
+  }
+  ResultsModel* model = ui_->results_model;
+  model->set_marks(std::move(marks), std::move(order.starts_group));
+  if (grouped) {
+    model->order_by(std::move(order.order));
+  } else {
+    apply_sort();
+  }
+  model->refresh(filter_key, search, state_.language);
   update_shown();
 }
 
+void StyleScannerApp::update_decisions() {
+  decisions_ = clean_decisions(state_.records, state_.clean_mode, state_.choices);
+}
+
+std::optional<std::size_t> StyleScannerApp::selected_position() const {
+  return ResultRows::position_of(selected_iid());
+}
+
+void StyleScannerApp::toggle_selected_choice() {
+  const std::optional<std::size_t> position = selected_position();
+  if (!position || *position >= state_.records.size()) return;
+  const std::string selected = selected_iid();
+  toggle_choice(state_.choices, state_.records, decisions_, *position);
+  update_decisions();
+  refresh_table();
+  reselect(selected);
+}
+
+void StyleScannerApp::reselect(const std::string& iid) {
+  const int row = iid.empty() ? -1 : ui_->results_model->row_of(iid);
+  if (row < 0) return;
+  ui_->tree->selectRow(row);
+  ui_->tree->scrollTo(ui_->results_model->index(row, 0));
+}
+
 void StyleScannerApp::update_shown() {
+  QLabel* chosen = ui_->choices_label;
+  chosen->setVisible(!state_.choices.empty());
+  chosen->setText(qstring(tr("choices_count", {{"count", std::int64_t(state_.choices.size())}})));
   QLabel* shown = ui_->shown_label;
   if (state_.records.empty()) {
     shown->hide();
@@ -119,15 +177,16 @@ void StyleScannerApp::sort_by_column(int column) {
     headings->setSortIndicator(sort_column_,
                                sort_descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
   }
+  // A sorted column takes the place of the groups.
+  {
+    const QSignalBlocker quiet(ui_->group_check);
+    ui_->group_check->setChecked(false);
+  }
   // The selected row keeps its selection and its details at its new place.
   const std::string selected = selected_iid();
   apply_sort();
   refresh_table();
-  const int row = selected.empty() ? -1 : ui_->results_model->row_of(selected);
-  if (row >= 0) {
-    ui_->tree->selectRow(row);
-    ui_->tree->scrollTo(ui_->results_model->index(row, 0));
-  }
+  reselect(selected);
 }
 
 void StyleScannerApp::show_details() {

@@ -3,6 +3,7 @@
 #include "app/window/style_scanner_app.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -195,6 +196,10 @@ void StyleScannerApp::apply_language() {
   ui.scan_button->setText(qstring(tr("scan")));
   ui.stop_button->setText(qstring(tr("stop")));
   ui.report_button->setText(qstring(tr("show_report")));
+  ui.group_check->setText(qstring(tr("group_copies")));
+  ui.group_check->setToolTip(qstring(
+      tr("tip_group_copies", {{"duplicates", tr("duplicates")}, {"variants", tr("variants")}})));
+  ui.choices_label->setToolTip(qstring(tr("tip_choices")));
   ui.drop_notice->setText(qstring(tr("drop_notice")));
   ui.clean_mode_caption->setText(qstring(tr("save_choice") + ":"));
   {

@@ -21,11 +21,13 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/logic/catalogue.h"
+#include "app/logic/clean_library.h"
 #include "app/logic/row_order.h"
 #include "app/logic/time_left.h"
 #include "app/logic/worker_messages.h"
@@ -78,6 +80,7 @@ struct AppState {
   bool scanning = false;              // a scan or copy worker runs: the busy state
   std::string clean_mode = std::string(app_logic::clean_mode::DEFAULT);
   std::string current_filter_key = "all";  // the filter key found at the last refresh
+  Choices choices;  // the player's own choices for a clean library, until the next scan
 };
 
 // Starts `program` with `folder` as its one argument without waiting for it;
@@ -230,7 +233,8 @@ class StyleScannerApp : public QObject {
   void scan_dropped_folder(const std::string& folder);
   // Enter or a double click on a row: the file manager shows its file selected.
   void show_selected_file();
-  // The row menu at `at` (in the table's viewport): "Copy path".
+  // The row menu at `at` (in the table's viewport): "Copy path", and the
+  // player's next choice for the clean library (as Space makes it).
   void show_row_menu(const QPoint& at);
 
   // --- results_view.cpp ---
@@ -261,8 +265,18 @@ class StyleScannerApp : public QObject {
   // and language (walk order when none is sorted), computing the ranks when
   // they are not at hand.
   void apply_sort();
-  // "N of M shown" beside the filter.
+  // "N of M shown" beside the filter, and the count of the player's choices.
   void update_shown();
+  // What the clean library does with each record, for the clean mode and the
+  // player's choices; and the marks of the table's rows from them.
+  void update_decisions();
+  // Space or the row menu on the selected row: the player's next choice for
+  // it (toggle_choice), or undoing `undo`; the row stays selected.
+  void toggle_selected_choice();
+  // The selected row's record position; nullopt when no row is selected.
+  std::optional<std::size_t> selected_position() const;
+  // Selects the row of `iid` again, scrolled into view, where a row shows it.
+  void reselect(const std::string& iid);
   // Shows the notice over the table while idle after a scan that was stopped
   // or that found no style file, in the current language; hides it otherwise.
   void update_notice();
@@ -300,6 +314,8 @@ class StyleScannerApp : public QObject {
   int ranks_column_ = -1;
   std::string ranks_language_;
   std::string saved_report_;  // the report that the status line names
+  // clean_decisions of the records for the clean mode and the choices.
+  std::vector<CleanDecision> decisions_;
   // The progress label's parts.
   TimeLeft time_left_;
   std::string current_file_;

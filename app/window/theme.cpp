@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
@@ -58,7 +59,13 @@ QLabel#detail_title { color: @GOLD@; font-size: 10pt; font-weight: bold; }
 QLabel#detail_label { color: @WHITE@; font-size: 9pt; }
 QLabel#read_only_label, QLabel#help_label { color: @MUTED@; font-size: 9pt; }
 QLabel#table_notice { color: @GOLD@; font-size: 11pt; }
-QLabel#shown_label { color: @MUTED@; font-size: 10pt; }
+QLabel#shown_label, QLabel#choices_label { color: @MUTED@; font-size: 10pt; }
+QCheckBox#group_check { color: @WHITE@; font-size: 10pt; spacing: 6px; }
+QCheckBox#group_check:disabled { color: @DISABLED@; }
+QCheckBox#group_check::indicator { width: 12px; height: 12px; border: 1px solid @GOLD_DARK@;
+  background: @ROW@; }
+QCheckBox#group_check::indicator:checked { background: @GOLD@; }
+QCheckBox#group_check::indicator:disabled { border-color: @DISABLED_BORDER@; }
 QLabel#progress_label { color: @MUTED@; font-size: 9pt; }
 QLabel#reason_label { color: @WHITE@; font-size: 9pt; }
 QLabel#drop_notice { background: @DROP_VEIL@; color: @GOLD@; border: 2px dashed @GOLD@;
@@ -108,6 +115,8 @@ QPushButton.line_button { font-size: 9pt; padding: 1px 8px; }
 *[keyboard="true"] QLineEdit#search_entry:focus { border: 2px solid @FOCUS@; padding: 4px 3px; }
 *[keyboard="true"] QTableView#tree:focus { border: 2px solid @FOCUS@; }
 *[keyboard="true"] QFrame#detail_panel[focused="true"] { border: 2px solid @FOCUS@; }
+*[keyboard="true"] QCheckBox#group_check:focus::indicator { border: 2px solid @FOCUS@;
+  width: 10px; height: 10px; }
 )";
 
 // The shown entry is drawn one pixel in from each side of the combo's field.
@@ -315,6 +324,27 @@ class KeyboardCue : public QObject {
 }  // namespace
 
 void show_focus_rings_after_keyboard_use(QWidget* window) { new KeyboardCue(window); }
+
+QIcon glyph_icon(QChar glyph, const QColor& colour) {
+  QIcon icon;
+  // Drawn at the scales a laptop uses, so none is blurred by stretching.
+  for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+    constexpr int SIDE = 16;
+    QPixmap pixmap(QSize(SIDE, SIDE) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QRect(0, 0, SIDE, SIDE), Qt::AlignCenter, QString(glyph));
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
 
 void repolish(QWidget* widget) {
   widget->style()->unpolish(widget);

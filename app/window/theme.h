@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -89,6 +90,10 @@ QComboBox* make_combo(QWidget* parent, const char* name, int chars);
 // those who use the keyboard. The window's style sheet draws the rings under
 // its property "keyboard".
 void show_focus_rings_after_keyboard_use(QWidget* window);
+
+// An icon of `glyph` (a character of the font) in `colour`, as high as a
+// line of table text, sharp at any scale.
+QIcon glyph_icon(QChar glyph, const QColor& colour);
 
 // Applies the style sheet again after a dynamic property that it reads changed.
 void repolish(QWidget* widget);

@@ -1,7 +1,8 @@
 // Input beyond the buttons: stopping a job, the keyboard shortcuts, a folder
 // dropped on the window, a click on a summary card (its filter), and the
 // actions on a table row (Enter or a double click shows its file in the file
-// manager; the row menu copies its path).
+// manager; the row menu copies its path; Space and the row menu make the
+// player's choice for the clean library).
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
@@ -26,7 +27,9 @@
 #include <system_error>
 
 #include "app/logic/app_constants.h"
+#include "app/logic/clean_library.h"
 #include "app/logic/fixed_texts.h"
+#include "app/logic/row_view.h"
 #include "app/window/core_names.h"
 #include "app/window/qt_text.h"
 #include "app/window/results_model.h"
@@ -125,6 +128,10 @@ bool StyleScannerApp::input_event(QObject* watched, QEvent* event) {
       show_selected_file();
       return true;
     }
+    if (key == Qt::Key_Space) {
+      toggle_selected_choice();
+      return true;
+    }
   }
   return false;
 }
@@ -172,6 +179,26 @@ void StyleScannerApp::show_row_menu(const QPoint& at) {
   QAction* copy = menu->addAction(qstring(tr("copy_path")));
   copy->setObjectName("copy_path_action");
   connect(copy, &QAction::triggered, this, [path] { QGuiApplication::clipboard()->setText(path); });
+  // The player's choice for the clean library, as Space makes it.
+  const std::optional<std::size_t> position = selected_position();
+  if (position && *position < state_.records.size() && choosable(*record)) {
+    std::string_view choice_key;
+    if (state_.choices.count(*position) > 0) {
+      choice_key = "choice_undo";
+    } else if (decisions_[*position].copied) {
+      choice_key = "choice_leave_out";
+    } else {
+      choice_key =
+          is_exact_copy(*record) || decisions_[*position].reason == exclusion::EXACT_DUPLICATE
+              ? "choice_keep_copy"
+              : "choice_keep";
+    }
+    menu->addSeparator();
+    QAction* choose = menu->addAction(qstring(tr(choice_key)));
+    choose->setObjectName("choice_action");
+    choose->setShortcut(QKeySequence(Qt::Key_Space));  // shown beside it; Space works on the table
+    connect(choose, &QAction::triggered, this, [this] { toggle_selected_choice(); });
+  }
   menu->popup(ui_->tree->viewport()->mapToGlobal(at));
 }
 

@@ -1,6 +1,7 @@
 // The layout of the main window: seven regions stacked from top to bottom,
 // each made by its own builder, which creates the region's widgets, enters
 // them in WindowWidgets and connects them to their operations.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,6 +26,7 @@
 #include "app/window/activity_bar.h"
 #include "app/window/core_names.h"
 #include "app/window/qt_text.h"
+#include "app/window/results_delegate.h"
 #include "app/window/results_model.h"
 #include "app/window/style_scanner_app.h"
 #include "app/window/theme.h"
@@ -260,11 +262,11 @@ void StyleScannerApp::set_tab_order() {
   WindowWidgets& ui = *ui_;
   // Left to right, top to bottom: the header's language selector, row 1, row
   // 2, the status line's buttons, the filter row, the table and the details.
-  QWidget* const order[] = {ui.language_combo,   ui.choose_button,  ui.scan_button,
-                            ui.clean_mode_combo, ui.clean_button,   ui.json_button,
-                            ui.csv_button,       ui.website_button, ui.open_button,
-                            ui.report_button,    ui.stop_button,    ui.filter_combo,
-                            ui.search_entry,     ui.tree,           ui.detail_area};
+  QWidget* const order[] = {
+      ui.language_combo, ui.choose_button, ui.scan_button, ui.clean_mode_combo,
+      ui.clean_button,   ui.json_button,   ui.csv_button,  ui.website_button,
+      ui.open_button,    ui.report_button, ui.stop_button, ui.filter_combo,
+      ui.search_entry,   ui.group_check,   ui.tree,        ui.detail_area};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     QWidget::setTabOrder(order[i], order[i + 1]);
   // Only what shows its focus takes it: the area above the table scrolls to
@@ -496,7 +498,8 @@ QWidget* StyleScannerApp::build_summary_cards(QWidget* parent) {
 }
 
 // The filter selector, then the search field over the remaining width, then
-// the count of the shown rows.
+// the choice to show groups, the count of the shown rows and that of the
+// player's choices.
 QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* row = new QWidget(parent);
@@ -504,25 +507,34 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   ui.filter_caption = make_label(row, "filter_caption");
   ui.filter_combo = make_combo(row, "filter_combo", 25);
   connect(ui.filter_combo, &QComboBox::activated, this, [this] { refresh_table(); });
+  ui.group_check = new QCheckBox(row);
+  ui.group_check->setObjectName("group_check");
+  ui.group_check->setCursor(Qt::PointingHandCursor);
+  connect(ui.group_check, &QCheckBox::toggled, this, [this] { refresh_table(); });
   ui.shown_label = make_label(row, "shown_label");
+  ui.choices_label = make_label(row, "choices_label");
+  ui.choices_label->hide();
   ui.search_caption = make_label(row, "search_caption");
   ui.search_entry = new QLineEdit(row);
   ui.search_entry->setObjectName("search_entry");
   connect(ui.search_entry, &QLineEdit::textChanged, this, [this] { refresh_table(); });
 
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(ui.filter_caption);
-  layout->addSpacing(7);
-  layout->addWidget(ui.filter_combo);
-  layout->addSpacing(20);
-  layout->addWidget(ui.search_caption);
-  layout->addSpacing(7);
-  layout->addWidget(ui.search_entry, 1);
+  // The search field takes the row's free width, but no less than this: in a
+  // narrower window what the window adds goes to a line of its own.
+  constexpr int SEARCH_LEAST_WIDTH = 160;
+  ui.search_entry->setMinimumWidth(SEARCH_LEAST_WIDTH);
+  auto* layout = new WrapRowLayout(row, 5);
+  layout->begin_segment(Qt::AlignLeft, 0);
+  layout->add_widget(ui.filter_caption);
+  layout->add_widget(ui.filter_combo, 7);
+  layout->begin_segment(Qt::AlignLeft, 20);
+  layout->add_widget(ui.search_caption);
+  layout->add_widget(ui.search_entry, 7, true);
   // What the window adds to the row stands at its right end.
-  layout->addSpacing(12);
-  layout->addWidget(ui.shown_label);
+  layout->begin_segment(Qt::AlignRight, 12);
+  layout->add_widget(ui.group_check);
+  layout->add_widget(ui.shown_label, 12);
+  layout->add_widget(ui.choices_label, 12);
   return row;
 }
 
@@ -542,6 +554,7 @@ QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->setItemDelegate(new ResultsDelegate(tree));
   tree->setSortingEnabled(false);
   tree->setShowGrid(false);
   tree->setWordWrap(false);

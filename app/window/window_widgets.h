@@ -11,6 +11,7 @@
 #include "app/window/core_names.h"
 
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -82,7 +83,9 @@ struct WindowWidgets {
   // Filter row.
   QLabel* filter_caption = nullptr;
   QComboBox* filter_combo = nullptr;
-  QLabel* shown_label = nullptr;  // "N of M shown"
+  QCheckBox* group_check = nullptr;  // each group's rows together (duplicates, variants)
+  QLabel* shown_label = nullptr;     // "N of M shown"
+  QLabel* choices_label = nullptr;   // how many choices the player made
   QLabel* search_caption = nullptr;
   QLineEdit* search_entry = nullptr;
 

@@ -32,8 +32,10 @@ void WrapRowLayout::add_widget(QWidget* widget, int space_before, bool fills) {
 
 // A filling widget's own least width, whatever its size policy says.
 int WrapRowLayout::minimum_width(const Entry& entry) {
-  if (entry.fills && entry.item->widget() != nullptr)
-    return entry.item->widget()->minimumSizeHint().width();
+  if (entry.fills && entry.item->widget() != nullptr) {
+    const QWidget* widget = entry.item->widget();
+    return std::max(widget->minimumSizeHint().width(), widget->minimumWidth());
+  }
   return entry.item->minimumSize().width();
 }
 

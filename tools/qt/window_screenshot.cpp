@@ -9,7 +9,9 @@
 // heading), "minimum" (the start state at the window's minimum size) and
 // "scan=FOLDER" (the window after a real scan of FOLDER, its first style that
 // is not complete selected, written as window_LANG_scan.png), "stopped=FOLDER"
-// (after that scan, a second one stopped at once: window_LANG_stopped.png); default:
+// (after that scan, a second one stopped at once: window_LANG_stopped.png),
+// "groups=FOLDER" (after that scan, the duplicates filter with its groups and
+// one choice of the player: window_LANG_groups.png); default:
 // start and busy. The window's inside is 1500 x 900 at a scale of 1; an entry
 // "size=WIDTHxHEIGHT" sets the size, "scale=S" the scale of the states after
 // it, whose files then end in _WIDTHxHEIGHT and @S:
@@ -25,6 +27,7 @@
 // wine, or xcb under Xvfb with QT_SCALE_FACTOR for the scale) the window is
 // only given its size.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -191,6 +194,31 @@ bool scan_and_stop(WindowProbe& app, const QString& folder) {
   return !app.state().scanning;
 }
 
+// After a scan of `folder`, the duplicates filter with each group's rows
+// together, and in the second group the player keeping its other copy (Space);
+// false when the scan does not end within a minute.
+bool scan_and_group(WindowProbe& app, const QString& folder) {
+  if (!scan(app, folder)) return false;
+  auto* filter = app.widget<QComboBox>("filter_combo");
+  const auto& keys = app_logic::catalogue::FILTER_KEYS;
+  const int duplicates = int(std::find(keys.begin(), keys.end(), "duplicates") - keys.begin());
+  filter->setCurrentIndex(duplicates);
+  emit filter->activated(duplicates);
+  app.widget<QCheckBox>("group_check")->setChecked(true);
+  auto* tree = app.widget<QTableView>("tree");
+  // The second group's second row: another copy than the one kept.
+  int second_group = -1;
+  for (int row = 0; row < tree->model()->rowCount() && second_group < 0; ++row) {
+    const QModelIndex index = tree->model()->index(row, 0);
+    if (index.data(app_window::ResultsModel::GROUP_START_ROLE).toBool()) second_group = row;
+  }
+  if (second_group >= 0 && second_group + 1 < tree->model()->rowCount()) {
+    tree->selectRow(second_group + 1);
+    QTest::keyClick(tree, Qt::Key_Space);
+  }
+  return true;
+}
+
 constexpr QSize DEFAULT_SIZE(1500, 900);
 
 // "1366x705" as a size; an invalid size for anything else.
@@ -343,6 +371,12 @@ int main(int argc, char** argv) {
     } else if (state.startsWith("scan=")) {
       if (!scan(app, state.mid(5))) {
         std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(5)));
+        ++failures;
+        continue;
+      }
+    } else if (state.startsWith("groups=")) {
+      if (!scan_and_group(app, state.mid(7))) {
+        std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(7)));
         ++failures;
         continue;
       }
