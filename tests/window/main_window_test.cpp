@@ -657,7 +657,7 @@ class MainWindowTest : public QObject {
     widget<QLabel>("status_label")->setText(qstring("Bezig met controleren: 10/25"));
     choose(widget<QComboBox>("language_combo"), index_of_language("de"));
     QCOMPARE(widget<QLabel>("status_label")->text(), QString("Bezig met controleren: 10/25"));
-    QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("SCANNEN"));
+    QCOMPARE(widget<QPushButton>("scan_button")->text(), QString("PR\u00dcFEN"));
     QCOMPARE(widget<QPushButton>("choose_button")->text(), QString("ORDNER ODER USB WÄHLEN"));
     QVERIFY(!widget<QPushButton>("scan_button")->isEnabled());
   }
