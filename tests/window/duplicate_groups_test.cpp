@@ -145,7 +145,7 @@ class DuplicateGroupsTest : public QObject {
                 .toString()
                 .endsWith("Je houdt deze style in de opgeschoonde bibliotheek."));
     QVERIFY(!chosen->isHidden());
-    QCOMPARE(chosen->text(), QString("Eigen keuzes: 1"));
+    QCOMPARE(chosen->text(), QString("Keuzes: 1"));
     // Leave Rock out, by the row menu.
     tree()->selectRow(row_named("Rock.sty"));
     const QRect cell = tree()->visualRect(tree()->model()->index(row_named("Rock.sty"), 0));
@@ -158,7 +158,7 @@ class DuplicateGroupsTest : public QObject {
     action->trigger();
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(chosen->text(), QString("Eigen keuzes: 2"));
+    QCOMPARE(chosen->text(), QString("Keuzes: 2"));
 
     // The clean library holds what was chosen.
     const fs::path parent =
@@ -181,7 +181,7 @@ class DuplicateGroupsTest : public QObject {
 
     // Space again: the advice once more; a new scan forgets every choice.
     press_space_on("Kopie van Pop.sty");
-    QCOMPARE(chosen->text(), QString("Eigen keuzes: 1"));
+    QCOMPARE(chosen->text(), QString("Keuzes: 1"));
     probe().start_scan();
     QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
     QVERIFY(probe().state().choices.empty());
