@@ -521,7 +521,7 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
 
   // The search field takes the row's free width, but no less than this: in a
   // narrower window what the window adds goes to a line of its own.
-  constexpr int SEARCH_LEAST_WIDTH = 160;
+  constexpr int SEARCH_LEAST_WIDTH = 120;
   ui.search_entry->setMinimumWidth(SEARCH_LEAST_WIDTH);
   auto* layout = new WrapRowLayout(row, 5);
   layout->begin_segment(Qt::AlignLeft, 0);

@@ -27,6 +27,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,7 +153,10 @@ void check_table(Findings& findings, const QTableView* tree) {
                QSize(heading_metrics.horizontalAdvance(option.text), heading_metrics.height()));
   }
   const QAbstractItemDelegate* delegate = tree->itemDelegate();
-  for (int row = 0; row < model->rowCount(); ++row) {
+  // The fixed texts of a few hundred rows are all there are: the rows of the
+  // demo collection repeat.
+  constexpr int ROWS_CHECKED = 300;
+  for (int row = 0; row < std::min(model->rowCount(), ROWS_CHECKED); ++row) {
     for (int column = 0; column < app_logic::COLUMN_COUNT; ++column) {
       // The columns whose cells hold fixed texts: status, CASM yes/no and advice.
       if (app_logic::TABLE_COLUMNS[column].fixed_text_keys.empty()) continue;
@@ -314,11 +318,12 @@ class WindowFitTest : public QObject {
  private:
   std::unique_ptr<fixtures::TempFolder> demo_;
   std::optional<app_logic::DoneMessage> results_;
+  std::optional<app_logic::DoneMessage> many_;  // the demo's results, ten thousand rows of them
 
-  // The window maximised on the screen `screen` in `language`, showing the
-  // demo collection's results (or, with `no_styles`, a scan that found no
-  // style file), laid out.
-  void show_window(WindowProbe& probe, int language, const FitScreen& screen, bool no_styles) {
+  // The window maximised on the screen `screen` in `language`, showing
+  // `results` (or, with `no_styles`, a scan that found no style file), laid out.
+  void show_window(WindowProbe& probe, int language, const FitScreen& screen, bool no_styles,
+                   const app_logic::DoneMessage& results) {
     QScreen* on = nullptr;
     for (QScreen* candidate : QGuiApplication::screens())
       if (candidate->name() == name_of(screen)) on = candidate;
@@ -333,9 +338,9 @@ class WindowFitTest : public QObject {
           {}, app_logic::scan_summary(demo_->path() / "Empty", 0, {}, Record::object())});
       QTRY_VERIFY(!probe.widget<QLabel>("table_notice")->isHidden());
     } else {
-      probe.messages()->post(*results_);
+      probe.messages()->post(results);
       QTRY_COMPARE(probe.widget<QTableView>("tree")->model()->rowCount(),
-                   int(results_->records.size()));
+                   int(results.records.size()));
     }
     probe.main_window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(probe.main_window()));
@@ -371,6 +376,12 @@ class WindowFitTest : public QObject {
     });
     QVERIFY(results_.has_value());
     QVERIFY(results_->records.size() > 5);
+    // As many rows as a real collection has, so that the counts beside the
+    // filter are as wide as a player sees them.
+    many_ = *results_;
+    while (many_->records.size() < 10000)
+      many_->records.insert(many_->records.end(), results_->records.begin(),
+                            results_->records.end());
   }
   void cleanupTestCase() { demo_.reset(); }
 
@@ -390,9 +401,14 @@ class WindowFitTest : public QObject {
     app_window::StyleScannerApp app(std::make_unique<app_window::RecordingDialogs>());
     WindowProbe probe(app);
     auto* tree = probe.widget<QTableView>("tree");
-    show_window(probe, language, fit, no_styles);
-    // A limited style selected: its reason takes its room in the detail area.
-    if (!no_styles) tree->selectRow(row_named(tree, "Samba Ligera.prs"));
+    show_window(probe, language, fit, no_styles, *many_);
+    // A limited style selected: its reason takes its room in the detail area;
+    // kept by the player, so that the count of choices shows too.
+    if (!no_styles) {
+      tree->selectRow(row_named(tree, "Samba Ligera.prs"));
+      QTest::keyClick(tree, Qt::Key_Space);
+      QVERIFY(!probe.widget<QLabel>("choices_label")->isHidden());
+    }
     settle();
     // The area above the table scrolls only in a window too low for it.
     const QScrollBar* top = probe.widget<QScrollArea>("top_area")->verticalScrollBar();
@@ -420,7 +436,7 @@ class WindowFitTest : public QObject {
     app_window::StyleScannerApp app(std::make_unique<app_window::RecordingDialogs>());
     WindowProbe probe(app);
     auto* tree = probe.widget<QTableView>("tree");
-    show_window(probe, language, FIT_SCREENS[screen], false);
+    show_window(probe, language, FIT_SCREENS[screen], false, *results_);
     for (const char* file : {"Samba Ligera.prs", "Jazz Club.sty", "Broken Rock.sty"}) {
       const int row = row_named(tree, file);
       QVERIFY(row >= 0);
