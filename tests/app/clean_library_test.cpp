@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #if __has_include(<sys/resource.h>)
@@ -516,6 +517,11 @@ struct ChoicesScan {
         summary = std::move(done->summary);
       }
     });
+    pop = position("Pop.sty");
+    copy = position("Backup/Kopie van Pop.sty");
+    limited = position("Latin/Limited.sty");
+    rock = position("Rock.sty");
+    broken = position("Broken.sty");
   }
   std::size_t position(std::string_view relative) const {
     const std::string path = local_style_library::path_text(
@@ -531,6 +537,9 @@ struct ChoicesScan {
   fs::path root;
   List records;
   Record summary;
+  // The positions of the records of Pop.sty, its copy, Latin/Limited.sty,
+  // Rock.sty and Broken.sty.
+  std::size_t pop, copy, limited, rock, broken;
 };
 
 // The copy of a prepared job with `choices`, in mode `mode`.
@@ -598,11 +607,8 @@ TEST(CleanLibraryChoices, WithoutAnyTheLibraryIsAsBefore) {
 TEST(CleanLibraryChoices, CopyExactlyWhatWasChosen) {
   TempFolder temp;
   const ChoicesScan scan(temp.path() / "Styles");
-  const std::size_t pop = scan.position("Pop.sty");
-  const std::size_t copy = scan.position("Backup/Kopie van Pop.sty");
-  const std::size_t limited = scan.position("Latin/Limited.sty");
-  const std::size_t rock = scan.position("Rock.sty");
-  const std::size_t broken = scan.position("Broken.sty");
+  const auto [pop, copy, limited, rock, broken] =
+      std::tuple(scan.pop, scan.copy, scan.limited, scan.rock, scan.broken);
   ASSERT_EQ(scan.records[copy].text_or(key::DUPLICATE_KIND), "exact");
   const Choices choices = {{copy, Choice::keep},
                            {limited, Choice::keep},
@@ -660,10 +666,8 @@ TEST(CleanLibraryChoices, CopyExactlyWhatWasChosen) {
 TEST(CleanLibraryChoices, ToggleAsThePlayerPressesSpace) {
   TempFolder temp;
   const ChoicesScan scan(temp.path() / "Styles");
-  const std::size_t pop = scan.position("Pop.sty");
-  const std::size_t copy = scan.position("Backup/Kopie van Pop.sty");
-  const std::size_t limited = scan.position("Latin/Limited.sty");
-  const std::size_t broken = scan.position("Broken.sty");
+  const auto [pop, copy, limited, broken] =
+      std::tuple(scan.pop, scan.copy, scan.limited, scan.broken);
   Choices choices;
   const auto press = [&](std::size_t position) {
     toggle_choice(choices, scan.records, clean_decisions(scan.records, "complete", choices),

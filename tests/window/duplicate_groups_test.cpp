@@ -61,6 +61,14 @@ class DuplicateGroupsTest : public QObject {
     window_tests::choose(probe().widget<QComboBox>("filter_combo"),
                          window_tests::index_of_filter(key));
   }
+  // The row menu of the row of `file`, as a right click opens it.
+  QMenu* row_menu_of(const QString& file) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tree()->selectRow(row_named(file));
+    const QRect cell = tree()->visualRect(tree()->model()->index(row_named(file), 0));
+    emit tree()->customContextMenuRequested(cell.center());
+    return tree()->findChild<QMenu*>("row_menu");
+  }
   // Space on the row of `file`.
   void press_space_on(const QString& file) {
     tree()->selectRow(row_named(file));
@@ -83,11 +91,12 @@ class DuplicateGroupsTest : public QObject {
     fixtures::write_file(folder_->path() / "Pop.sty", fixtures::complete_style());
     fixtures::write_file(folder_->path() / "Rock.sty", fixtures::make_style(rock));
     fixtures::write_file(folder_->path() / "Solo.sty", fixtures::make_style(limited));
+    fixtures::write_file(folder_->path() / "Broken.sty", fixtures::text_bytes("no style"));
     app_ = window_tests::new_window(dialogs_);
     probe().state().scan_root = folder_->path().string();
     probe().start_scan();
     QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
-    QCOMPARE(probe().state().records.size(), std::size_t(5));
+    QCOMPARE(probe().state().records.size(), std::size_t(6));
     probe().main_window()->setWindowState(Qt::WindowNoState);
     probe().main_window()->resize(1500, 900);
     probe().main_window()->show();
@@ -147,17 +156,13 @@ class DuplicateGroupsTest : public QObject {
     QVERIFY(!chosen->isHidden());
     QCOMPARE(chosen->text(), QString("Keuzes: 1"));
     // Leave Rock out, by the row menu.
-    tree()->selectRow(row_named("Rock.sty"));
-    const QRect cell = tree()->visualRect(tree()->model()->index(row_named("Rock.sty"), 0));
-    emit tree()->customContextMenuRequested(cell.center());
-    auto* menu = tree()->findChild<QMenu*>("row_menu");
+    QMenu* menu = row_menu_of("Rock.sty");
     QVERIFY(menu != nullptr);
     auto* action = menu->findChild<QAction*>("choice_action");
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), QString("Uit de opgeschoonde bibliotheek weglaten"));
     action->trigger();
     menu->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(chosen->text(), QString("Keuzes: 2"));
 
     // The clean library holds what was chosen.
@@ -188,27 +193,32 @@ class DuplicateGroupsTest : public QObject {
     QVERIFY(chosen->isHidden());
   }
 
-  // A limited style in mode "complete" can be kept; a damaged one gets no
-  // choice in the row menu.
+  // A limited style in mode "complete" can be kept, then follow the advice
+  // again; a damaged file gets no choice.
   void theRowMenuOffersTheChoiceThatFits() {
     auto* modes = probe().widget<QComboBox>("clean_mode_combo");
     window_tests::choose(modes, 0);  // complete only
-    tree()->selectRow(row_named("Solo.sty"));
-    const QRect cell = tree()->visualRect(tree()->model()->index(row_named("Solo.sty"), 0));
-    emit tree()->customContextMenuRequested(cell.center());
-    auto* menu = tree()->findChild<QMenu*>("row_menu");
+    QMenu* menu = row_menu_of("Solo.sty");
     QVERIFY(menu != nullptr);
     QCOMPARE(menu->findChild<QAction*>("choice_action")->text(),
              QString("In de opgeschoonde bibliotheek houden"));
     menu->findChild<QAction*>("choice_action")->trigger();
     menu->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(marked(row_named("Solo.sty")));
-    emit tree()->customContextMenuRequested(cell.center());
-    auto* again = tree()->findChild<QMenu*>("row_menu");
+    QMenu* again = row_menu_of("Solo.sty");
+    QVERIFY(again != nullptr);
     QCOMPARE(again->findChild<QAction*>("choice_action")->text(),
              QString("Het advies weer volgen"));
     again->close();
+    // A damaged file has none, and Space changes nothing of it.
+    QMenu* damaged = row_menu_of("Broken.sty");
+    QVERIFY(damaged != nullptr);
+    QVERIFY(damaged->findChild<QAction*>("choice_action") == nullptr);
+    QVERIFY(damaged->findChild<QAction*>("copy_path_action") != nullptr);
+    damaged->close();
+    const std::size_t made = probe().state().choices.size();
+    press_space_on("Broken.sty");
+    QCOMPARE(probe().state().choices.size(), made);
   }
 };
 
