@@ -453,11 +453,10 @@ class WindowFitTest : public QObject {
 int main(int argc, char** argv) {
   std::vector<fixtures::LaptopScreen> screens;
   for (const FitScreen& fit : FIT_SCREENS) screens.push_back(fit.screen);
-  const std::filesystem::path config =
-      std::filesystem::temp_directory_path() /
-      ("window_fit_screens_" + std::to_string(QCoreApplication::applicationPid()) + ".json");
+  const std::filesystem::path config = fixtures::screens_config_path(
+      "window_fit_screens_" + std::to_string(QCoreApplication::applicationPid()) + ".json");
   std::ofstream(config) << fixtures::offscreen_screens_json(screens);
-  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.string().c_str());
+  qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(fixtures::offscreen_platform(config)));
   int status = 0;
   {
     QApplication application(argc, argv);

@@ -32,6 +32,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -39,11 +40,11 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTableView>
-#include <QTemporaryFile>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -309,7 +310,11 @@ int main(int argc, char** argv) {
   // shows the window on its own screens.
   const bool offscreen =
       !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen";
-  QTemporaryFile config(QDir::temp().filePath("window-screenshot-XXXXXX.json"));
+  // Before QApplication, which gives the process id: a clock makes the name unique.
+  const std::filesystem::path config_path = fixtures::screens_config_path(
+      "window-screenshot-" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".json");
+  QFile config(QString::fromStdWString(config_path.wstring()));
   if (offscreen) {
     QStringList raw;
     for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
@@ -318,13 +323,13 @@ int main(int argc, char** argv) {
     if (!plan_shots(raw, planned, screens)) return 2;
     QByteArray platform = "offscreen";
     if (!screens.empty()) {
-      if (!config.open()) {
+      if (!config.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "could not write the screens' file\n");
         return 1;
       }
       config.write(QByteArray::fromStdString(fixtures::offscreen_screens_json(screens)));
-      config.flush();
-      platform += ":configfile=" + config.fileName().toLocal8Bit();
+      config.close();
+      platform = QByteArray::fromStdString(fixtures::offscreen_platform(config_path));
     }
     qputenv("QT_QPA_PLATFORM", platform);
   }
@@ -335,7 +340,10 @@ int main(int argc, char** argv) {
   const QString out_dir = arguments[1];
   std::vector<Shot> shots;
   std::vector<fixtures::LaptopScreen> screens;
-  if (!plan_shots(arguments, shots, screens)) return 2;
+  if (!plan_shots(arguments, shots, screens)) {
+    config.remove();
+    return 2;
+  }
   QDir().mkpath(out_dir);
   int failures = 0;
   for (const Shot& shot : shots) {
@@ -439,5 +447,6 @@ int main(int argc, char** argv) {
       std::printf("%s\n", qPrintable(file));
     }
   }
+  config.remove();
   return failures == 0 ? 0 : 1;
 }
