@@ -207,13 +207,14 @@ bool scan_and_group(WindowProbe& app, const QString& folder) {
   emit filter->activated(duplicates);
   app.widget<QCheckBox>("group_check")->setChecked(true);
   auto* tree = app.widget<QTableView>("tree");
-  // The second group's second row: another copy than the one kept.
-  int second_group = -1;
-  for (int row = 0; row < tree->model()->rowCount() && second_group < 0; ++row) {
+  // The second row of the second group, or of the first where there is one
+  // group: another copy than the one kept. The first group has no line above.
+  int second_group = 0;
+  for (int row = 1; row < tree->model()->rowCount() && second_group == 0; ++row) {
     const QModelIndex index = tree->model()->index(row, 0);
     if (index.data(app_window::ResultsModel::GROUP_START_ROLE).toBool()) second_group = row;
   }
-  if (second_group >= 0 && second_group + 1 < tree->model()->rowCount()) {
+  if (second_group + 1 < tree->model()->rowCount()) {
     tree->selectRow(second_group + 1);
     QTest::keyClick(tree, Qt::Key_Space);
   }
