@@ -182,6 +182,14 @@ const std::set<std::string> ADDED_KEYS = {
     "report_over_input",
     "lock_waiting",
     "fat_unsafe_names",
+    // the section strip in the window's details
+    "strip_title",
+    "tip_strip",
+    "strip_break",
+    "strip_empty",
+    "strip_tip",
+    "strip_tip_empty",
+    "strip_tip_missing",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
@@ -222,7 +230,9 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
                 {"changed", 12},  {"extra", 13},    {"reasons", "R"},      {"notes", 14},
                 {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"},
                 {"copies", 1},    {"groups", 2},    {"rows", 3},           {"include", "I"},
-                {"choice", "C"},  {"exclude", "X"}, {"duplicates", "D"},   {"variants", "V"}});
+                {"choice", "C"},  {"exclude", "X"}, {"duplicates", "D"},   {"variants", "V"},
+                {"slot", "S"},    {"marker", "M"},  {"bars", "B"},         {"time_signature", "T"},
+                {"channels", "9"}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");
