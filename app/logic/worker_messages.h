@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include "local_style_library/value.h"
+
+namespace local_style_library {
+struct SectionAudit;
+}
 
 namespace app_logic {
 
@@ -64,11 +69,18 @@ struct CopyStoppedMessage {  // a copy that ended on its stop flag: {"copied", "
   Record result;
   std::vector<std::string> fat_unsafe = {};  // as CopyDoneMessage's
 };
+// The sections of the style selected for the strip, audited on a thread of
+// their own: `request` names the selection it was made for; null where the
+// audit failed.
+struct SectionsMessage {
+  std::uint64_t request;
+  std::shared_ptr<const local_style_library::SectionAudit> audit;
+};
 
 using WorkerMessage =
     std::variant<CountMessage, ProgressMessage, PhaseMessage, DoneMessage, FatalMessage,
                  CopyProgressMessage, CopyDoneMessage, CopyFatalMessage, WalkProgressMessage,
-                 CurrentFileMessage, StoppedMessage, CopyStoppedMessage>;
+                 CurrentFileMessage, StoppedMessage, CopyStoppedMessage, SectionsMessage>;
 
 // Asks a running scan or copy job to end early: the window requests, the job
 // looks between files. Any thread may call either.

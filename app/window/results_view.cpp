@@ -55,6 +55,9 @@ std::string StyleScannerApp::selected_filter_key() {
 
 void StyleScannerApp::replace_records(List records) {
   state_.records = std::move(records);
+  // A new scan may find a style's file changed: its strip is audited anew.
+  strip_path_.clear();
+  strip_audit_.reset();
   // The player's choices belong to the results they were made on.
   state_.choices.clear();
   update_decisions();
@@ -203,7 +206,7 @@ void StyleScannerApp::show_details() {
   const local_style_library::Value* peers = shown.find(key::VARIANT_PATHS);
   shows_variants_ = peers != nullptr && peers->is_list() && !peers->items().empty();
   update_detail_tip();
-  schedule_fit();
+  show_sections(shown);
 }
 
 void StyleScannerApp::update_detail_tip() {
@@ -214,6 +217,7 @@ void StyleScannerApp::update_detail_tip() {
       ui.detail_area->widget()->heightForWidth(ui.detail_area->width())) {
     tip = ui.detail_label->text();
     if (!ui.reason_label->text().isEmpty()) tip += "\n" + ui.reason_label->text();
+    if (!ui.section_strip->isHidden()) tip += "\n" + strip_text();
   }
   if (shows_variants_) {
     if (!tip.isEmpty()) tip += "\n\n";

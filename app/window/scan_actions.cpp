@@ -45,6 +45,8 @@ void StyleScannerApp::start_scan() {
   ui_->detail_label->setText(QStringLiteral("\u2014"));
   ui_->reason_label->clear();
   ui_->reason_label->hide();
+  ++strip_request_;
+  ui_->section_strip->hide();
   set_status(tr("counting"));
   stop_ = std::make_shared<StopFlag>();
   current_file_.clear();
@@ -120,6 +122,8 @@ void StyleScannerApp::handle_message(WorkerMessage& message) {
     progress->stop_pulse();
     set_status(tr("error") + ": " + fatal->message);
     dialogs_->error(main_window_, APP_NAME, fatal->message);
+  } else if (auto* sections = std::get_if<SectionsMessage>(&message)) {
+    take_sections(*sections);
   } else {
     handle_copy_message(message);
   }

@@ -266,6 +266,7 @@ void StyleScannerApp::apply_language() {
     }
   }
   refresh_table();
+  show_strip();
   schedule_fit();
 }
 

@@ -6,6 +6,7 @@
 //   window_layout.cpp         the layout: one builder per region of the window
 //   scan_actions.cpp          SCAN, the worker threads and the queue's drain
 //   results_view.cpp          summary cards, filter, search, rows, details
+//   section_strip_view.cpp    the selected style's section strip
 //   report_actions.cpp        the CSV and JSON reports
 //   clean_library_actions.cpp the clean-mode selector and CLEAN LIBRARY
 // Widgets live in WindowWidgets (window_widgets.h), grouped by region; tests
@@ -164,6 +165,7 @@ class StyleScannerApp : public QObject {
   QWidget* build_filter_row(QWidget* parent);
   QFrame* build_results_table(QWidget* parent);
   QFrame* build_detail_panel(QWidget* parent);
+  QWidget* build_section_strip(QWidget* parent);  // under the detail lines
   QWidget* build_footer(QWidget* parent);
   // Tab runs left to right, top to bottom, through controls that show it.
   void set_tab_order();
@@ -256,8 +258,22 @@ class StyleScannerApp : public QObject {
   void replace_records(List records);
   // Rebuilds the results table from `records` under the filter and search.
   void refresh_table();
-  // Recomposes the detail text of the selected row, and the reasons under it.
+  // Recomposes the detail text of the selected row, the reasons under it and
+  // its section strip.
   void show_details();
+
+  // --- section_strip_view.cpp ---
+  // The section strip of the selected `record`: its file audited on the
+  // window thread up to STRIP_ON_WINDOW_THREAD_BYTES, else on a thread of its
+  // own whose result counts only for the selection it was made for; hidden
+  // for a file that fails, and while the thread works.
+  void show_sections(const Record& record);
+  // The strip of `strip_audit_` in the current language; hidden without one.
+  void show_strip();
+  // A thread's audit: shown where it is for the current selection, else dropped.
+  void take_sections(SectionsMessage& message);
+  // The strip on one line of text, for the details' tooltip where they scroll.
+  QString strip_text() const;
   // A heading click on `column`: ascending, then descending, then walk order
   // again; the selected row stays selected wherever it moves.
   void sort_by_column(int column);
@@ -325,6 +341,11 @@ class StyleScannerApp : public QObject {
   bool scan_stopped_ = false;    // the last scan was stopped: its notice shows
   bool shows_variants_ = false;  // the detail text holds the variants line
   bool fit_scheduled_ = false;
+  // The section strip: the style it is for and its audit, and the number of
+  // the latest selection, by which a thread's late audit is told apart.
+  std::string strip_path_;
+  std::shared_ptr<const local_style_library::SectionAudit> strip_audit_;
+  std::uint64_t strip_request_ = 0;
   // The screen whose work area fit_to_screen follows, and that connection.
   QScreen* followed_screen_ = nullptr;
   QMetaObject::Connection work_area_changed_;

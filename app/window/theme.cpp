@@ -68,6 +68,10 @@ QCheckBox#group_check::indicator:checked { background: @GOLD@; }
 QCheckBox#group_check::indicator:disabled { border-color: @DISABLED_BORDER@; }
 QLabel#progress_label { color: @MUTED@; font-size: 9pt; }
 QLabel#reason_label { color: @WHITE@; font-size: 9pt; }
+QLabel#strip_title, QLabel#strip_group { color: @GOLD@; font-size: 9pt; }
+QLabel#strip_slot { color: @WHITE@; font-size: 9pt; }
+QLabel#strip_slot[kind="missing"] { color: @MUTED@; }
+QLabel#strip_slot[kind="empty"] { color: @BAD@; }
 QLabel#drop_notice { background: @DROP_VEIL@; color: @GOLD@; border: 2px dashed @GOLD@;
   font-size: 16pt; font-weight: bold; }
 
@@ -134,6 +138,7 @@ QString theme_style_sheet(const QString& font_family) {
       {"@GOLD@", GOLD},
       {"@WHITE@", WHITE},
       {"@MUTED@", MUTED},
+      {"@BAD@", RED},
       {"@SELECTED_ROW@", SELECTED_ROW},
       {"@SCROLL_HANDLE@", SCROLL_HANDLE},
       {"@HEADING_HOVER@", HEADING_HOVER},

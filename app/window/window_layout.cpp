@@ -23,6 +23,7 @@
 #include "app/logic/app_constants.h"
 #include "app/logic/catalogue.h"
 #include "app/logic/row_view.h"
+#include "app/logic/section_strip.h"
 #include "app/window/activity_bar.h"
 #include "app/window/core_names.h"
 #include "app/window/qt_text.h"
@@ -40,13 +41,16 @@ namespace {
 // A window lower than this gets the compact header and cards.
 constexpr int COMPACT_BELOW_HEIGHT = 700;
 // The detail area has its natural height wherever the table keeps this many
-// whole rows beside it, counting one detail line more than it shows (room for
-// a further line of details); where that leaves fewer, it is lower and
-// scrolls, down to one line.
+// whole rows beside it, counting the line of the section strip also while the
+// strip is hidden (so that it has room when it comes); where that leaves
+// fewer, the area is lower and scrolls, down to one line.
 constexpr int TABLE_ROWS_KEPT = 8;
 // The table keeps at least this many whole rows: in a window too low for
 // them beside everything else, the area above the table gives way and scrolls.
 constexpr int TABLE_ROWS_LEAST = 3;
+// The section strip's gaps: before each group, and before each slot.
+constexpr int STRIP_GROUP_GAP = 14;
+constexpr int STRIP_SLOT_GAP = 6;
 // The gap between the compact header's texts, and between them and the
 // language selector.
 constexpr int COMPACT_HEADER_GAP = 12;
@@ -164,13 +168,13 @@ void StyleScannerApp::fit_regions() {
   const int top_natural = natural_height(ui.top_area->widget(), ui.top_area->width());
   const int detail_natural = natural_height(ui.detail_area->widget(), ui.detail_area->width());
   const int line = text_height(ui.detail_label, 1);
-  const int further_line = ui.detail_lines->spacing() + line;
+  const int strip_line = ui.section_strip->isVisible() ? 0 : ui.detail_lines->spacing() + line;
   const auto rows_beside = [&](int top, int detail) {
     return (shared - top - detail - table_frame) / row_height;
   };
   int top = top_natural;
   int detail = detail_natural;
-  if (rows_beside(top, detail_natural + further_line) < TABLE_ROWS_KEPT) {
+  if (rows_beside(top, detail_natural + strip_line) < TABLE_ROWS_KEPT) {
     detail = std::clamp(shared - top - table_frame - TABLE_ROWS_KEPT * row_height, line,
                         std::max(line, detail_natural));
   }
@@ -630,6 +634,7 @@ QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   ui.reason_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   ui.reason_label->hide();
   ui.detail_lines->addWidget(ui.reason_label);
+  ui.detail_lines->addWidget(build_section_strip(content));
   ui.detail_lines->addStretch(1);
   ui.detail_area->setWidget(content);
 
@@ -639,6 +644,33 @@ QFrame* StyleScannerApp::build_detail_panel(QWidget* parent) {
   ui.detail_panel_lines->addWidget(ui.detail_title);
   ui.detail_panel_lines->addWidget(ui.detail_area, 1);
   return panel;
+}
+
+// The selected style's sections under its detail lines: the title, then each
+// group's name and its slots, a group wrapping onto a further line as a whole
+// where the line is too narrow. Hidden until a style's sections are known.
+QWidget* StyleScannerApp::build_section_strip(QWidget* parent) {
+  WindowWidgets& ui = *ui_;
+  ui.section_strip = new QWidget(parent);
+  ui.section_strip->setObjectName("section_strip");
+  auto* layout = new WrapRowLayout(ui.section_strip, 2);
+  layout->setContentsMargins(0, 0, 0, 0);
+  ui.strip_title = make_label(ui.section_strip, "strip_title");
+  layout->begin_segment(Qt::AlignLeft, 0);
+  layout->add_widget(ui.strip_title);
+  for (const int size : app_logic::STRIP_GROUP_SIZES) {
+    layout->begin_segment(Qt::AlignLeft, STRIP_GROUP_GAP);
+    QLabel* name = make_label(ui.section_strip, "strip_group");
+    ui.strip_groups.push_back(name);
+    layout->add_widget(name);
+    for (int i = 0; i < size; ++i) {
+      QLabel* slot = make_label(ui.section_strip, "strip_slot");
+      ui.strip_slots.push_back(slot);
+      layout->add_widget(slot, STRIP_SLOT_GAP);
+    }
+  }
+  ui.section_strip->hide();
+  return ui.section_strip;
 }
 
 // Two muted lines, read-only and the help line, each wrapping in a window too

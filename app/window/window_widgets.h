@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/window/core_names.h"
 
@@ -102,6 +103,12 @@ struct WindowWidgets {
   QVBoxLayout* detail_lines = nullptr;  // detail_label and what goes under it
   QLabel* detail_label = nullptr;
   QLabel* reason_label = nullptr;  // why the selected style is not complete
+  // The selected style's sections: the title, each group's name and its
+  // slots, in the order of section_strip.
+  QWidget* section_strip = nullptr;
+  QLabel* strip_title = nullptr;
+  std::vector<QLabel*> strip_groups;
+  std::vector<QLabel*> strip_slots;
 
   // Over the window while a folder is dragged over it.
   QLabel* drop_notice = nullptr;

@@ -57,8 +57,10 @@ namespace catalogue = app_logic::catalogue;
 namespace {
 
 // Widgets that show data of any length, shortened with an ellipsis (the whole
-// text in the tooltip) or in a scrolling area (check_details).
-const std::set<QString> DATA_WIDGETS = {"folder_label", "detail_label", "reason_label"};
+// text in the tooltip) or in a scrolling area (check_whole_details): the
+// detail lines and the section strip under them.
+const std::set<QString> DATA_WIDGETS = {"folder_label", "detail_label", "reason_label",
+                                        "strip_title",  "strip_group",  "strip_slot"};
 
 QString where(const QWidget* widget) {
   return widget->objectName().isEmpty() ? QString(widget->metaObject()->className())
@@ -253,6 +255,13 @@ Findings check_whole_details(const QMainWindow* root) {
       findings.add(label, label->text(), "cut by the detail area");
     check_label(findings, label);
   }
+  // The section strip, where the selected style has one.
+  const auto* strip = root->findChild<QWidget*>("section_strip");
+  if (strip->isVisibleTo(root)) {
+    if (shown_part(strip, root) != QRect(strip->mapTo(root, QPoint(0, 0)), strip->size()))
+      findings.add(strip, "", "cut by the detail area");
+    for (const QLabel* label : strip->findChildren<QLabel*>()) check_label(findings, label);
+  }
   const QScrollBar* bar = root->findChild<QScrollArea*>("detail_area")->verticalScrollBar();
   if (bar->isVisibleTo(root) || bar->maximum() > 0)
     findings.add(bar, "", QString("scrolls by %1").arg(bar->maximum()));
@@ -260,7 +269,8 @@ Findings check_whole_details(const QMainWindow* root) {
 }
 
 // The detail area at its natural height where the table keeps eight whole
-// rows beside it with room for one more detail line; lower and scrolling
+// rows beside it, the line of the section strip counted also while the strip
+// is hidden; lower and scrolling
 // only where it does not; and never higher than one line where the table
 // then keeps fewer than eight rows.
 Findings check_detail_height(const QMainWindow* root) {
@@ -271,7 +281,9 @@ Findings check_detail_height(const QMainWindow* root) {
   const int row = tree->verticalHeader()->defaultSectionSize();
   const int line = label->fontMetrics().height();
   const int natural = area->widget()->heightForWidth(area->width());
-  const int rows_then = (tree->viewport()->height() + area->height() - natural - line - 2) / row;
+  const int strip_line =
+      root->findChild<QWidget*>("section_strip")->isVisibleTo(root) ? 0 : line + 2;
+  const int rows_then = (tree->viewport()->height() + area->height() - natural - strip_line) / row;
   const bool scrolls = area->verticalScrollBar()->maximum() > 0;
   if (scrolls && rows_then >= 8)
     findings.add(area, "", QString("scrolls with room for %1 rows beside it").arg(rows_then));
@@ -442,6 +454,9 @@ class WindowFitTest : public QObject {
       QVERIFY(row >= 0);
       tree->selectRow(row);
       settle();
+      // A style that opens has its section strip.
+      QCOMPARE(probe.widget<QWidget>("section_strip")->isVisibleTo(probe.main_window()),
+               std::string_view(file) != "Broken Rock.sty");
       const Findings findings = check_detail_height(probe.main_window());
       QVERIFY2(findings.empty(), qPrintable(QString(file) + ": " + findings.text()));
     }

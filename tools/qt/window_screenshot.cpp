@@ -11,7 +11,9 @@
 // is not complete selected, written as window_LANG_scan.png), "stopped=FOLDER"
 // (after that scan, a second one stopped at once: window_LANG_stopped.png),
 // "groups=FOLDER" (after that scan, the duplicates filter with its groups and
-// one choice of the player: window_LANG_groups.png); default:
+// one choice of the player: window_LANG_groups.png), "sections=FOLDER" (after
+// that scan, the details scrolled to the selected style's section strip:
+// window_LANG_sections.png); default:
 // start and busy. The window's inside is 1500 x 900 at a scale of 1; an entry
 // "size=WIDTHxHEIGHT" sets the size, "scale=S" the scale of the states after
 // it, whose files then end in _WIDTHxHEIGHT and @S:
@@ -38,6 +40,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -383,6 +386,12 @@ int main(int argc, char** argv) {
         ++failures;
         continue;
       }
+    } else if (state.startsWith("sections=")) {
+      if (!scan(app, state.mid(9))) {
+        std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(9)));
+        ++failures;
+        continue;
+      }
     } else if (state.startsWith("groups=")) {
       if (!scan_and_group(app, state.mid(7))) {
         std::fprintf(stderr, "the scan of %s did not end\n", qPrintable(state.mid(7)));
@@ -415,6 +424,12 @@ int main(int argc, char** argv) {
       const int name = int(app_logic::column_of("name"));
       QTest::mouseMove(headings->viewport(), QPoint(headings->sectionViewportPosition(name) + 20,
                                                     headings->height() / 2));
+      QApplication::processEvents();
+    }
+    if (state.startsWith("sections=")) {
+      // The details scrolled to the section strip, where they scroll.
+      app.widget<QScrollArea>("detail_area")
+          ->ensureWidgetVisible(app.widget<QWidget>("section_strip"), 0, 0);
       QApplication::processEvents();
     }
     // A state with a folder is named without it.
