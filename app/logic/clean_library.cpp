@@ -366,8 +366,8 @@ std::vector<CleanDecision> clean_decisions(const List& records, std::string_view
     const Record& record = records[i];
     CleanDecision& decision = decisions[i];
     const auto chosen = choices.find(i);
-    const std::optional<Choice> choice =
-        chosen == choices.end() ? std::nullopt : std::optional<Choice>(chosen->second);
+    const bool chose_leave_out = chosen != choices.end() && chosen->second == Choice::leave_out;
+    const bool chose_keep = chosen != choices.end() && chosen->second == Choice::keep;
     bool exact_copy = is_exact_copy(record);
     if (!kept_in_group.empty() && in_exact_group(record)) {
       const auto kept = kept_in_group.find(record.text_or(key::SHA256));
@@ -375,11 +375,11 @@ std::vector<CleanDecision> clean_decisions(const List& records, std::string_view
     }
     if (is_damaged(record)) {
       decision.reason = exclusion::DAMAGED;
-    } else if (choice == Choice::leave_out) {
+    } else if (chose_leave_out) {
       decision.reason = exclusion::LEFT_OUT_BY_USER;
     } else if (exact_copy) {
       decision.reason = exclusion::EXACT_DUPLICATE;
-    } else if (choice == Choice::keep) {
+    } else if (chose_keep) {
       decision.copied = true;
       decision.kept_by_user = !is_candidate(record, statuses);
     } else {
