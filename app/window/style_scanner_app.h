@@ -181,8 +181,9 @@ class StyleScannerApp : public QObject {
   void set_compact(bool compact);
   // Shares the height left by the other regions among the area above the
   // table, the table and the detail area: the detail area has its natural
-  // height where the table keeps TABLE_ROWS_KEPT whole rows beside it (with
-  // room for one more detail line), else less, scrolling; the table keeps
+  // height where the table keeps TABLE_ROWS_KEPT whole rows beside it (the
+  // section strip's line counted also while it is hidden), else less,
+  // scrolling; the table keeps
   // TABLE_ROWS_LEAST rows, for which the area above it scrolls where needed.
   // Called whenever one of the three or the detail text changes size.
   void fit_regions();
