@@ -93,14 +93,9 @@ class DuplicateGroupsTest : public QObject {
     fixtures::write_file(folder_->path() / "Solo.sty", fixtures::make_style(limited));
     fixtures::write_file(folder_->path() / "Broken.sty", fixtures::text_bytes("no style"));
     app_ = window_tests::new_window(dialogs_);
-    probe().state().scan_root = folder_->path().string();
-    probe().start_scan();
-    QTRY_VERIFY_WITH_TIMEOUT(!probe().state().scanning, 20000);
+    window_tests::scan_and_show(probe(), folder_->path());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(probe().state().records.size(), std::size_t(6));
-    probe().main_window()->setWindowState(Qt::WindowNoState);
-    probe().main_window()->resize(1500, 900);
-    probe().main_window()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(probe().main_window()));
   }
   void cleanup() {
     app_.reset();

@@ -1,10 +1,14 @@
-// What the window tests share: a window on a recording dialog seam, texts as
-// QString, choosing a selector's entry as a user does, the selectors' entries
-// of a language and of a filter, and the results table's columns by key.
+// What the window tests share: a window on a recording dialog seam, a real
+// scan of a folder in it, texts as QString, choosing a selector's entry as a
+// user does, the selectors' entries of a language and of a filter, and the
+// results table's columns by key.
 #pragma once
 
 #include <QComboBox>
+#include <QMainWindow>
 #include <QString>
+#include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -13,6 +17,7 @@
 #include "app/window/dialogs.h"
 #include "app/window/qt_text.h"
 #include "app/window/style_scanner_app.h"
+#include "app/window/window_probe.h"
 
 namespace window_tests {
 
@@ -25,6 +30,19 @@ inline std::unique_ptr<app_window::StyleScannerApp> new_window(
   auto owned = std::make_unique<app_window::RecordingDialogs>();
   dialogs = owned.get();
   return std::make_unique<app_window::StyleScannerApp>(std::move(owned));
+}
+
+// Scans `folder` in the window of `probe` as SCAN does, then shows the
+// window at 1500 x 900, not maximised. Fails the running test where the scan
+// takes more than 20 s or the window does not show.
+inline void scan_and_show(app_window::WindowProbe probe, const std::filesystem::path& folder) {
+  probe.state().scan_root = folder.string();
+  probe.start_scan();
+  QTRY_VERIFY_WITH_TIMEOUT(!probe.state().scanning, 20000);
+  probe.main_window()->setWindowState(Qt::WindowNoState);
+  probe.main_window()->resize(1500, 900);
+  probe.main_window()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(probe.main_window()));
 }
 
 // Chooses entry `index` of `combo` as a user does: the entry shows, and the
