@@ -156,7 +156,7 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
   // `early` and is kept, with its progress, once the walk is complete.
   const unsigned wanted_threads = scan_thread_count(jobs);
   const auto analyze = [&](const fs::path& file) { return analyze_one(steps, file, root); };
-  std::optional<FilePool<Outcome>> pool;
+  std::optional<local_style_library::FilePool<Outcome>> pool;
   std::vector<Outcome> early;
   std::size_t fed = 0;
   std::vector<fs::path> files = steps.walk(root, [&](const fs::path& file, std::size_t count) {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logic/file_pool.h"
 #include "app/logic/worker_messages.h"
+#include "local_style_library/file_pool.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/value.h"
 

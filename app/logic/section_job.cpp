@@ -5,10 +5,10 @@
 #include <system_error>
 #include <utility>
 
-#include "app/logic/file_pool.h"
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "local_style_library/errors.h"
+#include "local_style_library/file_pool.h"
 
 namespace app_logic {
 
@@ -36,7 +36,7 @@ SectionOutcome audit_one(const fs::path& file) {
 void audit_in_order(const std::vector<fs::path>& inputs, unsigned jobs,
                     const std::function<void(std::int64_t total)>& counted,
                     const std::function<void(SectionOutcome outcome, std::int64_t done)>& keep) {
-  FilePool<SectionOutcome> pool(audit_one, scan_thread_count(jobs));
+  local_style_library::FilePool<SectionOutcome> pool(audit_one, scan_thread_count(jobs));
   // What the threads finish while the folders are walked waits here, within
   // the pool's window, until the count is known.
   std::vector<SectionOutcome> ready;

@@ -397,7 +397,8 @@ TEST(ScanJob, PoolAnalysesOnlyAFewFilesAheadOfTheConsumer) {
   ASSERT_FALSE(ahead.empty());
   // A ring of outcomes per thread may wait, and as many again may be taken
   // and not yet kept.
-  for (int n : ahead) EXPECT_LT(n, static_cast<int>(2 * JOBS * PENDING_PER_THREAD));
+  for (int n : ahead)
+    EXPECT_LT(n, static_cast<int>(2 * JOBS * local_style_library::PENDING_PER_THREAD));
 }
 
 TEST(ScanJob, PoolHoldsFewLargeFilesAtOnce) {
@@ -431,7 +432,7 @@ TEST(ScanJob, PoolHoldsFewLargeFilesAtOnce) {
   Recorder recorder;
   run_scan(tree.path(), recorder.post(), 8, steps);
   EXPECT_EQ(recorder.done().records.size(), 12u);
-  EXPECT_LE(most, MAX_BYTES_IN_FLIGHT);
+  EXPECT_LE(most, local_style_library::MAX_BYTES_IN_FLIGHT);
   EXPECT_GE(most, 2 * LARGE);  // still several at once
 }
 
