@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/logic/catalogue.h"
+#include "arguments.h"
 #include "commands.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/index_queries.h"
@@ -31,7 +32,7 @@ namespace lsl = local_style_library;
 constexpr std::string_view COMMAND = "index";
 
 constexpr const char* HELP =
-    "Usage: pelmora-scan index scan ROOT --index FILE [--reuse] [--wait SECONDS]\n"
+    "Usage: pelmora-scan index scan ROOT --index FILE [--reuse] [--wait SECONDS] [--jobs N]\n"
     "       pelmora-scan index summary --index FILE\n"
     "       pelmora-scan index searchable --index FILE\n"
     "       pelmora-scan index merge BUILTIN_FILE LOCAL_FILE\n"
@@ -50,6 +51,8 @@ constexpr const char* HELP =
     "            mount: there only the change time is compared, so a stick\n"
     "            plugged in anew is not read again (1,033 styles on fusefat:\n"
     "            0.8 s with --reuse against 2.8 s for a full scan).\n"
+    "            --jobs N: analyse N files at once (default: one per core);\n"
+    "            the index is the same whatever N is\n"
     "summary     prints the counts of the index FILE\n"
     "searchable  prints the styles of the index FILE that are usable, not exact\n"
     "            copies, and whose files still exist\n"
@@ -83,6 +86,7 @@ struct Parsed {
   std::optional<std::string_view> index;
   bool reuse = false;
   std::optional<std::chrono::milliseconds> wait;
+  unsigned jobs = 0;  // 0: one per core
 };
 
 // The seconds of --wait: a whole or decimal number, at most a year; nullopt
@@ -122,6 +126,17 @@ std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_i
       parsed.wait = wait_seconds(value);
       if (!parsed.wait) {
         usage_error(COMMAND, "option '--wait' needs a number of seconds");
+        return std::nullopt;
+      }
+    } else if (!options_done && takes_reuse && (arg == "--jobs" || arg.starts_with("--jobs="))) {
+      const bool joined = arg != "--jobs";
+      if (!joined && i + 1 >= args.size()) {
+        usage_error(COMMAND, "option '--jobs' needs a number");
+        return std::nullopt;
+      }
+      if (!parse_jobs(joined ? arg.substr(7) : args[++i], parsed.jobs)) {
+        usage_error(COMMAND,
+                    "option '--jobs' takes a whole number from 1 to " + std::to_string(MAX_JOBS));
         return std::nullopt;
       }
     } else if (!options_done && arg.starts_with("-") && arg.size() > 1) {
@@ -180,6 +195,7 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
                              "\n");
       flush_text(stderr);
     };
+    options.jobs = parsed->jobs;
     print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
                                 lsl::path_from_text(*parsed->index), options));
   } else if (name == "summary" || name == "searchable") {

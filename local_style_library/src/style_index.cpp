@@ -18,6 +18,7 @@
 #include "index_identity.h"
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
+#include "local_style_library/file_pool.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/paths.h"
@@ -364,12 +365,13 @@ class StampedWalk {
 
 }  // namespace
 
-Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule rule) {
-  return scan_folder(root, index_path, ScanFolderOptions{}, rule);
-}
+namespace {
 
-Record scan_folder(const fs::path& root, const fs::path& index_path,
-                   const ScanFolderOptions& options, PathRule rule) {
+// The scan root made absolute and resolved, once per scan. Throws
+// StyleScanError when it is no existing folder, and the file system's error
+// when it is one that cannot be listed: a root that cannot be listed would
+// drop its earlier records as if it held no styles.
+fs::path resolve_scan_root(const fs::path& root) {
   std::error_code error;
   fs::path resolved;
   if (!root.empty()) {
@@ -379,17 +381,25 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   if (root.empty() || error || !fs::is_directory(resolved, error)) {
     throw StyleScanError(msg::FOLDER_MISSING);
   }
-  // A root that cannot be listed would drop its earlier records as if it
-  // held no styles: the scan fails instead, and nothing is written.
   if (fs::directory_iterator probe(resolved, error); error) {
     throw fs::filesystem_error("cannot open folder", resolved, error);
   }
+  return resolved;
+}
 
-  // Writers of one index take turns from the read to the rename, so two scans
-  // of different roots at once both end up in the index.
-  const fs::path lock_path = lock_path_of(index_path);
-  platform::FileLock lock(lock_path, index_path);
-  take_lock(lock, lock_path, options.lock_wait);
+// The index as a scan reads it, under the writers' lock, with what reuse needs.
+struct IndexForScan {
+  ReadIndex read;
+  // The index file's modification time when its records may stand in for
+  // unchanged files.
+  std::optional<std::int64_t> reuse_before_ns;
+};
+
+// Reads the index for a scan. Throws when the read ran out of memory or file
+// descriptors, and StyleScanError msg::INDEX_UNREADABLE for a file that holds
+// no index, which the scan must not write over, or, when `options` refuse
+// them, entries that are no style records.
+IndexForScan read_for_scan(const fs::path& index_path, const ScanFolderOptions& options) {
   // The index's time stamp is taken before its content: a writer that came
   // in between (none does while the lock is held) could only make it later.
   std::optional<std::int64_t> index_time_ns;
@@ -400,101 +410,194 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
       // No index yet, or no time stamp to trust: every file is analysed.
     }
   }
-  // With reuse, the tree is listed and each file's status read while the
-  // index is parsed, which takes as long; a full scan walks as it analyses.
-  std::optional<StampedWalk> walk_ahead;
-  if (options.reuse_unchanged) walk_ahead.emplace(resolved);
-  ReadIndex read = read_index(index_path, options.reuse_unchanged);
-  if (read.out_of_resources != nullptr) std::rethrow_exception(read.out_of_resources);
-  if (read.state == IndexFile::unusable ||
-      (options.refuse_foreign_entries && !holds_only_style_records(read.index))) {
+  IndexForScan scan{read_index(index_path, options.reuse_unchanged), std::nullopt};
+  if (scan.read.out_of_resources != nullptr) std::rethrow_exception(scan.read.out_of_resources);
+  if (scan.read.state == IndexFile::unusable ||
+      (options.refuse_foreign_entries && !holds_only_style_records(scan.read.index))) {
     throw StyleScanError(msg::INDEX_UNREADABLE);
   }
-
-  const std::string resolved_text = path_text(resolved);
-  const std::string resolved_key = root_key(resolved_text, rule);
-  const Value* version = read.index.find(key::VERSION);
-  const bool reuse = index_time_ns && read.state == IndexFile::index && version != nullptr &&
-                     version->is_int() && version->as_int() == INDEX_VERSION;
-  ReusableRecords reusable(resolved_text, reuse ? *index_time_ns : 0,
-                           reuse ? read_identities(index_path, read.sha256)
-                                 : std::unordered_map<std::string, FileIdentity>{});
-  List stored;
-  {
-    List& earlier = read.index[key::STYLES].as_list();
-    stored.reserve(earlier.size());
-    for (Value& record : earlier) {
-      if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key) {
-        stored.push_back(std::move(record));
-      } else if (reuse) {
-        reusable.offer(record);
-      }
-    }
-    read.index = Value();
+  const Value* version = scan.read.index.find(key::VERSION);
+  if (index_time_ns && scan.read.state == IndexFile::index && version != nullptr &&
+      version->is_int() && version->as_int() == INDEX_VERSION) {
+    scan.reuse_before_ns = index_time_ns;
   }
+  return scan;
+}
 
+// The stored records of other roots, in their order, taken out of `index`;
+// those of the scanned root are offered to `reusable` when it is given.
+List keep_other_roots(Value& index, const std::string& resolved_key, PathRule rule,
+                      ReusableRecords* reusable) {
+  List& earlier = index[key::STYLES].as_list();
+  List kept;
+  kept.reserve(earlier.size());
+  for (Value& record : earlier) {
+    if (root_key(record.text_or(key::SCAN_ROOT), rule) != resolved_key) {
+      kept.push_back(std::move(record));
+    } else if (reusable != nullptr) {
+      reusable->offer(record);
+    }
+  }
+  index = Value();
+  return kept;
+}
+
+// What became of one style file of the walk.
+struct FileOutcome {
+  Value record;      // its style record, when it has one
+  std::string text;  // the walk's path text of the file
+  bool failed = false;
+  std::string error;  // the failure's message, when it failed
+  // The file's identity, read before its content, when the analysis read it.
+  std::optional<FileIdentity> identity;
+};
+
+// Analyses `file` for the index; with `read_identity`, its identity is read
+// first, so that a change after it shows at the next scan. A failure of the
+// process itself (no memory, no file descriptors left) is no fault of the
+// file: it passes on and ends the scan.
+FileOutcome analyze_for_index(const fs::path& file, const fs::path& resolved_root,
+                              bool read_identity) {
+  FileOutcome outcome;
+  outcome.text = path_text(file);
+  if (read_identity) {
+    if (const std::optional<FileStamp> stamp = platform::regular_file_stamp(file))
+      outcome.identity = stamp->identity;
+  }
+  try {
+    outcome.record = analyze_style_file(file, resolved_root);
+  } catch (const std::exception& e) {
+    if (is_out_of_resources(e)) throw;
+    outcome.failed = true;
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+// The records and failures of the latest scan, in walk order.
+struct ScanTally {
   std::int64_t found = 0;
   std::int64_t failed = 0;
-  List failures;
+  List failures;  // the first MAX_FAILURES
   // Which file each new record was read from, for the identity file.
   std::vector<std::pair<std::string, FileIdentity>> identities;
-  const auto take_in = [&](const fs::path& file, const std::string* text,
-                           const std::optional<FileStamp>* stamp) {
-    ++found;
-    // The identity is read before the content: a change after it shows next time.
-    std::optional<FileStamp> own_stamp;
-    std::string own_text;
-    if (stamp == nullptr) {
-      own_stamp = platform::regular_file_stamp(file);
-      own_text = path_text(file);
-      stamp = &own_stamp;
-      text = &own_text;
+
+  void keep(FileOutcome& outcome, List& stored) {
+    if (!outcome.failed) {
+      stored.push_back(std::move(outcome.record));
+      if (outcome.identity) identities.emplace_back(std::move(outcome.text), *outcome.identity);
+      return;
     }
-    const auto identify = [&] {
-      if (*stamp && (*stamp)->identity) identities.emplace_back(*text, *(*stamp)->identity);
-    };
-    if (reuse) {
-      if (std::optional<Value> record = reusable.take(*text, *stamp)) {
-        stored.push_back(std::move(*record));
-        identify();
-        return;
-      }
+    ++failed;
+    if (failures.size() < MAX_FAILURES) {
+      failures.emplace_back(Object{{key::PATH, Value(std::move(outcome.text))},
+                                   {key::ERROR_MESSAGE, Value(std::move(outcome.error))}});
     }
-    try {
-      stored.push_back(analyze_style_file(file, resolved));
-      identify();
-    } catch (const std::exception& e) {
-      // No memory or file descriptors left: the scan fails, nothing is written.
-      if (is_out_of_resources(e)) throw;
-      ++failed;
-      if (failures.size() < MAX_FAILURES) {
-        failures.emplace_back(
-            Object{{key::PATH, Value(path_text(file))}, {key::ERROR_MESSAGE, Value(e.what())}});
-      }
-    }
-  };
-  if (walk_ahead) {
-    for (const StampedFile& file : walk_ahead->files()) take_in(file.path, &file.text, &file.stamp);
-    walk_ahead.reset();
-  } else {
-    StyleFileWalk walk = _iter_style_files(resolved);
-    while (std::optional<fs::path> file = walk.next()) take_in(*file, nullptr, nullptr);
   }
+};
 
-  Value statistics = mark_duplicates(stored);
+// A style file of the walk, with its stored record when that stands in for it.
+struct WalkedFile {
+  fs::path path;
+  std::optional<Value> reused;
+  // Set when the walk read the file's status (the walk ahead of --reuse):
+  // the identity it found then, if any, is the one kept for the file.
+  bool stamped = false;
+  std::optional<FileIdentity> identity;
+  std::string text;  // the path's text, when stamped
+};
 
+// Takes in the style files that `next_file` yields (std::optional<WalkedFile>),
+// in walk order, appending their records to `stored`: a reused record as it
+// is, the others analysed on `threads` threads that start at the first file
+// while the walk goes on, or on the calling thread for one. Each file that
+// the walk did not stamp has its identity read before its analysis.
+template <class NextFile>
+ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool walk_stamps,
+                       unsigned threads, List& stored) {
+  ScanTally tally;
+  const auto work = [&resolved, walk_stamps](const fs::path& file) {
+    return analyze_for_index(file, resolved, !walk_stamps);
+  };
+  // A reused record, or an analysed one with the identity the walk read.
+  const auto keep_walked = [&](WalkedFile& file, FileOutcome* outcome) {
+    if (outcome != nullptr) {
+      if (file.stamped) outcome->identity = file.identity;
+      tally.keep(*outcome, stored);
+      return;
+    }
+    stored.push_back(std::move(*file.reused));
+    if (file.identity) tally.identities.emplace_back(std::move(file.text), *file.identity);
+  };
+  if (threads <= 1) {
+    while (std::optional<WalkedFile> file = next_file()) {
+      ++tally.found;
+      if (file->reused) {
+        keep_walked(*file, nullptr);
+        continue;
+      }
+      FileOutcome outcome = work(file->path);
+      keep_walked(*file, &outcome);
+    }
+    return tally;
+  }
+  // Reused records wait for their turn beside the analysed ones: the pool
+  // hands back only the files it was given, and those go in between.
+  std::vector<WalkedFile> walked;
+  std::vector<FileOutcome> analysed;
+  std::size_t kept = 0;
+  const auto keep_ready = [&] {
+    std::size_t next = 0;
+    for (; kept < walked.size(); ++kept) {
+      if (walked[kept].reused) {
+        keep_walked(walked[kept], nullptr);
+      } else if (next < analysed.size()) {
+        keep_walked(walked[kept], &analysed[next++]);
+      } else {
+        break;
+      }
+      walked[kept] = WalkedFile{};
+    }
+    analysed.erase(analysed.begin(), analysed.begin() + static_cast<std::ptrdiff_t>(next));
+  };
+  FilePool<FileOutcome> pool(work, threads);
+  while (std::optional<WalkedFile> file = next_file()) {
+    ++tally.found;
+    if (!file->reused) pool.add(file->path);
+    walked.push_back(std::move(*file));
+    // Room for the threads: what they finished is kept as the walk goes on.
+    if (tally.found % 64 == 0) {
+      pool.take_ready(analysed);
+      keep_ready();
+    }
+  }
+  pool.walk_done();
+  while (kept < walked.size()) {
+    if (!walked[kept].reused && analysed.empty()) pool.take_next(analysed);
+    keep_ready();
+  }
+  return tally;
+}
+
+// Counts over the stored records that last_scan reports beside the walk's.
+struct StoredCounts {
   std::int64_t complete = 0, limited = 0, unusable = 0;
-  List examples;
+  List examples;  // the first MAX_DUPLICATE_EXAMPLES exact copies
+  List roots;     // the distinct non-empty scan roots, sorted
+};
+
+StoredCounts count_stored(const List& stored) {
+  StoredCounts counts;
   std::vector<std::string_view> roots;
   for (const Value& record : stored) {
     if (!record.is_object()) continue;
     const std::string status = _upgraded_quality(record).first;
-    if (status == status::COMPLETE) ++complete;
-    if (status == status::LIMITED) ++limited;
-    if (status == status::DAMAGED) ++unusable;
-    if (examples.size() < MAX_DUPLICATE_EXAMPLES &&
+    if (status == status::COMPLETE) ++counts.complete;
+    if (status == status::LIMITED) ++counts.limited;
+    if (status == status::DAMAGED) ++counts.unusable;
+    if (counts.examples.size() < MAX_DUPLICATE_EXAMPLES &&
         record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT) {
-      examples.emplace_back(
+      counts.examples.emplace_back(
           Object{{key::FILE, Value(record.text_or(key::PATH))},
                  {key::SAME_AS, Value(record.text_or(key::DUPLICATE_PRIMARY_PATH))}});
     }
@@ -503,42 +606,116 @@ Record scan_folder(const fs::path& root, const fs::path& index_path,
   }
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  List root_list(roots.begin(), roots.end());
+  counts.roots.assign(roots.begin(), roots.end());
+  return counts;
+}
 
+Value last_scan_report(const std::string& resolved_text, ScanTally& tally, StoredCounts& counts,
+                       const Value& statistics) {
   Value last_scan = Value::object();
   last_scan.set(key::ROOT, Value(resolved_text));
-  last_scan.set(key::FOUND, found);
-  last_scan.set(key::INDEXED, found - failed);
-  last_scan.set(key::FAILED, failed);
-  last_scan.set(key::FAILURES, Value(std::move(failures)));
-  last_scan.set(key::DUPLICATE_EXAMPLES, Value(std::move(examples)));
+  last_scan.set(key::FOUND, tally.found);
+  last_scan.set(key::INDEXED, tally.found - tally.failed);
+  last_scan.set(key::FAILED, tally.failed);
+  last_scan.set(key::FAILURES, Value(std::move(tally.failures)));
+  last_scan.set(key::DUPLICATE_EXAMPLES, Value(std::move(counts.examples)));
   last_scan.set(key::EXACT_GROUPS, statistics.int_or(key::EXACT_GROUPS));
   last_scan.set(key::EXACT_DUPLICATES, statistics.int_or(key::EXACT_DUPLICATES));
   last_scan.set(key::MUSICAL_VARIANT_GROUPS, statistics.int_or(key::MUSICAL_VARIANT_GROUPS));
-  last_scan.set(key::COMPLETE, complete);
-  last_scan.set(key::LIMITED, limited);
-  last_scan.set(key::UNUSABLE, unusable);
+  last_scan.set(key::COMPLETE, counts.complete);
+  last_scan.set(key::LIMITED, counts.limited);
+  last_scan.set(key::UNUSABLE, counts.unusable);
+  return last_scan;
+}
+
+// The latest scan's records after the kept ones, marked, counted and written
+// as the new index, with the identity file beside it; returns the index scan
+// result.
+Record write_scanned_index(const fs::path& index_path, const std::string& resolved_text,
+                           List stored, ScanTally& tally) {
+  const Value statistics = mark_duplicates(stored);
+  StoredCounts counts = count_stored(stored);
+  Value last_scan = last_scan_report(resolved_text, tally, counts, statistics);
 
   Value result = last_scan;
   const auto total = static_cast<std::int64_t>(std::count_if(
       stored.begin(), stored.end(), [](const Value& record) { return record.is_object(); }));
   result.set(key::TOTAL_INDEXED, total);
-  result.set(key::ROOTS, Value(root_list));
+  result.set(key::ROOTS, Value(counts.roots));
 
   Value index = Value::object();
   index.set(key::VERSION, INDEX_VERSION);
-  index.set(key::ROOTS, Value(std::move(root_list)));
+  index.set(key::ROOTS, Value(std::move(counts.roots)));
   index.set(key::STYLES, Value(std::move(stored)));
   index.set(key::LAST_SCAN, std::move(last_scan));
   const std::string index_sha256 = write_index(index_path, index);
   try {
     remove_leftover_temporaries(identity_path_of(index_path));
-    write_identities(index_path, index_sha256, identities);
+    write_identities(index_path, index_sha256, tally.identities);
   } catch (const std::exception&) {
     // An identity file that is not written holds another index's SHA-256 or
     // none: the next reuse then reads every file.
   }
   return result;
+}
+
+}  // namespace
+
+Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule rule) {
+  return scan_folder(root, index_path, ScanFolderOptions{}, rule);
+}
+
+Record scan_folder(const fs::path& root, const fs::path& index_path,
+                   const ScanFolderOptions& options, PathRule rule) {
+  const fs::path resolved = resolve_scan_root(root);
+  // Writers of one index take turns from the read to the rename, so two scans
+  // of different roots at once both end up in the index.
+  const fs::path lock_path = lock_path_of(index_path);
+  platform::FileLock lock(lock_path, index_path);
+  take_lock(lock, lock_path, options.lock_wait);
+  // With reuse, the tree is listed and each file's status read while the
+  // index is parsed, which takes as long; a full scan walks as it analyses.
+  std::optional<StampedWalk> walk_ahead;
+  if (options.reuse_unchanged) walk_ahead.emplace(resolved);
+  IndexForScan read = read_for_scan(index_path, options);
+
+  const std::string resolved_text = path_text(resolved);
+  const bool reuse = read.reuse_before_ns.has_value();
+  ReusableRecords reusable(resolved_text, read.reuse_before_ns.value_or(0),
+                           reuse ? read_identities(index_path, read.read.sha256)
+                                 : std::unordered_map<std::string, FileIdentity>{});
+  List stored = keep_other_roots(read.read.index, root_key(resolved_text, rule), rule,
+                                 reuse ? &reusable : nullptr);
+
+  const unsigned threads =
+      options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  ScanTally tally;
+  if (walk_ahead) {
+    std::vector<StampedFile>& files = walk_ahead->files();
+    std::size_t next = 0;
+    tally = analyze_walk(
+        [&]() -> std::optional<WalkedFile> {
+          if (next == files.size()) return std::nullopt;
+          StampedFile& file = files[next++];
+          std::optional<Value> record = reuse ? reusable.take(file.text, file.stamp) : std::nullopt;
+          std::optional<FileIdentity> identity;
+          if (file.stamp) identity = file.stamp->identity;
+          return WalkedFile{std::move(file.path), std::move(record), true, identity,
+                            std::move(file.text)};
+        },
+        resolved, true, threads, stored);
+    walk_ahead.reset();
+  } else {
+    StyleFileWalk walk = _iter_style_files(resolved);
+    tally = analyze_walk(
+        [&]() -> std::optional<WalkedFile> {
+          std::optional<fs::path> file = walk.next();
+          if (!file) return std::nullopt;
+          return WalkedFile{std::move(*file), std::nullopt};
+        },
+        resolved, false, threads, stored);
+  }
+  return write_scanned_index(index_path, resolved_text, std::move(stored), tally);
 }
 
 }  // namespace local_style_library

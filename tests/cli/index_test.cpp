@@ -45,7 +45,7 @@ TEST(IndexCommand, ScanSummarySearchable) {
   const std::string index = (base / "out" / "index.json").string();
 
   const fixtures::ProcessResult scanned =
-      run({"index", "scan", (base / "lib").string(), "--index", index});
+      run({"index", "scan", (base / "lib").string(), "--index", index, "--jobs", "2"});
   EXPECT_EQ(scanned.status, 0) << scanned.err;
   EXPECT_THAT(scanned.err, IsEmpty());
   ASSERT_FALSE(scanned.out.empty());
@@ -180,6 +180,15 @@ TEST(IndexCommand, FailuresAndUsageErrors) {
        {"index", "scan", dir + "/lib", "--reuse=yes", "--index", dir + "/i.json"},
        2,
        "unknown option '--reuse=yes'"},
+      {"jobs without a number", {"index", "scan", dir + "/lib", "--jobs"}, 2, "'--jobs'"},
+      {"jobs of none",
+       {"index", "scan", dir + "/lib", "--jobs=0", "--index", dir + "/i.json"},
+       2,
+       "from 1 to 1024"},
+      {"jobs for a subcommand that reads only",
+       {"index", "summary", "--jobs", "2", "--index", dir + "/i.json"},
+       2,
+       "unknown option '--jobs'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

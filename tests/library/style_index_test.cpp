@@ -15,14 +15,17 @@
 #include <regex>
 #include <string>
 
+#include "fixtures/collection.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/regular_file.h"
+#include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
 #include "style_index_fixture.h"
 #include "support/file_times.h"
 #include "support/files.h"
+#include "support/links.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -286,6 +289,57 @@ TEST(ScanFolder, SubFolderScanStoresCrossRootCopies) {
   EXPECT_EQ(text_of(*result.find(key::DUPLICATE_EXAMPLES)),
             text_of(Value(List{Value(Object{{key::FILE, Value(shared.string())},
                                             {key::SAME_AS, Value(shared.string())}})})));
+}
+
+// A generated collection with damaged files (more than the failures kept),
+// exact copies, variants, text files named .sty and links: the index and the
+// result are byte for byte the same on one thread and on several, also when
+// some records are taken over and the others analysed between them.
+TEST(ScanFolder, SeveralThreadsWriteTheOneThreadIndex) {
+  TempFolder folder;
+  const fs::path root = folder / "collection";
+  fixtures::CollectionOptions collection;
+  collection.style_files = 2500;
+  collection.links = fixtures::symbolic_links_supported();
+  const fixtures::CollectionSummary made = fixtures::generate_collection(root, collection);
+  ASSERT_GT(made.damaged + made.text_files, 100u);
+  ASSERT_GT(made.exact_copies, 0u);
+  // Old enough that reuse may take the records over.
+  const std::int64_t two_hours_ago =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          (std::chrono::system_clock::now() - std::chrono::hours(2)).time_since_epoch())
+          .count();
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_symlink() && entry.is_regular_file())
+      fixtures::set_modification_time(entry.path(), two_hours_ago);
+  }
+  const auto scan_with = [&](const fs::path& index, unsigned jobs, bool reuse = false) {
+    ScanFolderOptions options;
+    options.jobs = jobs;
+    options.reuse_unchanged = reuse;
+    return text_of(scan_folder(root, index, options));
+  };
+  const std::string one = scan_with(folder / "one.json", 1);
+  const std::string several = scan_with(folder / "several.json", 7);
+  EXPECT_EQ(several, one);
+  ASSERT_EQ(read_file(folder / "several.json"), read_file(folder / "one.json"));
+  EXPECT_EQ(read_file(folder / "several.json.identity"), read_file(folder / "one.json.identity"));
+  EXPECT_THAT(load_index(folder / "one.json")[key::LAST_SCAN][key::FAILURES].as_list(),
+              ::testing::SizeIs(100));
+
+  // Every tenth style file rewritten: the others' records stand in for them.
+  int rewritten = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_symlink() || !entry.is_regular_file() ||
+        !has_style_extension(entry.path().filename().string()) || ++rewritten % 10 != 0) {
+      continue;
+    }
+    fixtures::write_file(entry.path(), style_variant(rewritten));
+  }
+  const std::string reused = scan_with(folder / "several.json", 7, true);
+  EXPECT_EQ(reused, scan_with(folder / "one.json", 1));
+  EXPECT_EQ(read_file(folder / "several.json"), read_file(folder / "one.json"));
+  EXPECT_EQ(read_file(folder / "several.json.identity"), read_file(folder / "one.json.identity"));
 }
 
 TEST(ScanFolder, RootKeyFollowsThePathRule) {

@@ -115,6 +115,9 @@ struct ScanFolderOptions {
   bool refuse_foreign_entries = false;
   // How long the writers' lock is waited for.
   LockWait lock_wait = {};
+  // How many style files are analysed at once: 0 for one per core. The
+  // records and the index are the same whatever the number.
+  unsigned jobs = 0;
 };
 
 // scan_folder with `options`; the same result, file and errors.
