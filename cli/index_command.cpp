@@ -27,6 +27,7 @@
 namespace pelmora_cli {
 namespace {
 
+namespace fs = std::filesystem;
 namespace lsl = local_style_library;
 
 constexpr std::string_view COMMAND = "index";
@@ -171,6 +172,13 @@ lsl::List read_record_list(std::string_view name) {
   return std::move(value.as_list());
 }
 
+// The searchable styles of the index file, or nullopt when it cannot be read as an index.
+std::optional<lsl::Value> searchable_of(const fs::path& index_path) {
+  const std::optional<lsl::Record> index = lsl::read_index_file(index_path);
+  if (!index) return std::nullopt;
+  return lsl::Value(lsl::searchable_styles_in(*index));
+}
+
 int run_subcommand(std::string_view name, std::span<const std::string_view> rest) {
   const bool wants_index = name != "merge";
   std::optional<Parsed> parsed = parse(rest, wants_index, name == "scan");
@@ -199,14 +207,15 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
     print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
                                 lsl::path_from_text(*parsed->index), options));
   } else if (name == "summary" || name == "searchable") {
-    // An index file that is there but cannot be read is no empty index.
-    const std::optional<lsl::Record> index =
-        lsl::read_index_file(lsl::path_from_text(*parsed->index));
-    if (!index) {
+    // An index file that is there but cannot be read is no empty index. The
+    // summary only counts, so it never holds the index whole.
+    const fs::path index_path = lsl::path_from_text(*parsed->index);
+    const std::optional<lsl::Record> result =
+        name == "summary" ? lsl::summary_of_index_file(index_path) : searchable_of(index_path);
+    if (!result) {
       return failure(std::string(lsl::msg::INDEX_UNREADABLE) + ": " + std::string(*parsed->index));
     }
-    print_json(name == "summary" ? lsl::summary_of_index(*index)
-                                 : lsl::Value(lsl::searchable_styles_in(*index)));
+    print_json(*result);
   } else {
     const lsl::List builtin = read_record_list(parsed->positional[0]);
     const lsl::List local = read_record_list(parsed->positional[1]);

@@ -2,10 +2,12 @@
 // catalogue, and the summary of an index.
 #include "local_style_library/index_queries.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
@@ -78,15 +80,15 @@ std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const Lis
           Value(Object{{key::ADDED_LOCAL, added}, {key::HIDDEN_EXACT_DUPLICATES, hidden}})};
 }
 
-Record index_summary(const fs::path& index_path) {
-  return summary_of_index(load_index(index_path));
-}
+namespace {
 
-Record summary_of_index(const Record& index) {
+// The counts of an index summary over the records given to add().
+struct SummaryCounts {
   std::int64_t total = 0, searchable = 0, exact = 0, variants = 0;
   std::int64_t complete = 0, limited = 0, unusable = 0;
-  for (const Value& record : index.find(key::STYLES)->as_list()) {
-    if (!record.is_object()) continue;
+
+  void add(const Value& record) {
+    if (!record.is_object()) return;
     ++total;
     const std::string status = _upgraded_quality(record).first;
     if (is_exact_copy(record)) ++exact;
@@ -98,15 +100,54 @@ Record summary_of_index(const Record& index) {
     if (status == status::LIMITED) ++limited;
     if (status == status::DAMAGED) ++unusable;
   }
-  const Value* roots = index.find(key::ROOTS);
-  return Value(Object{{key::TOTAL, total},
-                      {key::SEARCHABLE, searchable},
-                      {key::EXACT_DUPLICATES, exact},
-                      {key::VARIANT_STYLES, variants},
-                      {key::ROOTS, roots != nullptr ? *roots : Value::list()},
-                      {key::COMPLETE, complete},
-                      {key::LIMITED, limited},
-                      {key::UNUSABLE, unusable}});
+
+  void add(const SummaryCounts& other) {
+    total += other.total;
+    searchable += other.searchable;
+    exact += other.exact;
+    variants += other.variants;
+    complete += other.complete;
+    limited += other.limited;
+    unusable += other.unusable;
+  }
+
+  Record summary(const Record& index) const {
+    const Value* roots = index.find(key::ROOTS);
+    return Value(Object{{key::TOTAL, total},
+                        {key::SEARCHABLE, searchable},
+                        {key::EXACT_DUPLICATES, exact},
+                        {key::VARIANT_STYLES, variants},
+                        {key::ROOTS, roots != nullptr ? *roots : Value::list()},
+                        {key::COMPLETE, complete},
+                        {key::LIMITED, limited},
+                        {key::UNUSABLE, unusable}});
+  }
+};
+
+}  // namespace
+
+Record index_summary(const fs::path& index_path) {
+  if (std::optional<Record> summary = summary_of_index_file(index_path)) return std::move(*summary);
+  // What load_index gives for such a file: the empty index.
+  return SummaryCounts().summary(Value::object());
+}
+
+std::optional<Record> summary_of_index_file(const fs::path& index_path) {
+  // Each worker counts the records it reads; a record is freed as soon as
+  // it is counted, so the index is never held whole.
+  std::vector<SummaryCounts> counts(json_item_sink_workers());
+  const std::optional<Record> index = _read_index_file_to(
+      index_path, [&counts](unsigned worker, Value record) { counts[worker].add(record); });
+  if (!index) return std::nullopt;
+  SummaryCounts all;
+  for (const SummaryCounts& part : counts) all.add(part);
+  return all.summary(*index);
+}
+
+Record summary_of_index(const Record& index) {
+  SummaryCounts counts;
+  for (const Value& record : index.find(key::STYLES)->as_list()) counts.add(record);
+  return counts.summary(index);
 }
 
 }  // namespace local_style_library

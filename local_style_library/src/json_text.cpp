@@ -3,15 +3,22 @@
 #include "local_style_library/json_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "json_list_parts.h"
 #include "local_style_library/numbers.h"
 #include "utf8.h"
 
@@ -300,19 +307,59 @@ class MemberBuffer {
   std::vector<std::size_t> slots_;  // empty below INDEX_FROM members
 };
 
+// How a reader takes the large lists of a text: the items of a list that is
+// the document or a member of the top-level object, when the text from there
+// on is at least PARALLEL_FROM_BYTES, are read in parts of about PART_BYTES
+// on several threads; those of the top-level member `member` go to `sink`
+// when it is set, whatever the size, and the list stays empty.
+struct LargeLists {
+  std::string_view member;
+  const JsonItemSink* sink = nullptr;
+};
+
+constexpr std::size_t PARALLEL_FROM_BYTES = 4 << 20;
+constexpr std::size_t PART_BYTES = 1 << 20;
+
+// The threads that read the parts of a large list.
+unsigned reader_threads(std::size_t parts) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<std::size_t>(cores, parts));
+}
+
+Value read_parts(std::string_view text, const ListParts& split, std::size_t depth,
+                 const JsonItemSink* sink);
+
 // A strict reader of one JSON document straight into record values. Texts
 // without escapes go from the input to the value in one copy. Nesting is
 // bounded by MAX_DEPTH, so the recursion stays shallow.
 class Reader {
  public:
-  explicit Reader(std::string_view text)
-      : text_(text), members_(MAX_DEPTH + 2), elements_(MAX_DEPTH + 2) {}
+  // `large_lists`: the lists of a large text to read on several threads, or
+  // nullptr to read everything on the calling thread.
+  explicit Reader(std::string_view text, const LargeLists* large_lists = nullptr)
+      : text_(text), large_lists_(large_lists), members_(MAX_DEPTH + 2), elements_(MAX_DEPTH + 2) {}
 
   Value document() {
     Value value = parse_value(0);
     skip_space();
     if (pos_ != text_.size()) fail("unexpected text after the JSON value");
     return value;
+  }
+
+  // The values of `text`, separated by commas and nothing else, each at
+  // nesting depth `depth`: one part of a list that is read on several threads.
+  // `take` gets each in turn.
+  template <class Take>
+  void sequence(std::string_view text, std::size_t depth, const Take& take) {
+    text_ = text;
+    pos_ = 0;
+    for (;;) {
+      take(parse_value(depth));
+      skip_space();
+      if (pos_ == text_.size()) return;
+      if (text_[pos_] != ',') fail("expected ',' or ']'");
+      ++pos_;
+    }
   }
 
  private:
@@ -393,6 +440,7 @@ class Reader {
       skip_space();
       if (peek() != ':') fail("expected ':'");
       ++pos_;
+      if (depth == 1) member_name_ = key.text();
       Value member = parse_value(depth);
       members_[depth].add(std::move(key), std::move(member));
       skip_space();
@@ -411,6 +459,10 @@ class Reader {
     if (peek() == ']') {
       ++pos_;
       return Value::list();
+    }
+    if (large_lists_ != nullptr && depth <= 2 &&
+        (text_.size() - pos_ >= PARALLEL_FROM_BYTES || is_sink_member(depth))) {
+      if (std::optional<Value> list = parse_list_in_parts(depth)) return std::move(*list);
     }
     while (true) {
       Value element = parse_value(depth);
@@ -576,14 +628,101 @@ class Reader {
     return Value(number);
   }
 
+  // Reads the list that opens at `open`, whose first item starts at pos_, in
+  // parts on several threads (see LargeLists); nullopt, with pos_ back at the
+  // first item, when its text is not a well-formed list, for the reading on
+  // this thread to find the fault where it lies.
+  std::optional<Value> parse_list_in_parts(std::size_t depth) {
+    const std::size_t first = pos_;
+    std::optional<ListParts> parts = _split_list(text_, first, PART_BYTES);
+    if (!parts) return std::nullopt;
+    const JsonItemSink* sink = nullptr;
+    if (is_sink_member(depth)) {
+      // The last of repeated members holds, and the sink cannot give back
+      // what it took of an earlier one.
+      if (sink_used_) throw JsonError("repeated member for the item sink");
+      sink = large_lists_->sink;
+      sink_used_ = true;
+    }
+    try {
+      Value list = read_parts(text_, *parts, depth, sink);
+      pos_ = parts->close + 1;
+      return list;
+    } catch (const JsonError&) {
+      // The items hold a fault: the reading on this thread reports it, at
+      // its place. What a sink has taken stays taken.
+      if (sink != nullptr) throw;
+      pos_ = first;
+      return std::nullopt;
+    }
+  }
+
+  bool is_sink_member(std::size_t depth) const {
+    return depth == 2 && large_lists_->sink != nullptr && member_name_ == large_lists_->member;
+  }
+
   std::string_view text_;
+  const LargeLists* large_lists_;
+  std::string_view member_name_;  // of the top-level member being read
+  bool sink_used_ = false;
   std::size_t pos_ = 0;
   std::string scratch_;
   std::vector<MemberBuffer> members_;  // per nesting level
   std::vector<List> elements_;         // per nesting level
 };
 
+// Reads the parts of a list, each at nesting depth `depth`, on several
+// threads: into the list returned, in order, or when `sink` is given into it
+// (the list returned then empty). Rethrows the first failure of a part.
+Value read_parts(std::string_view text, const ListParts& split, std::size_t depth,
+                 const JsonItemSink* sink) {
+  const std::size_t count = split.parts.size();
+  std::vector<List> items(sink != nullptr ? 0 : count);
+  std::atomic<std::size_t> next{0};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
+  const auto run = [&](unsigned worker) {
+    try {
+      Reader reader(text);
+      for (std::size_t part; (part = next.fetch_add(1)) < count;) {
+        const auto [begin, end] = split.parts[part];
+        const std::string_view slice = text.substr(begin, end - begin);
+        if (sink != nullptr) {
+          reader.sequence(slice, depth, [&](Value item) { (*sink)(worker, std::move(item)); });
+        } else {
+          reader.sequence(slice, depth,
+                          [&](Value item) { items[part].push_back(std::move(item)); });
+        }
+      }
+    } catch (...) {
+      std::lock_guard lock(failure_mutex);
+      if (failure == nullptr) failure = std::current_exception();
+      next = count;  // the others stop at their next part
+    }
+  };
+  const unsigned threads = reader_threads(count);
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned worker = 1; worker < threads; ++worker) helpers.emplace_back(run, worker);
+    run(0);
+  }
+  if (failure != nullptr) std::rethrow_exception(failure);
+  List list;
+  std::size_t total = 0;
+  for (const List& part : items) total += part.size();
+  list.reserve(total);
+  for (List& part : items) {
+    for (Value& item : part) list.push_back(std::move(item));
+    List().swap(part);
+  }
+  return Value(std::move(list));
+}
+
 }  // namespace
+
+unsigned json_item_sink_workers() {
+  return reader_threads(std::numeric_limits<std::size_t>::max());
+}
 
 std::string to_json_text(const Value& value, const JsonLayout& layout) {
   Writer writer(layout);
@@ -700,11 +839,26 @@ void JsonListStream::item(const Value& value) {
 
 void JsonListStream::finish() { state_->finish(state_->items != 0, "[]", ']'); }
 
-Value parse_json(std::string_view text) {
+namespace {
+
+void refuse_byte_order_mark(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
     throw JsonError("JSON text begins with a byte-order mark");
   }
-  return Reader(text).document();
+}
+
+}  // namespace
+
+Value parse_json(std::string_view text) {
+  refuse_byte_order_mark(text);
+  const LargeLists large_lists;
+  return Reader(text, &large_lists).document();
+}
+
+Value parse_json(std::string_view text, std::string_view member, const JsonItemSink& sink) {
+  refuse_byte_order_mark(text);
+  const LargeLists large_lists{member, &sink};
+  return Reader(text, &large_lists).document();
 }
 
 }  // namespace local_style_library

@@ -61,8 +61,10 @@ struct ReadIndex {
 };
 
 // Reads the index file and tells a missing file from one that exists but holds
-// no index, which scan_folder must not write over.
-ReadIndex read_index(const fs::path& index_path, bool want_sha256 = false) {
+// no index, which scan_folder must not write over. With `styles_sink`, the
+// stored records go there as they are read instead of into the index.
+ReadIndex read_index(const fs::path& index_path, bool want_sha256 = false,
+                     const JsonItemSink* styles_sink = nullptr) {
   std::error_code error;
   const fs::file_status status = fs::status(index_path, error);
   if (status.type() == fs::file_type::not_found) return {IndexFile::missing, empty_index()};
@@ -73,8 +75,9 @@ ReadIndex read_index(const fs::path& index_path, bool want_sha256 = false) {
     RegularFile file(index_path);
     const std::vector<std::uint8_t> content =
         file.read_rest(std::numeric_limits<std::uintmax_t>::max() - 1);
+    const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
     Value value =
-        parse_json(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+        styles_sink != nullptr ? parse_json(text, key::STYLES, *styles_sink) : parse_json(text);
     const Value* styles = value.find(key::STYLES);
     if (styles == nullptr || !styles->is_list()) return {IndexFile::unusable, empty_index()};
     ReadIndex read{IndexFile::index, std::move(value)};
@@ -160,6 +163,13 @@ bool holds_only_style_records(const Record& index) {
       return false;
   }
   return true;
+}
+
+std::optional<Record> _read_index_file_to(const fs::path& index_path,
+                                          const JsonItemSink& styles_sink) {
+  ReadIndex read = read_index(index_path, false, &styles_sink);
+  if (read.state == IndexFile::unusable) return std::nullopt;
+  return std::move(read.index);
 }
 
 namespace {

@@ -3,10 +3,12 @@
 // values. Documents come from a seeded generator and from mutations of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "local_style_library/json_text.h"
 
@@ -132,6 +134,80 @@ TEST(JsonReaderDifferential, AgreesWithNlohmannOnGeneratedAndMutatedTexts) {
     }
   }
   EXPECT_GT(accepted, 2000);
+}
+
+// A text whose characters the list cutter must tell apart from its own:
+// brackets, commas and quotation marks inside strings, and runs of escaped
+// backslashes of any length, falling anywhere in its blocks of 64 bytes.
+std::string tricky_text(std::mt19937& random) {
+  const char* pieces[] = {"a", "\\\\", "\\\"", "[", "]", "{", "}", ",", "\\n", "\xC3\xA9", " "};
+  std::string out = "\"";
+  const int n = static_cast<int>(random() % 80);
+  for (int i = 0; i < n; ++i) out += pieces[random() % std::size(pieces)];
+  return out + "\"";
+}
+
+// A document of a few megabytes, which the reader reads in parts on several
+// threads: an index-like object, or a list at the top.
+std::string large_document(std::mt19937& random, bool top_list) {
+  std::string items;
+  for (int i = 0; items.size() < (17u << 18); ++i) {
+    if (i != 0) items += random() % 2 ? ",\n    " : ",";
+    items += random() % 3 == 0 ? tricky_text(random)
+                               : "{\"name\": " + tricky_text(random) + ", \"list\": [" +
+                                     random_document(random, 2) +
+                                     "], \"more\": " + random_document(random, 2) + "}";
+  }
+  if (top_list) return "[" + items + "]";
+  return "{\"version\": 2, \"roots\": [" + tricky_text(random) + "],\n  \"styles\": [" + items +
+         "],\n  \"last_scan\": {\"found\": 1}}";
+}
+
+// The reading in parts against nlohmann on large documents, whole and with one
+// byte changed; and the items handed to a sink are the items of the list.
+TEST(JsonReaderDifferential, LargeDocumentsReadInPartsAgreeWithNlohmann) {
+  std::mt19937 random(20270101);
+  for (int round = 0; round < 5; ++round) {
+    std::string text = large_document(random, round == 4);
+    if (round == 1 || round == 3) {
+      const char replacements[] = {'{', '}', '[', ']', ',', '"', '\\', 'x'};
+      text[random() % text.size()] = replacements[random() % sizeof replacements];
+    }
+    SCOPED_TRACE(round);
+    bool ours_ok = true;
+    Value ours;
+    try {
+      ours = parse_json(text);
+    } catch (const JsonError&) {
+      ours_ok = false;
+    }
+    bool theirs_ok = true;
+    Json theirs;
+    try {
+      theirs = Json::parse(text);
+    } catch (const Json::exception&) {
+      theirs_ok = false;
+    }
+    ASSERT_EQ(ours_ok, theirs_ok);
+    if (!ours_ok) continue;
+    EXPECT_EQ(to_json_text(ours), to_json_text(from_nlohmann(theirs)));
+    if (!ours.is_object()) continue;
+
+    std::vector<List> taken(json_item_sink_workers());
+    const Value rest = parse_json(text, "styles", [&](unsigned worker, Value item) {
+      taken.at(worker).push_back(std::move(item));
+    });
+    EXPECT_TRUE(rest.find("styles")->as_list().empty());
+    std::vector<std::string> items_taken;
+    for (const List& part : taken)
+      for (const Value& item : part) items_taken.push_back(to_json_text(item));
+    std::vector<std::string> items_read;
+    for (const Value& item : ours.find("styles")->as_list())
+      items_read.push_back(to_json_text(item));
+    std::sort(items_taken.begin(), items_taken.end());
+    std::sort(items_read.begin(), items_read.end());
+    EXPECT_EQ(items_taken, items_read);
+  }
 }
 
 }  // namespace

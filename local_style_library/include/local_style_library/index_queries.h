@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "local_style_library/value.h"
@@ -29,6 +30,10 @@ std::pair<List, Record> merge_with_builtin(const List& builtin_styles, const Lis
 // The counts of the index: {total, searchable, exact_duplicates, variant_styles,
 // roots, complete, limited, unusable}. `searchable` does not test that files exist.
 Record index_summary(const std::filesystem::path& index_path);
+// The same for the index file at `index_path`, read on several threads with
+// each record counted and freed as it is read, so that memory holds the
+// file's text and little more; nullopt where read_index_file gives nullopt.
+std::optional<Record> summary_of_index_file(const std::filesystem::path& index_path);
 // The same for an index object that the caller read (load_index, read_index_file).
 Record summary_of_index(const Record& index);
 

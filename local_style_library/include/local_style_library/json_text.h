@@ -97,6 +97,24 @@ class JsonError : public std::runtime_error {
 // The words NaN, Infinity and -Infinity, which the writer gives for such
 // floats, read back as them. Throws JsonError for text that is not JSON or not UTF-8, for a
 // leading byte-order mark and for nesting deeper than 512 levels.
+// Large texts read on several threads: the items of a list that is the
+// document or a member of the top-level object, where the text from there on
+// is a few megabytes, are read in parts at once, with the same value and the
+// same errors as a reading on one thread.
 Value parse_json(std::string_view text);
+
+// Takes the items of one list: `worker` (below json_item_sink_workers()) is
+// the same for items taken one after another on the same thread, so that a
+// caller may keep what it gathers per worker without locks.
+using JsonItemSink = std::function<void(unsigned worker, Value item)>;
+unsigned json_item_sink_workers();
+
+// parse_json, except that the items of the list under the top-level member
+// `member` go to `sink` as they are read, several threads at once and in no
+// particular order, and that list stays empty in the value returned: for a
+// caller that only counts what a large list holds. The text is checked
+// whole as by parse_json; after a JsonError the items that `sink` took are
+// of no document. A repeated `member` whose value is a list is a JsonError.
+Value parse_json(std::string_view text, std::string_view member, const JsonItemSink& sink);
 
 }  // namespace local_style_library
