@@ -136,7 +136,10 @@ void write_text(Out& out, std::string_view text) {
 class Writer {
  public:
   explicit Writer(const JsonLayout& layout, const JsonSink* sink = nullptr)
-      : sink_(sink), newline_(layout.line_end == LineEnd::crlf ? "\r\n" : "\n"), pad_(newline_) {
+      : layout_(layout),
+        sink_(sink),
+        newline_(layout.line_end == LineEnd::crlf ? "\r\n" : "\n"),
+        pad_(newline_) {
     if (sink_ != nullptr) out.reserve(2 * FLUSH_BYTES);
   }
 
@@ -171,6 +174,10 @@ class Writer {
         const ListItems list = value.items();
         if (list.empty()) {
           out += "[]";
+          break;
+        }
+        if (sink_ != nullptr && depth <= 1 && list.size() >= PARALLEL_FROM_ITEMS) {
+          write_in_parts(list, depth);
           break;
         }
         out += '[';
@@ -221,6 +228,46 @@ class Writer {
  private:
   // A sink gets the text in pieces of about this size, from a buffer that stays in cache.
   static constexpr std::size_t FLUSH_BYTES = 1 << 20;
+  // A list of this many items or more, where the text goes to a sink, is
+  // written by several threads, each making the text of PART_ITEMS items at
+  // a time; the parts go to the sink in order, a round of them at a time,
+  // so the text held at once stays a few megabytes.
+  static constexpr std::size_t PARALLEL_FROM_ITEMS = 2048;
+  static constexpr std::size_t PART_ITEMS = 128;
+
+  void write_in_parts(const ListItems& list, int depth) {
+    out += '[';
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts = (list.size() + PART_ITEMS - 1) / PART_ITEMS;
+    std::vector<std::optional<Writer>> texts(threads);
+    for (std::size_t round = 0; round < parts; round += threads) {
+      const std::size_t in_round = std::min(threads, parts - round);
+      std::atomic<std::size_t> next{0};
+      const auto run = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < in_round;) {
+          Writer& part = texts[k].emplace(layout_);
+          const std::size_t first = (round + k) * PART_ITEMS;
+          const std::size_t last = std::min(list.size(), first + PART_ITEMS);
+          for (std::size_t i = first; i < last; ++i) {
+            if (i != 0) part.out += ',';
+            part.line(depth + 1);
+            part.write(list[i], depth + 1);
+          }
+        }
+      };
+      {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < in_round; ++t) helpers.emplace_back(run);
+        run();
+      }
+      flush();
+      for (std::size_t k = 0; k < in_round; ++k) (*sink_)(texts[k]->out.view());
+    }
+    line(depth);
+    out += ']';
+  }
+
+  JsonLayout layout_;
   const JsonSink* sink_;
   std::string newline_;
   std::string pad_;

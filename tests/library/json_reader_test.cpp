@@ -119,16 +119,22 @@ TEST(JsonWriter, PiecesJoinToTheWholeText) {
     big.as_list().push_back(Value(
         Object{{"path", "/a/b/c/d/" + std::to_string(i) + ".sty"}, {"n", i}, {"x", 0.5 * i}}));
   }
-  for (LineEnd end : {LineEnd::lf, LineEnd::crlf}) {
-    const JsonLayout layout{end, true};
-    std::string joined;
-    int pieces = 0;
-    write_json_text(big, layout, [&](std::string_view piece) {
-      joined += piece;
-      ++pieces;
-    });
-    EXPECT_GT(pieces, 1);
-    EXPECT_EQ(joined, to_json_text(big, layout));
+  // A large list inside a record, as an index holds its styles, of a length
+  // that its writing in parts on several threads does not divide evenly.
+  List styles(big.as_list().begin(), big.as_list().begin() + 3001);
+  const Value index(Object{{"version", 2}, {"styles", Value(std::move(styles))}, {"last", "x"}});
+  for (const Value* value : {static_cast<const Value*>(&big), &index}) {
+    for (LineEnd end : {LineEnd::lf, LineEnd::crlf}) {
+      const JsonLayout layout{end, true};
+      std::string joined;
+      int pieces = 0;
+      write_json_text(*value, layout, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+      });
+      EXPECT_GT(pieces, 1);
+      EXPECT_EQ(joined, to_json_text(*value, layout));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <system_error>
@@ -60,6 +61,24 @@ void take_over_attributes(int fd, const std::filesystem::path& target) {
   (void)::fchmod(fd, old.st_mode & 0777);
 }
 
+// Writeback of what is written is started every this many bytes, so that the
+// device writes the start of a large file while its end is being made, and
+// the final fsync waits for little more than the last piece.
+constexpr std::uint64_t WRITEBACK_BYTES = 8 << 20;
+
+// Starts writing bytes [from, from + size) of `fd` to the device without
+// waiting for it (Linux); elsewhere the final fsync does it all.
+void start_writeback(int fd, std::uint64_t from, std::uint64_t size) {
+#ifdef __linux__
+  (void)::sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(size),
+                          SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)from;
+  (void)size;
+#endif
+}
+
 }  // namespace
 
 void replace_file_durably(const std::filesystem::path& target,
@@ -68,7 +87,14 @@ void replace_file_durably(const std::filesystem::path& target,
   const int fd = create_temporary(target, temporary);
   try {
     take_over_attributes(fd, target);
+    std::uint64_t total = 0;
+    std::uint64_t written_back = 0;
     produce([&](std::string_view piece) {
+      if (total - written_back >= WRITEBACK_BYTES) {
+        start_writeback(fd, written_back, total - written_back);
+        written_back = total;
+      }
+      total += piece.size();
       std::size_t written = 0;
       while (written < piece.size()) {
         const ::ssize_t n = ::write(fd, piece.data() + written, piece.size() - written);
