@@ -169,6 +169,25 @@ void BM_AuditSections(benchmark::State& state) {
   set_counters(state, bytes, hashed);
 }
 
+// The same as a scan analyses each file its walk found: the scan root
+// resolved once for all files, and so no path resolved for each.
+void BM_AnalyzeWalkedStyleFile(benchmark::State& state) {
+  const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
+  const std::size_t hashed = hashed_bytes(bytes);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path path =
+      folder / ("pelmora_parse_bench_walked_" + std::to_string(state.range(0)) + "_" +
+                std::to_string(::getpid()) + ".sty");
+  fixtures::write_file(path, bytes);
+  const ResolvedScanRoot root = resolve_scan_root(folder);
+  for (auto _ : state) {
+    Record record = analyze_style_file(path, root);
+    benchmark::DoNotOptimize(record);
+  }
+  std::filesystem::remove(path);
+  set_counters(state, bytes, hashed);
+}
+
 // Plain OpenSSL SHA-256 over as many bytes as the analysis must hash.
 void BM_OpenSslSha256(benchmark::State& state) {
   const Bytes& bytes = style_of(static_cast<int>(state.range(0)));
@@ -200,6 +219,11 @@ BENCHMARK(BM_Analysis)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_AnalyzeStyleFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_AnalyzeWalkedStyleFile)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -240,6 +242,25 @@ void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const Sc
   post(DoneMessage{std::move(records), std::move(summary)});
 }
 
+// A scan root resolved at its first use. Steps used for another root
+// resolve that one for each file.
+class ResolvedOnce {
+ public:
+  local_style_library::ResolvedScanRoot of(const fs::path& root) {
+    std::call_once(once_, [&] {
+      resolved_ = local_style_library::resolve_scan_root(root);
+      root_ = root;
+    });
+    if (root != root_) return local_style_library::resolve_scan_root(root);
+    return resolved_;
+  }
+
+ private:
+  std::once_flag once_;
+  fs::path root_;
+  local_style_library::ResolvedScanRoot resolved_;
+};
+
 }  // namespace
 
 std::string summary_root_text(const fs::path& root) {
@@ -289,8 +310,11 @@ ScanSteps library_scan_steps() {
     }
     return files;
   };
-  steps.analyze = [](const fs::path& file, const fs::path& root) {
-    return local_style_library::analyze_style_file(file, root);
+  // Every file of a scan has the one root, resolved at the first file.
+  const auto root_once = std::make_shared<ResolvedOnce>();
+  steps.analyze = [root_once](const fs::path& file, const fs::path& root) {
+    if (root.empty()) return local_style_library::analyze_style_file(file, root);
+    return local_style_library::analyze_style_file(file, root_once->of(root));
   };
   return steps;
 }

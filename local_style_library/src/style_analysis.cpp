@@ -2,6 +2,8 @@
 // the parse result, joined into the style record.
 #include "local_style_library/style_analysis.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,7 +11,6 @@
 
 #include "file_status.h"
 #include "local_style_library/paths.h"
-#include "local_style_library/regular_file.h"
 #include "local_style_library/vocabulary.h"
 #include "parser.h"
 #include "sha256.h"
@@ -73,30 +74,76 @@ Record joined_record(const FileFacts& facts, Record parsed) {
   return record;
 }
 
-}  // namespace
-
-Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
+// The analysis of one file; `resolve()` gives the scan root's text and the
+// file's resolved path once the content is parsed.
+template <class Resolve>
+Record analyze(const fs::path& path, const Resolve& resolve) {
   std::uintmax_t size = 0;
-  const std::vector<std::uint8_t> content = _read_style_bytes(path, size);
+  std::int64_t mtime_ns = 0;
+  const std::vector<std::uint8_t> content = _read_style_bytes(path, size, &mtime_ns);
   const std::string filename = path_text(path.filename());
   // The file's SHA-256 is taken during the parse, beside the event stream's.
   ParseExtras extras;
   extras.want_file_sha256 = true;
   Record parsed = _parse_style(std::span<const std::uint8_t>(content), filename, extras);
-  const std::string sha256 = hex_text(extras.file_sha256);
-
-  // The file's own folder is the one the caller named it in, resolved.
-  const bool given = scan_root && !scan_root->empty();
-  // Resolved anew for each file: the library keeps nothing between calls, and
-  // a link in the folder's path may point elsewhere by the next call.
-  const fs::path root =
-      given ? fs::weakly_canonical(fs::absolute(*scan_root)) : platform::resolved_folder_of(path);
-  const fs::path resolved = resolved_path(path);
-  // The second status read, after the parse.
-  const std::int64_t mtime_ns = modification_time_ns(path);
-
-  return joined_record({sha256, path_text(resolved), filename, size, mtime_ns, path_text(root)},
+  auto [root, resolved] = resolve();
+  return joined_record({hex_text(extras.file_sha256), path_text(resolved), filename, size, mtime_ns,
+                        std::move(root)},
                        std::move(parsed));
+}
+
+// The resolved path of `file`, which the walk of `root.walked` produced: the
+// resolved root joined with the names below the walk's root, as the walk
+// follows no link below its root and yields none. nullopt for a path that
+// does not start with the walk's root.
+std::optional<fs::path> walked_path_resolved(const fs::path& file, const ResolvedScanRoot& root) {
+  const fs::path::string_type& text = file.native();
+  const fs::path::string_type& walked = root.walked.native();
+  if (walked.empty() || text.size() <= walked.size() ||
+      text.compare(0, walked.size(), walked) != 0) {
+    return std::nullopt;
+  }
+  std::size_t at = walked.size();
+  const auto separator = [](fs::path::value_type c) {
+    return c == '/' || c == fs::path::preferred_separator;
+  };
+  // The walk joins names with one separator, none after a root that ends in one.
+  if (!separator(walked.back())) {
+    if (!separator(text[at])) return std::nullopt;
+    ++at;
+  }
+  return root.resolved / fs::path(text.substr(at));
+}
+
+}  // namespace
+
+ResolvedScanRoot resolve_scan_root(const fs::path& scan_root) {
+  ResolvedScanRoot root;
+  root.walked = scan_root;
+  // The files below are named as resolved_path names them; the record's
+  // `scan_root` is the root as analyze_style_file resolves it.
+  root.resolved = resolved_path(fs::absolute(scan_root));
+  root.text = path_text(fs::weakly_canonical(fs::absolute(scan_root)));
+  return root;
+}
+
+Record analyze_style_file(const fs::path& path, const std::optional<fs::path>& scan_root) {
+  return analyze(path, [&] {
+    // The file's own folder is the one the caller named it in, resolved.
+    // Resolved anew for each file: the library keeps nothing between calls,
+    // and a link in the folder's path may point elsewhere by the next call.
+    const bool given = scan_root && !scan_root->empty();
+    const fs::path root =
+        given ? fs::weakly_canonical(fs::absolute(*scan_root)) : platform::resolved_folder_of(path);
+    return std::pair{path_text(root), resolved_path(path)};
+  });
+}
+
+Record analyze_style_file(const fs::path& path, const ResolvedScanRoot& scan_root) {
+  return analyze(path, [&] {
+    std::optional<fs::path> resolved = walked_path_resolved(path, scan_root);
+    return std::pair{scan_root.text, resolved ? std::move(*resolved) : resolved_path(path)};
+  });
 }
 
 }  // namespace local_style_library

@@ -10,7 +10,8 @@ namespace local_style_library {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> _read_style_bytes(const fs::path& path, std::uintmax_t& size) {
+std::vector<std::uint8_t> _read_style_bytes(const fs::path& path, std::uintmax_t& size,
+                                            std::int64_t* mtime_ns) {
   // The status, following links, decides the limits before the file is
   // opened; a missing or unreadable entry gives the file system's own error.
   const platform::FileStatus status = platform::file_status(path);
@@ -25,6 +26,8 @@ std::vector<std::uint8_t> _read_style_bytes(const fs::path& path, std::uintmax_t
   std::vector<std::uint8_t> content = file.read_rest(MAX_STYLE_BYTES);
   // A file that grew past the limit since its status was read is not taken in.
   if (content.size() > MAX_STYLE_BYTES) throw StyleScanError(msg::FILE_TOO_LARGE);
+  // The time is that of the file opened, from the status read that opened it.
+  if (mtime_ns != nullptr) *mtime_ns = file.modification_time_ns();
   return content;
 }
 

@@ -14,8 +14,9 @@ namespace local_style_library {
 // klein" below MIN_STYLE_BYTES and "bestand is groter dan de veilige
 // scanlimiet" above MAX_STYLE_BYTES (the content is then not read);
 // file-system errors pass as std::filesystem::filesystem_error. `size` gets
-// the size that the file status gave before the read.
-std::vector<std::uint8_t> _read_style_bytes(const std::filesystem::path& path,
-                                            std::uintmax_t& size);
+// the size that the file status gave before the read, `mtime_ns` (when given)
+// the modification time of the file opened.
+std::vector<std::uint8_t> _read_style_bytes(const std::filesystem::path& path, std::uintmax_t& size,
+                                            std::int64_t* mtime_ns = nullptr);
 
 }  // namespace local_style_library

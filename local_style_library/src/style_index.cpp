@@ -381,7 +381,7 @@ namespace {
 // StyleScanError when it is no existing folder, and the file system's error
 // when it is one that cannot be listed: a root that cannot be listed would
 // drop its earlier records as if it held no styles.
-fs::path resolve_scan_root(const fs::path& root) {
+fs::path existing_scan_root(const fs::path& root) {
   std::error_code error;
   fs::path resolved;
   if (!root.empty()) {
@@ -466,7 +466,7 @@ struct FileOutcome {
 // first, so that a change after it shows at the next scan. A failure of the
 // process itself (no memory, no file descriptors left) is no fault of the
 // file: it passes on and ends the scan.
-FileOutcome analyze_for_index(const fs::path& file, const fs::path& resolved_root,
+FileOutcome analyze_for_index(const fs::path& file, const ResolvedScanRoot& resolved_root,
                               bool read_identity) {
   FileOutcome outcome;
   outcome.text = path_text(file);
@@ -526,8 +526,10 @@ template <class NextFile>
 ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool walk_stamps,
                        unsigned threads, List& stored) {
   ScanTally tally;
-  const auto work = [&resolved, walk_stamps](const fs::path& file) {
-    return analyze_for_index(file, resolved, !walk_stamps);
+  // The root is resolved once for the scan, not again for each file.
+  const ResolvedScanRoot root = resolve_scan_root(resolved);
+  const auto work = [&root, walk_stamps](const fs::path& file) {
+    return analyze_for_index(file, root, !walk_stamps);
   };
   // A reused record, or an analysed one with the identity the walk read.
   const auto keep_walked = [&](WalkedFile& file, FileOutcome* outcome) {
@@ -677,7 +679,7 @@ Record scan_folder(const fs::path& root, const fs::path& index_path, PathRule ru
 
 Record scan_folder(const fs::path& root, const fs::path& index_path,
                    const ScanFolderOptions& options, PathRule rule) {
-  const fs::path resolved = resolve_scan_root(root);
+  const fs::path resolved = existing_scan_root(root);
   // Writers of one index take turns from the read to the rename, so two scans
   // of different roots at once both end up in the index.
   const fs::path lock_path = lock_path_of(index_path);

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "fixtures/style_builder.h"
+#include "local_style_library/json_text.h"
 #include "local_style_library/vocabulary.h"
 #include "style_analysis_fixture.h"
 #include "support/file_times.h"
+#include "support/links.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -129,6 +131,42 @@ TEST(AnalyzeStyleFile, MakesARelativePathAbsolute) {
   EXPECT_EQ(record.text_or(key::PATH), text(base / "a" / "x.sty"));
   EXPECT_EQ(record.text_or(key::SCAN_ROOT), text(base / "a"));
   EXPECT_EQ(bare.text_or(key::SCAN_ROOT), text(base));
+}
+
+// The walked files of roots given in several forms (relative with dot and
+// dot-dot components, with a trailing separator, through a link to the
+// folder): the records with the root resolved once are those of the
+// analysis that resolves each file, and a file outside the walk's root is
+// resolved as it is.
+TEST(AnalyzeStyleFile, RootResolvedOnceGivesTheRecordsOfEachResolved) {
+  const fixtures::TempFolder folder("analysis_resolved_root");
+  const fs::path base = fs::canonical(folder.path());
+  fixtures::write_file(base / "lib" / "a.sty", SMALLEST);
+  fixtures::write_file(base / "lib" / "sub" / "\u00c9t\u00e9.prs", SMALLEST);
+  fixtures::write_file(base / "elsewhere.sty", SMALLEST);
+  std::vector<fs::path> roots = {base / "lib", base / "lib" / "", base / "lib" / "sub" / "..",
+                                 "lib", "./lib/"};
+  if (fixtures::symbolic_links_supported()) {
+    fs::create_directory_symlink(base / "lib", base / "link");
+    roots.push_back(base / "link");
+  }
+  const fs::path before = fs::current_path();
+  fs::current_path(base);
+  for (const fs::path& root : roots) {
+    SCOPED_TRACE(root.string());
+    const ResolvedScanRoot resolved = resolve_scan_root(root);
+    StyleFileWalk walk = _iter_style_files(root);
+    int files = 0;
+    while (std::optional<fs::path> file = walk.next()) {
+      ++files;
+      EXPECT_EQ(to_json_text(analyze_style_file(*file, resolved)),
+                to_json_text(analyze_style_file(*file, root)));
+    }
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(to_json_text(analyze_style_file(base / "elsewhere.sty", resolved)),
+              to_json_text(analyze_style_file(base / "elsewhere.sty", root)));
+  }
+  fs::current_path(before);
 }
 
 TEST(AnalyzeStyleFile, ByteIdenticalFilesShareIdAndDigestOnly) {

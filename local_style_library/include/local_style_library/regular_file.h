@@ -40,6 +40,12 @@ class RegularFile {
   // The size in bytes, from the status of the opened file.
   std::uintmax_t size() const { return size_; }
 
+  // The modification time of the opened file, from the same status read as
+  // size(), made before any content is read: what modification_time_ns gives
+  // for its path then, so that a change while the content is read leaves a
+  // newer time behind.
+  std::int64_t modification_time_ns() const { return modification_time_ns_; }
+
   // Up to `room` bytes from the current position into `into`; 0 at the end.
   // Throws std::filesystem::filesystem_error.
   std::size_t read(std::uint8_t* into, std::size_t room);
@@ -56,6 +62,7 @@ class RegularFile {
   std::filesystem::path path_;
   std::intptr_t handle_ = -1;
   std::uintmax_t size_ = 0;
+  std::int64_t modification_time_ns_ = 0;
 };
 
 // The modification time of the file at `path` (links followed) in whole

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "local_style_library/errors.h"
@@ -38,6 +39,29 @@ inline constexpr int COMPLETE_ENDINGS = 3;
 // std::filesystem::filesystem_error with the platform's message.
 Record analyze_style_file(const std::filesystem::path& path,
                           const std::optional<std::filesystem::path>& scan_root = std::nullopt);
+
+// A scan root resolved once, for a scan that analyses the files its walk
+// produces: the root as the walk was given it, the root as resolved_path
+// names it (the start of each file's `path`), and the text of the root as a
+// style record's `scan_root` holds it.
+struct ResolvedScanRoot {
+  std::filesystem::path walked;
+  std::filesystem::path resolved;
+  std::string text;
+};
+
+// `scan_root` made absolute and resolved as analyze_style_file resolves it
+// and the paths below it. Throws std::filesystem::filesystem_error.
+ResolvedScanRoot resolve_scan_root(const std::filesystem::path& scan_root);
+
+// analyze_style_file for a file that the walk of `scan_root.walked` produced
+// (_iter_style_files), with the root resolved before: the same record and the
+// same errors, without resolving anything for each file. The walk follows no
+// link below its root and yields none, so the file's `path` is the resolved
+// root joined with the names below it (a folder swapped for a link since the
+// walk listed it is not seen). A path not below the walk's root is resolved
+// as analyze_style_file resolves it.
+Record analyze_style_file(const std::filesystem::path& path, const ResolvedScanRoot& scan_root);
 
 // The style files below `root`, produced one at a time in walk order: each
 // folder's qualifying files sorted by code points, then its sub-folders in the

@@ -92,6 +92,7 @@ void RegularFile::adopt(std::intptr_t handle) {
   }
   handle_ = descriptor;
   size_ = static_cast<std::uintmax_t>(status.st_size);
+  modification_time_ns_ = nanoseconds_since_1970(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
 }
 
 RegularFile::~RegularFile() {

@@ -96,6 +96,9 @@ void RegularFile::adopt(std::intptr_t handle) {
   }
   handle_ = handle;
   size_ = (static_cast<std::uintmax_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  modification_time_ns_ = nanoseconds_from_file_time(
+      (static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+      information.ftLastWriteTime.dwLowDateTime);
 }
 
 RegularFile::~RegularFile() {
