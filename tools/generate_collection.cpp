@@ -13,12 +13,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: generate-collection DIR [--files N] [--seed S] [--large K] [--threads T]\n"
-    "                           [--no-links]\n"
+    "usage: generate-collection DIR [--files N] [--seed S] [--large K] [--size KB]\n"
+    "                           [--threads T] [--no-links]\n"
     "  Writes N style files (default 1000) into DIR, which must be missing or empty:\n"
     "  nested folders with non-ASCII names, about 10% exact copies, 10% musical\n"
     "  variants, 5% CASM variants, 5% damaged files, a few text files named .sty,\n"
-    "  other files and symbolic links. K of the N files are 10 to 60 MB large.\n"
+    "  other files and symbolic links. K of the N files are 10 to 60 MB large;\n"
+    "  the others are 22 to 119 KB, or about KB kilobytes each with --size.\n"
     "  The same seed (default 1) gives the same tree, whatever T is; --no-links\n"
     "  leaves out the links and nothing else.\n";
 
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
       options.links = false;
       continue;
     }
-    if (arg == "--files" || arg == "--seed" || arg == "--large" || arg == "--threads") {
+    if (arg == "--files" || arg == "--seed" || arg == "--large" || arg == "--threads" ||
+        arg == "--size") {
       std::uint64_t value = 0;
       if (i + 1 >= argc || !parse_number(argv[i + 1], value)) {
         std::fprintf(stderr, "generate-collection: %s needs a whole number\n%s", argv[i], kUsage);
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
       if (arg == "--files") options.style_files = value;
       if (arg == "--seed") options.seed = value;
       if (arg == "--large") options.large_files = value;
+      if (arg == "--size") options.style_kb = value;
       if (arg == "--threads") options.threads = static_cast<unsigned>(value);
       continue;
     }
