@@ -1,7 +1,13 @@
 // The style file walk: sorted pre-order over the folders below a root, with an
 // explicit stack of open folders, so that any depth is walked without recursion.
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,61 +51,244 @@ struct PendingFolder {
   std::size_t next = 0;
 };
 
-}  // namespace
+// The walk of one folder's tree on one thread: the folder itself (the root,
+// or a sub-folder opened below its parent, never through a link), then its
+// tree in walk order.
+class SubtreeWalk {
+ public:
+  explicit SubtreeWalk(fs::path root) : root_(std::move(root)) {}
+  SubtreeWalk(const platform::OpenFolder& parent, std::string name)
+      : parent_(&parent), name_(std::move(name)) {}
 
-struct StyleFileWalk::State {
-  fs::path root;
-  bool started = false;
-  std::vector<fs::path> files;  // the qualifying files of the folder last listed
-  std::size_t next_file = 0;
-  std::vector<PendingFolder> stack;
+  // Opens and lists the walk's first folder, and gives its listing's
+  // sub-folders up to the caller (taken off the stack) when `split` is set
+  // and it has two or more: the caller walks their trees itself.
+  std::vector<std::string> start(bool split) {
+    started_ = true;
+    std::optional<platform::OpenFolder> folder =
+        parent_ == nullptr
+            ? platform::open_root_folder(root_)
+            : platform::open_sub_folder(*parent_, name_, platform::join_name(parent_->path, name_));
+    if (!folder) return {};
+    enter(std::move(*folder));
+    if (!split || stack_.empty() || stack_.back().sub_folders.size() < 2) return {};
+    std::vector<std::string> sub_folders = std::move(stack_.back().sub_folders);
+    split_folder_ = std::move(stack_.back().folder);
+    stack_.pop_back();
+    return sub_folders;
+  }
 
+  // The folder whose sub-folders start() gave up.
+  const platform::OpenFolder& split_folder() const { return split_folder_; }
+
+  std::optional<fs::path> next() {
+    if (!started_) start(false);
+    for (;;) {
+      if (next_file_ < files_.size()) return std::move(files_[next_file_++]);
+      if (stack_.empty()) return std::nullopt;
+      PendingFolder& top = stack_.back();
+      const std::string& name = top.sub_folders[top.next++];
+      std::optional<platform::OpenFolder> sub_folder =
+          platform::open_sub_folder(top.folder, name, platform::join_name(top.folder.path, name));
+      // A folder leaves the stack as soon as its last sub-folder is taken, so
+      // a deep chain of single folders holds one open folder at a time.
+      if (top.next == top.sub_folders.size()) stack_.pop_back();
+      files_.clear();
+      next_file_ = 0;
+      if (sub_folder) enter(std::move(*sub_folder));
+    }
+  }
+
+ private:
   // Lists `folder`: its qualifying files become the ones to produce next, and
   // it goes on the stack when it has sub-folders. A folder that cannot be
   // listed whole adds nothing.
   void enter(platform::OpenFolder folder) {
-    files.clear();
-    next_file = 0;
+    files_.clear();
+    next_file_ = 0;
     platform::FolderEntries entries;
     if (!platform::list_folder(folder, entries)) return;
     // std::string compares bytes as unsigned values, and the byte order of
     // UTF-8 texts is the order of their code points.
     std::sort(entries.files.begin(), entries.files.end());
     for (const std::string& name : entries.files) {
-      if (has_style_extension(name)) files.emplace_back(platform::join_name(folder.path, name));
+      if (has_style_extension(name)) files_.emplace_back(platform::join_name(folder.path, name));
     }
     if (entries.folders.empty()) return;
     std::sort(entries.folders.begin(), entries.folders.end());
-    stack.push_back({std::move(folder), std::move(entries.folders), 0});
+    stack_.push_back({std::move(folder), std::move(entries.folders), 0});
   }
 
-  std::optional<fs::path> next() {
-    if (!started) {
-      started = true;
-      if (std::optional<platform::OpenFolder> folder = platform::open_root_folder(root)) {
-        enter(std::move(*folder));
-      }
-    }
-    for (;;) {
-      if (next_file < files.size()) return std::move(files[next_file++]);
-      if (stack.empty()) return std::nullopt;
-      PendingFolder& top = stack.back();
-      const std::string& name = top.sub_folders[top.next++];
-      std::optional<platform::OpenFolder> sub_folder =
-          platform::open_sub_folder(top.folder, name, platform::join_name(top.folder.path, name));
-      // A folder leaves the stack as soon as its last sub-folder is taken, so
-      // a deep chain of single folders holds one open folder at a time.
-      if (top.next == top.sub_folders.size()) stack.pop_back();
-      files.clear();
-      next_file = 0;
-      if (sub_folder) enter(std::move(*sub_folder));
-    }
-  }
+  fs::path root_;
+  const platform::OpenFolder* parent_ = nullptr;
+  std::string name_;
+  bool started_ = false;
+  std::vector<fs::path> files_;  // the qualifying files of the folder last listed
+  std::size_t next_file_ = 0;
+  std::vector<PendingFolder> stack_;
+  platform::OpenFolder split_folder_;
 };
 
-StyleFileWalk::StyleFileWalk(fs::path root) : state_(std::make_unique<State>()) {
-  state_->root = std::move(root);
+// The files of one sub-folder's tree as a helper thread walks it, waiting to
+// be taken in order.
+struct SubtreeFiles {
+  std::deque<fs::path> files;
+  bool done = false;
+  std::exception_ptr failure;  // what ended the helper's walk
+  std::size_t taken = 0;       // files handed on from this tree
+};
+
+}  // namespace
+
+// The walk proper: the root's own files on the calling thread; when the root
+// has two or more sub-folders, their trees are walked by helper threads, a
+// few trees ahead of the one whose files are handed on, each tree's files
+// buffered up to a bound. A tree whose helper ran out of
+// file descriptors or memory is walked again on the calling thread, past
+// the files already handed on, once the helpers have stopped.
+struct StyleFileWalk::State {
+  static constexpr std::size_t MAX_BUFFERED = 4096;  // files per tree
+
+  State(fs::path root, unsigned threads) : top(std::move(root)), threads(threads) {}
+  ~State() { stop_helpers(); }
+
+  std::optional<fs::path> next() {
+    if (!started) begin();
+    if (std::optional<fs::path> file = top.next()) return file;
+    while (current < trees.size()) {
+      if (std::optional<fs::path> file = next_of_tree()) return file;
+      {
+        std::lock_guard lock(mutex);
+        ++current;
+      }
+      room.notify_all();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void begin() {
+    started = true;
+    names = top.start(threads > 1);
+    if (names.empty()) return;
+    trees = std::vector<SubtreeFiles>(names.size());
+    try {
+      for (unsigned t = 0; t < std::min<std::size_t>(threads, names.size()); ++t) {
+        helpers.emplace_back([this] { help(); });
+      }
+    } catch (...) {
+      // No thread to be had: the trees are walked here.
+      stop_helpers();
+    }
+  }
+
+  // The next file of the current tree, or nullopt when it has no more.
+  std::optional<fs::path> next_of_tree() {
+    SubtreeFiles& tree = trees[current];
+    if (!helpers.empty()) {
+      std::unique_lock lock(mutex);
+      ready.wait(lock, [&] { return !tree.files.empty() || tree.done; });
+      if (!tree.files.empty()) {
+        fs::path file = std::move(tree.files.front());
+        tree.files.pop_front();
+        ++tree.taken;
+        const bool was_full = tree.files.size() + 1 == MAX_BUFFERED;
+        lock.unlock();
+        if (was_full) room.notify_all();
+        return file;
+      }
+      if (tree.failure == nullptr) return std::nullopt;
+      lock.unlock();
+      // Out of descriptors or memory: no more helpers, and this tree and
+      // the rest are walked here, where a second failure ends the walk.
+      stop_helpers();
+    }
+    if (!here) {
+      here.emplace(top.split_folder(), names[current]);
+      for (std::size_t skip = tree.taken; skip > 0 && here->next(); --skip) {
+      }
+    }
+    if (std::optional<fs::path> file = here->next()) return file;
+    here.reset();
+    // The trees after this one are walked here from their start.
+    for (std::size_t i = current + 1; i < trees.size(); ++i) trees[i].taken = 0;
+    return std::nullopt;
+  }
+
+  // A helper: walks the next tree not yet claimed, while it lies within a
+  // few trees of the current one.
+  void help() {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] {
+          return stopping || next_claimed >= trees.size() || next_claimed < current + 2 * threads;
+        });
+        if (stopping || next_claimed >= trees.size()) return;
+        index = next_claimed++;
+      }
+      SubtreeFiles& tree = trees[index];
+      try {
+        SubtreeWalk walk(top.split_folder(), names[index]);
+        while (std::optional<fs::path> file = walk.next()) {
+          std::unique_lock lock(mutex);
+          room.wait(lock, [&] { return stopping || tree.files.size() < MAX_BUFFERED; });
+          if (stopping) return;
+          tree.files.push_back(std::move(*file));
+          if (tree.files.size() == 1 && index == current) ready.notify_all();
+        }
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        tree.failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex);
+        tree.done = true;
+      }
+      ready.notify_all();
+    }
+  }
+
+  void stop_helpers() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    room.notify_all();
+    for (std::thread& helper : helpers) helper.join();
+    helpers.clear();
+  }
+
+  SubtreeWalk top;
+  const unsigned threads;
+  bool started = false;
+  std::vector<std::string> names;  // the sub-folders of the split folder
+  std::vector<SubtreeFiles> trees;
+  std::size_t current = 0;  // the tree whose files are handed on
+  std::optional<SubtreeWalk> here;
+
+  std::mutex mutex;
+  std::condition_variable room;   // a tree may be claimed, a buffer has room, or stop
+  std::condition_variable ready;  // files arrived, or a tree is done
+  std::size_t next_claimed = 0;
+  bool stopping = false;
+  std::vector<std::thread> helpers;
+};
+
+namespace {
+
+// The walk's helper threads: the cores, at most 8, as more buy little
+// against one folder listing each.
+unsigned walk_threads(unsigned threads) {
+  if (threads != 0) return threads;
+  return std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
 }
+
+}  // namespace
+
+StyleFileWalk::StyleFileWalk(fs::path root, unsigned threads)
+    : state_(std::make_unique<State>(std::move(root), walk_threads(threads))) {}
 StyleFileWalk::~StyleFileWalk() = default;
 StyleFileWalk::StyleFileWalk(StyleFileWalk&&) noexcept = default;
 StyleFileWalk& StyleFileWalk::operator=(StyleFileWalk&&) noexcept = default;

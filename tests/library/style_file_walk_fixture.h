@@ -16,10 +16,11 @@ namespace fs = std::filesystem;
 
 inline void touch(const fs::path& path) { fixtures::write_file(path, fixtures::text_bytes("x")); }
 
-// The walk's paths relative to `root`, generic separators.
-inline std::vector<std::string> walk(const fs::path& root) {
+// The walk's paths relative to `root`, generic separators, of a walk on
+// `threads` threads (0: as _iter_style_files walks).
+inline std::vector<std::string> walk(const fs::path& root, unsigned threads = 0) {
   std::vector<std::string> paths;
-  StyleFileWalk files = _iter_style_files(root);
+  StyleFileWalk files(root, threads);
   while (std::optional<fs::path> path = files.next()) {
     paths.push_back(path->lexically_relative(root).generic_string());
   }

@@ -13,7 +13,9 @@
 #include "fixtures/style_builder.h"
 #include "local_style_library/style_analysis.h"
 #include "style_file_walk_fixture.h"
+#include "support/deadline.h"
 #include "support/deep_tree.h"
+#include "support/descriptors.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -117,6 +119,36 @@ TEST(StyleFileWalk, FinishesEachSubtreeBeforeTheNextSibling) {
       "b/3.sty",    "ballads/4.sty", "Émile/6.sty",
   };
   EXPECT_THAT(walk(root.path()), ElementsAreArray(expected));
+}
+
+// File descriptors running short while helper threads list folders: a tree
+// whose helper could not go on is walked on the calling thread, so the walk
+// gives every file in order, or fails with the error where one thread would.
+TEST(StyleFileWalk, SeveralThreadsShortOfDescriptorsGiveEveryFileOrFail) {
+#ifdef PELMORA_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime's own checks need free file descriptors";
+#endif
+  const fixtures::TempFolder root("walk_descriptors");
+  for (int i = 0; i < 24; ++i) {
+    touch(root / ("s" + std::to_string(i)) / "a" / "b" / (std::to_string(i) + ".sty"));
+  }
+  std::string all;
+  for (const std::string& path : walk(root.path(), 1)) all += path + "\n";
+  for (int spare = 0; spare <= 12; ++spare) {
+    SCOPED_TRACE("spare " + std::to_string(spare));
+    const std::string text = fixtures::run_with_deadline(std::chrono::seconds(20), [&] {
+      fixtures::limit_descriptors(spare);
+      try {
+        std::string paths;
+        for (const std::string& path : walk(root.path(), 6)) paths += path + "\n";
+        return paths;
+      } catch (const fs::filesystem_error& e) {
+        return "file system: " + e.code().message();
+      }
+    });
+    EXPECT_THAT(text, ::testing::AnyOf(::testing::StrEq(all),
+                                       ::testing::StrEq("file system: Too many open files")));
+  }
 }
 
 }  // namespace

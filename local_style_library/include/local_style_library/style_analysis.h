@@ -72,10 +72,15 @@ Record analyze_style_file(const std::filesystem::path& path, const ResolvedScanR
 // names on the way. Needs no recursion, so any depth is fine; each folder is
 // opened relative to its parent, so folders whose full path is longer than
 // the system takes at once are listed too (their files may then fail to open
-// by path in the analysis). Each folder is listed when the walk reaches it.
+// by path in the analysis). Folders are listed on `threads` threads (0: one
+// per core, at most 8): where the root has two or more sub-folders, the trees
+// of a few of them ahead of the one being produced are listed at once, a few
+// thousand files of each held at most; the order and every rule stay those of
+// a walk on one thread, and a helper thread that runs out of file
+// descriptors leaves its tree to the calling thread.
 class StyleFileWalk {
  public:
-  explicit StyleFileWalk(std::filesystem::path root);
+  explicit StyleFileWalk(std::filesystem::path root, unsigned threads = 0);
   ~StyleFileWalk();
   StyleFileWalk(StyleFileWalk&&) noexcept;
   StyleFileWalk& operator=(StyleFileWalk&&) noexcept;
