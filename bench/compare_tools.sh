@@ -40,14 +40,32 @@
 #  7. Peak memory (resident set) with MEMORY_FILES files (0 skips): the scan,
 #     and the window (build/tools/qt/window-screenshot, offscreen) holding the
 #     results of the same scan.
+#  8. The style index with INDEX_FILES files (0 skips), hot cache, INDEX_RUNS
+#     runs each (medians): `index scan` into a new index on all cores beside
+#     `scan` of the same folder, `index summary` of that index beside
+#     Python's json.load of the same file (one run, it takes seconds), both
+#     with their peaks, `index scan --reuse` with nothing changed, and
+#     bench/index_bench's save_index and load_index of 100,000 records.
+#  9. The scale row: SCALE (1000 10000 100000 1000000) generated styles of
+#     SCALE_KB (1: the smallest the generator makes, about 5 KB) each: `scan`,
+#     `index scan` and `index summary`, time and peak per style; then the
+#     window's results with SCALE_RESULTS (1000000) records: every refresh of
+#     bench/results_bench, and the window (window-screenshot) holding the
+#     results of the largest collection scanned. A size whose files would not
+#     fit in the free space of the cache folder (with room to spare) is
+#     skipped with the reason; SCALE_CLEAN=1 removes each scale collection
+#     after its row (a million files take gigabytes).
 #
 # Targets (the verdict lines at the end, each with its gap: the room to spare
 # when positive, what is missing when negative):
 #  - serial tail at most 5 % of the all-core scan (median of step 3);
-#  - all cores at least 0.7 x min(cores, 16) times as fast as --jobs 1 (step 2);
+#  - all cores at least 0.75 x min(cores, 16) times as fast as --jobs 1 (step 2)
+#    and at most 0.2 x openssl dgst -sha256 over the same files (step 1);
 #  - --jobs 1 at most 3 x openssl dgst -sha256 over the same files (step 1);
-#  - 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed,
-#    analyze_style_file at least 0.7 (step 4); the 30 MB file no slower than
+#  - 40 KB style: analysis in memory at least 0.85 of OpenSSL's speed,
+#    analyze_style_file as a scan calls it (its root resolved once) at least
+#    0.75 (step 4; the call that resolves its root is printed beside it);
+#    the 30 MB file no slower than
 #    before: at least PARSE_30MB_BEFORE of OpenSSL's speed (the parser before
 #    the 40 KB work measured 0.97-0.98 on a 15-core EPYC; 0.95 leaves room
 #    for the noise of repeated runs); the section audit of the 40 KB style at
@@ -57,6 +75,14 @@
 #  - cold cache: the scan no slower than cat (step 5); throttled: the scan
 #    within 10 % of cat, reading at the device's speed (step 6);
 #  - sections of the folder no slower than its all-core scan (step 1);
+#  - the index (step 8): index scan at most 1.5 x (scan + save_index);
+#    index summary at most 1 s, its peak at most 1.5 x the file's size, at
+#    least 10 x as fast as json.load; save_index no slower than load_index;
+#    index scan --reuse with no change at most 2 x index summary;
+#  - the scale row (step 9): for scan, index scan and index summary, time
+#    and peak per style at every size within 1.5 x the 10,000 figure; every
+#    refresh of the results bench with SCALE_RESULTS records under 100 ms,
+#    and the window holding them under 2.5 GB;
 #  - and, as before: --jobs 1 faster than sha256sum, at least 300 x faster
 #    than mido. jdupes -r is printed beside the all-core scan as a reference
 #    ("ref"): it reads only the files that share a size with another.
@@ -65,6 +91,8 @@
 # RUNS (hyperfine runs per command, 3), PAIRS (7, at least 5), MIDO_SHARE (10),
 # PARSE_REPS (20), COLD (auto), COLD_RUNS (3), THROTTLE_MBPS (30),
 # THROTTLE_FILES (2000), MEMORY_FILES (100000), PARSE_30MB_BEFORE (0.95),
+# INDEX_FILES (MEMORY_FILES), INDEX_RUNS (3), SCALE (1000 10000 100000 1000000),
+# SCALE_KB (1), SCALE_RESULTS (1000000), SCALE_CLEAN (0),
 # CACHE (generated collections, default $BUILD/bench-collections; kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,11 +110,19 @@ throttle_mbps=${THROTTLE_MBPS:-30}
 throttle_files=${THROTTLE_FILES:-2000}
 memory_files=${MEMORY_FILES:-100000}
 parse_30mb_before=${PARSE_30MB_BEFORE:-0.95}
+index_files=${INDEX_FILES:-$memory_files}
+index_runs=${INDEX_RUNS:-3}
+scale_sizes=${SCALE:-1000 10000 100000 1000000}
+scale_kb=${SCALE_KB:-1}
+scale_results=${SCALE_RESULTS:-1000000}
+scale_clean=${SCALE_CLEAN:-0}
 cache=${CACHE:-$build/bench-collections}
 scan=${SCAN:-$build/cli/pelmora-scan}
 generator="$build/tools/generate-collection"
 tail_bench="$build/bench/scan_tail_bench"
 parse_bench="$build/bench/parse_bench"
+index_bench="$build/bench/index_bench"
+results_bench="$build/bench/results_bench"
 window="$build/tools/qt/window-screenshot"
 # Debian's interpreter, which has python3-mido (a python3 earlier on PATH may not).
 python=/usr/bin/python3
@@ -95,7 +131,7 @@ for tool in hyperfine jdupes sha256sum openssl /usr/bin/time "$python"; do
   command -v "$tool" >/dev/null || { echo "compare_tools: $tool is missing (tools/install_dependencies.sh)" >&2; exit 2; }
 done
 "$python" -c 'import mido' 2>/dev/null || { echo "compare_tools: python3-mido is missing" >&2; exit 2; }
-for program in "$scan" "$generator" "$tail_bench" "$parse_bench"; do
+for program in "$scan" "$generator" "$tail_bench" "$parse_bench" "$index_bench" "$results_bench"; do
   [ -x "$program" ] || { echo "compare_tools: build first ($program)" >&2; exit 2; }
 done
 [ "$pairs" -ge 5 ] || { echo "compare_tools: PAIRS must be at least 5" >&2; exit 2; }
@@ -134,15 +170,25 @@ seconds_of() {
   awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", (b - a) / 1e9}'
 }
 
-# A collection is generated once per size and seed and kept in the cache.
+# A collection is generated once per size and seed (and style size in KB,
+# when given as $2) and kept in the cache.
 collection() {
-  local dir="$cache/styles-$1-seed$seed"
+  local dir="$cache/styles-$1-seed$seed" size=()
+  if [ -n "${2:-}" ]; then
+    dir="$cache/styles-$1-${2}kb-seed$seed"
+    size=(--size "$2")
+  fi
   if [ ! -f "$dir.done" ]; then
     rm -rf "$dir"
-    "$generator" "$dir" --files "$1" --seed "$seed" >&2
+    "$generator" "$dir" --files "$1" --seed "$seed" "${size[@]}" >&2
     touch "$dir.done"
   fi
   echo "$dir"
+}
+# Seconds and peak resident set in MB of "$@", output discarded: "SECONDS MB".
+time_and_peak() {
+  /usr/bin/time -f '%e %M' -o "$work/time-f" "$@" >/dev/null 2>&1 || true
+  awk '{printf "%.3f %.1f\n", $1, $2 / 1024}' "$work/time-f"
 }
 
 # The style files that the scan reads: style extensions, no links, no name
@@ -219,6 +265,7 @@ for name in names:
     value = median[name]
     print(f"{name:<38}{value:>12.3f}{value / openssl:>12.2f}")
 print(f"{'mido, scaled to all ' + str(count) + ' files':<38}{mido_scaled:>12.1f}{mido_scaled / openssl:>12.1f}")
+print(f"VERDICT {int(scan_all <= 0.2 * openssl)} all cores at most 0.2 x openssl dgst -sha256 over the same files: {scan_all / openssl:.3f} x ({scan_all:.3f} s vs {openssl:.3f} s); {gap(scan_all / openssl, 0.2, True)}")
 print(f"VERDICT {int(scan_one <= 3 * openssl)} --jobs 1 at most 3 x openssl dgst -sha256 over the same files: {scan_one / openssl:.2f} x ({scan_one:.3f} s vs {openssl:.3f} s); {gap(scan_one / openssl, 3, True)}")
 print(f"VERDICT {int(scan_one < sha256sum)} --jobs 1 faster than sha256sum: {scan_one:.3f} s vs {sha256sum:.3f} s; {gap(scan_one, sha256sum, True)}")
 # jdupes reads only the files that share a size with another: a reference, not a target.
@@ -255,7 +302,7 @@ done
 all_median=$(awk '{print $1}' "$work/pairs" | median)
 one_median=$(awk '{print $2}' "$work/pairs" | median)
 ratio_median=$(awk '{print $2 / $1}' "$work/pairs" | median)
-need=$(awk -v c="$cores" 'BEGIN {printf "%.1f", 0.7 * (c < 16 ? c : 16)}')
+need=$(awk -v c="$cores" 'BEGIN {printf "%.2f", 0.75 * (c < 16 ? c : 16)}')
 printf '  medians: all cores %.3f s, --jobs 1 %.3f s, ratio %.2f (needs %s on %d cores)\n' \
   "$all_median" "$one_median" "$ratio_median" "$need" "$cores"
 
@@ -277,7 +324,7 @@ printf '  medians: scan %.3f s, after the last file %.4f s = %.2f %%, heap %s by
 # ---- 4. parse_bench ----
 echo
 echo "== 4. bench/parse_bench ($parse_reps repetitions, interleaved, the quickest of each)"
-"$parse_bench" --benchmark_filter='BM_(Analysis|AnalyzeStyleFile|AuditSections|OpenSslSha256)/' \
+"$parse_bench" --benchmark_filter='BM_(Analysis|AnalyzeStyleFile|AnalyzeWalkedStyleFile|AuditSections|OpenSslSha256)/' \
   --benchmark_repetitions="$parse_reps" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/parse.json" 2>/dev/null
 "$python" - "$work/parse.json" "$parse_30mb_before" >"$work/parse" <<'EOF'
@@ -291,13 +338,15 @@ def gap(measured, target, at_most):
 def ratio(name, size):
     return fastest[f"BM_OpenSslSha256/{size}"] / fastest[f"{name}/{size}"]
 print(f"{'benchmark':<28}{'40 KB us':>12}{'/ openssl':>12}{'30 MB ms':>12}{'/ openssl':>12}")
-for name in ("BM_OpenSslSha256", "BM_Analysis", "BM_AnalyzeStyleFile", "BM_AuditSections"):
+for name in ("BM_OpenSslSha256", "BM_Analysis", "BM_AnalyzeWalkedStyleFile", "BM_AnalyzeStyleFile",
+             "BM_AuditSections"):
     print(f"{name:<28}{fastest[name + '/0']:>12.1f}{ratio(name, 0):>12.2f}"
           f"{fastest[name + '/1'] / 1000:>12.2f}{ratio(name, 1):>12.2f}")
-print("(speed as a share of OpenSSL's over the bytes the analysis hashes)")
-a0, f0, a1 = ratio("BM_Analysis", 0), ratio("BM_AnalyzeStyleFile", 0), ratio("BM_Analysis", 1)
-print(f"VERDICT {int(a0 >= 0.8)} 40 KB style: analysis in memory at least 0.8 of OpenSSL's speed: {a0:.2f}; {gap(a0, 0.8, False)}")
-print(f"VERDICT {int(f0 >= 0.7)} 40 KB style: analyze_style_file at least 0.7 of OpenSSL's speed: {f0:.2f}; {gap(f0, 0.7, False)}")
+print("(speed as a share of OpenSSL's over the bytes the analysis hashes; Walked: analyze_style_file")
+print(" as a scan calls it, its root resolved once; the row below it resolves its root on each call)")
+a0, f0, a1 = ratio("BM_Analysis", 0), ratio("BM_AnalyzeWalkedStyleFile", 0), ratio("BM_Analysis", 1)
+print(f"VERDICT {int(a0 >= 0.85)} 40 KB style: analysis in memory at least 0.85 of OpenSSL's speed: {a0:.2f}; {gap(a0, 0.85, False)}")
+print(f"VERDICT {int(f0 >= 0.75)} 40 KB style: analyze_style_file (as a scan calls it) at least 0.75 of OpenSSL's speed: {f0:.2f} (resolving its root on each call: {ratio('BM_AnalyzeStyleFile', 0):.2f}); {gap(f0, 0.75, False)}")
 audit, analysis = fastest["BM_AuditSections/0"], fastest["BM_Analysis/0"]
 print(f"VERDICT {int(audit <= analysis)} 40 KB style: section audit at most the time of the analysis: {audit:.1f} us vs {analysis:.1f} us; {gap(audit, analysis, True)}")
 print(f"VERDICT {int(a1 >= before)} 30 MB file: analysis no slower than before ({before:.2f} of OpenSSL's speed): {a1:.2f}; {gap(a1, before, False)}")
@@ -429,6 +478,108 @@ if [ "$memory_files" -gt 0 ]; then
   fi
 fi
 
+# ---- 8. The style index ----
+echo
+if [ "$index_files" -gt 0 ]; then
+  idir=$(collection "$index_files")
+  echo "== 8. the style index with $index_files files ($idir; hot cache, $index_runs runs each, medians)"
+  find "$idir" -type f -print0 | xargs -0 cat >/dev/null
+  mkdir -p "$work/index"
+  : >"$work/index-times"
+  for i in $(seq 1 "$index_runs"); do
+    rm -f "$work/index/index.json"
+    echo "index_scan $(time_and_peak "$scan" index scan "$idir" --index "$work/index/index.json")" >>"$work/index-times"
+    echo "scan $(time_and_peak "$scan" scan "$idir")" >>"$work/index-times"
+    echo "summary $(time_and_peak "$scan" index summary --index "$work/index/index.json")" >>"$work/index-times"
+  done
+  # The index must be written at least 2 s after every file for reuse to apply.
+  sleep 2
+  "$scan" index scan "$idir" --index "$work/index/index.json" --reuse >/dev/null
+  cp -p "$work/index/index.json" "$work/index/reused.json"
+  for i in $(seq 1 "$index_runs"); do
+    echo "reuse $(time_and_peak "$scan" index scan "$idir" --index "$work/index/reused.json" --reuse)" >>"$work/index-times"
+  done
+  index_bytes=$(stat -c %s "$work/index/index.json")
+  # Python's own JSON reader, as a host written in Python would load the index.
+  echo "json_load $(time_and_peak "$python" -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' "$work/index/index.json")" >>"$work/index-times"
+  rm -rf "$work/index"
+  ifield() { awk -v k="$1" -v c="$2" '$1 == k {print $c}' "$work/index-times" | median; }
+  t_index_scan=$(ifield index_scan 2); m_index_scan=$(ifield index_scan 3)
+  t_scan_idx=$(ifield scan 2)
+  t_summary=$(ifield summary 2); m_summary=$(ifield summary 3)
+  t_reuse=$(ifield reuse 2)
+  t_json=$(ifield json_load 2); m_json=$(ifield json_load 3)
+  "$index_bench" --benchmark_filter='BM_(SaveIndex|LoadIndex)' --benchmark_format=json \
+    >"$work/index-bench.json" 2>/dev/null || true
+  read -r t_save t_load < <("$python" - "$work/index-bench.json" <<'PY'
+import json, sys
+try:
+    rows = {r["name"].split("/")[0]: r["real_time"] for r in json.load(open(sys.argv[1]))["benchmarks"]}
+    print(f'{rows["BM_SaveIndex"] / 1000:.3f} {rows["BM_LoadIndex"] / 1000:.3f}')
+except Exception:
+    print("nan nan")
+PY
+)
+  index_mb=$(awk -v b="$index_bytes" 'BEGIN {printf "%.1f", b / 1e6}')
+  printf '  %-44s%10s%10s\n' "command" "s" "peak MB"
+  printf '  %-44s%10.3f%10.1f\n' "pelmora-scan index scan (new index)" "$t_index_scan" "$m_index_scan" \
+    "pelmora-scan scan" "$t_scan_idx" "$(ifield scan 3)" \
+    "pelmora-scan index summary" "$t_summary" "$m_summary" \
+    "python3 json.load (one run)" "$t_json" "$m_json" \
+    "pelmora-scan index scan --reuse, no change" "$t_reuse" "$(ifield reuse 3)"
+  echo "  index file: $index_mb MB; bench/index_bench (100,000 records): save_index $t_save s, load_index $t_load s"
+else
+  echo "== 8. the style index: skipped (INDEX_FILES=0)"
+fi
+
+# ---- 9. The scale row ----
+echo
+echo "== 9. scale row: $scale_sizes styles of about ${scale_kb} KB each (time and peak per style)"
+: >"$work/scale"
+scale_largest=""
+for n in $scale_sizes; do
+  sdir="$cache/styles-$n-${scale_kb}kb-seed$seed"
+  if [ ! -f "$sdir.done" ]; then
+    # About 8 KB of disk per small file (content, inode, blocks), twice over for room.
+    need_kb=$((n * 16 + 1048576))
+    free_kb=$(df -Pk "$cache" | awk 'NR == 2 {print $4}')
+    if [ "$free_kb" -lt "$need_kb" ]; then
+      echo "  $n: skipped (needs about $((need_kb / 1024)) MB free in $cache, $((free_kb / 1024)) MB are)"
+      echo "$n skipped" >>"$work/scale"
+      continue
+    fi
+  fi
+  sdir=$(collection "$n" "$scale_kb")
+  find "$sdir" -type f -print0 | xargs -0 cat >/dev/null
+  read -r ts ms < <(time_and_peak "$scan" scan "$sdir")
+  rm -f "$work/scale-index.json"
+  read -r ti mi < <(time_and_peak "$scan" index scan "$sdir" --index "$work/scale-index.json")
+  read -r tm mm < <(time_and_peak "$scan" index summary --index "$work/scale-index.json")
+  rm -f "$work/scale-index.json"
+  echo "$n ok $ts $ms $ti $mi $tm $mm" >>"$work/scale"
+  printf '  %8d styles: scan %.2f s %.0f MB, index scan %.2f s %.0f MB, index summary %.2f s %.0f MB\n' \
+    "$n" "$ts" "$ms" "$ti" "$mi" "$tm" "$mm"
+  scale_largest=$sdir
+  if [ "$scale_clean" = 1 ]; then rm -rf "$sdir" "$sdir.done"; scale_largest=""; fi
+done
+PELMORA_RESULTS_RECORDS=$scale_results "$results_bench" --benchmark_format=json \
+  >"$work/results.json" 2>/dev/null || true
+read -r refresh_worst refresh_name < <("$python" - "$work/results.json" <<'PY'
+import json, sys
+try:
+    rows = [r for r in json.load(open(sys.argv[1]))["benchmarks"] if r.get("run_type") == "iteration"]
+    worst = max(rows, key=lambda r: r["real_time"])
+    print(f'{worst["real_time"]:.1f} {worst["name"]}')
+except Exception:
+    print("nan none")
+PY
+)
+echo "  results bench with $scale_results records: slowest refresh $refresh_worst ms ($refresh_name)"
+if [ -x "$window" ] && [ -n "$scale_largest" ]; then
+  window_scale_peak=$(QT_QPA_PLATFORM=offscreen time_and_peak "$window" "$work/shots" en "scan=$scale_largest" | awk '{print $2}')
+  echo "  the window holding the results of $scale_largest: $window_scale_peak MB"
+fi
+
 # ---- Targets ----
 echo
 echo "== targets ($(uptime))"
@@ -469,4 +620,60 @@ if [ -n "$throttle_reason" ]; then
 else
   awk -v s="$t_scan" -v c="$t_cat" 'BEGIN {exit !(s <= 1.1 * c)}' && ok=1 || ok=0
   verdict "$(met_or_missed $ok)" "throttled to $throttle_mbps MB/s: scan within 10 % of cat: $t_scan s vs $t_cat s (jdupes -r $t_jdupes s); $(gap at_most "$t_scan" "$(awk -v c="$t_cat" 'BEGIN {print 1.1 * c}')")"
+fi
+# A verdict on "at_most|at_least MEASURED LIMIT", with TEXT before the gap;
+# n/a where the measurement is missing.
+check() {
+  local kind=$1 m=$2 t=$3 text=$4 ok
+  if [ -z "$m" ] || [ "$m" = nan ] || [ -z "$t" ] || [ "$t" = nan ]; then
+    verdict n/a "$text: not measured"
+    return
+  fi
+  if [ "$kind" = at_most ]; then
+    awk -v m="$m" -v t="$t" 'BEGIN {exit !(m <= t)}' && ok=1 || ok=0
+  else
+    awk -v m="$m" -v t="$t" 'BEGIN {exit !(m >= t)}' && ok=1 || ok=0
+  fi
+  verdict "$(met_or_missed $ok)" "$text; $(gap "$kind" "$m" "$t")"
+}
+calc() { awk "BEGIN {printf \"%.4g\", $1}"; }
+if [ "$index_files" -gt 0 ]; then
+  limit=$(calc "1.5 * ($t_scan_idx + $t_save)")
+  check at_most "$t_index_scan" "$limit" "index scan of $index_files styles at most 1.5 x (scan + save_index): $t_index_scan s vs $limit s (scan $t_scan_idx s, save $t_save s)"
+  check at_most "$t_summary" 1 "index summary of the $index_mb MB index at most 1 s: $t_summary s"
+  limit=$(calc "1.5 * $index_mb")
+  check at_most "$m_summary" "$limit" "index summary peak at most 1.5 x the file's size: $m_summary MB vs $limit MB"
+  speedup=$(calc "$t_json / $t_summary")
+  check at_least "$speedup" 10 "index summary at least 10 x as fast as Python's json.load: $speedup x ($t_summary s vs $t_json s; json.load's peak $m_json MB)"
+  check at_most "$t_save" "$t_load" "save_index no slower than load_index (bench/index_bench, 100,000 records): $t_save s vs $t_load s"
+  limit=$(calc "2 * $t_summary")
+  check at_most "$t_reuse" "$limit" "index scan --reuse with no change at most 2 x index summary: $t_reuse s vs $limit s"
+else
+  verdict n/a "the style index: INDEX_FILES=0"
+fi
+base_line=$(awk '$1 == 10000 && $2 == "ok"' "$work/scale")
+if [ -z "$base_line" ]; then
+  verdict n/a "scale row: the 10,000-style figure is missing"
+else
+  read -r _ _ b_ts b_ms b_ti b_mi b_tm b_mm <<<"$base_line"
+  while read -r n state ts ms ti mi tm mm; do
+    [ "$n" = 10000 ] && continue
+    if [ "$state" != ok ]; then
+      verdict n/a "scale row, $n styles: skipped (disk space)"
+      continue
+    fi
+    for row in "scan $ts $b_ts time" "scan $ms $b_ms peak" "index_scan $ti $b_ti time" \
+      "index_scan $mi $b_mi peak" "index_summary $tm $b_tm time" "index_summary $mm $b_mm peak"; do
+      read -r what value base kind <<<"$row"
+      per=$(calc "$value / $n * 1e6"); per_base=$(calc "$base / 10000 * 1e6"); limit=$(calc "1.5 * $per_base")
+      unit=$([ "$kind" = time ] && echo "us" || echo "MB per million")
+      check at_most "$per" "$limit" "scale row, ${what/_/ } $kind per style at $n styles within 1.5 x the 10,000 figure: $per vs $per_base $unit"
+    done
+  done <"$work/scale"
+fi
+check at_most "$refresh_worst" 100 "every refresh of the results bench with $scale_results records under 100 ms: slowest $refresh_worst ms ($refresh_name)"
+if [ -n "${window_scale_peak:-}" ]; then
+  check at_most "$window_scale_peak" 2560 "the window holding the results of the largest scale collection under 2.5 GB: $window_scale_peak MB"
+else
+  verdict n/a "the window holding the largest scale collection: not measured (window-screenshot not built, or no scale collection kept)"
 fi

@@ -4,6 +4,7 @@
 // exact copy.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "local_style_library/value.h"
@@ -19,6 +20,15 @@ using local_style_library::Object;
 using local_style_library::Value;
 
 inline constexpr std::size_t RECORDS = 100000;
+
+// The number of records the benches hold: RECORDS, or the whole number in the
+// environment variable PELMORA_RESULTS_RECORDS (the scale row of
+// compare_tools.sh runs them with 1,000,000).
+inline std::size_t record_count() {
+  const char* text = std::getenv("PELMORA_RESULTS_RECORDS");
+  if (text == nullptr || *text == '\0') return RECORDS;
+  return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+}
 inline Value flags(int n, int set) {
   List list;
   for (int i = 0; i < n; ++i) list.emplace_back(i < set ? 1 : 0);
@@ -86,8 +96,9 @@ inline Value make_record(std::size_t i) {
 inline const List& records() {
   static const List list = [] {
     List out;
-    out.reserve(RECORDS);
-    for (std::size_t i = 0; i < RECORDS; ++i) out.push_back(make_record(i));
+    const std::size_t count = record_count();
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(make_record(i));
     return out;
   }();
   return list;
