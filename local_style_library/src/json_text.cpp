@@ -20,6 +20,7 @@
 
 #include "json_list_parts.h"
 #include "local_style_library/numbers.h"
+#include "parallel_parts.h"
 #include "utf8.h"
 
 namespace local_style_library {
@@ -237,29 +238,21 @@ class Writer {
 
   void write_in_parts(const ListItems& list, int depth) {
     out += '[';
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts = (list.size() + PART_ITEMS - 1) / PART_ITEMS;
+    const unsigned threads = threads_for_parts(parts);
     std::vector<std::optional<Writer>> texts(threads);
     for (std::size_t round = 0; round < parts; round += threads) {
-      const std::size_t in_round = std::min(threads, parts - round);
-      std::atomic<std::size_t> next{0};
-      const auto run = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < in_round;) {
-          Writer& part = texts[k].emplace(layout_);
-          const std::size_t first = (round + k) * PART_ITEMS;
-          const std::size_t last = std::min(list.size(), first + PART_ITEMS);
-          for (std::size_t i = first; i < last; ++i) {
-            if (i != 0) part.out += ',';
-            part.line(depth + 1);
-            part.write(list[i], depth + 1);
-          }
+      const std::size_t in_round = std::min<std::size_t>(threads, parts - round);
+      run_parts(in_round, threads, [&](std::size_t k, unsigned) {
+        Writer& part = texts[k].emplace(layout_);
+        const std::size_t first = (round + k) * PART_ITEMS;
+        const std::size_t last = std::min(list.size(), first + PART_ITEMS);
+        for (std::size_t i = first; i < last; ++i) {
+          if (i != 0) part.out += ',';
+          part.line(depth + 1);
+          part.write(list[i], depth + 1);
         }
-      };
-      {
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < in_round; ++t) helpers.emplace_back(run);
-        run();
-      }
+      });
       flush();
       for (std::size_t k = 0; k < in_round; ++k) (*sink_)(texts[k]->out.view());
     }
@@ -366,12 +359,6 @@ struct LargeLists {
 
 constexpr std::size_t PARALLEL_FROM_BYTES = 4 << 20;
 constexpr std::size_t PART_BYTES = 1 << 20;
-
-// The threads that read the parts of a large list.
-unsigned reader_threads(std::size_t parts) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::min<std::size_t>(cores, parts));
-}
 
 Value read_parts(std::string_view text, const ListParts& split, std::size_t depth,
                  const JsonItemSink* sink);
@@ -725,35 +712,18 @@ Value read_parts(std::string_view text, const ListParts& split, std::size_t dept
                  const JsonItemSink* sink) {
   const std::size_t count = split.parts.size();
   std::vector<List> items(sink != nullptr ? 0 : count);
-  std::atomic<std::size_t> next{0};
-  std::mutex failure_mutex;
-  std::exception_ptr failure;
-  const auto run = [&](unsigned worker) {
-    try {
-      Reader reader(text);
-      for (std::size_t part; (part = next.fetch_add(1)) < count;) {
-        const auto [begin, end] = split.parts[part];
-        const std::string_view slice = text.substr(begin, end - begin);
-        if (sink != nullptr) {
-          reader.sequence(slice, depth, [&](Value item) { (*sink)(worker, std::move(item)); });
-        } else {
-          reader.sequence(slice, depth,
-                          [&](Value item) { items[part].push_back(std::move(item)); });
-        }
-      }
-    } catch (...) {
-      std::lock_guard lock(failure_mutex);
-      if (failure == nullptr) failure = std::current_exception();
-      next = count;  // the others stop at their next part
+  const unsigned threads = threads_for_parts(count);
+  std::vector<std::optional<Reader>> readers(threads);
+  run_parts(count, threads, [&](std::size_t part, unsigned worker) {
+    Reader& reader = readers[worker] ? *readers[worker] : readers[worker].emplace(text);
+    const auto [begin, end] = split.parts[part];
+    const std::string_view slice = text.substr(begin, end - begin);
+    if (sink != nullptr) {
+      reader.sequence(slice, depth, [&](Value item) { (*sink)(worker, std::move(item)); });
+    } else {
+      reader.sequence(slice, depth, [&](Value item) { items[part].push_back(std::move(item)); });
     }
-  };
-  const unsigned threads = reader_threads(count);
-  {
-    std::vector<std::jthread> helpers;
-    for (unsigned worker = 1; worker < threads; ++worker) helpers.emplace_back(run, worker);
-    run(0);
-  }
-  if (failure != nullptr) std::rethrow_exception(failure);
+  });
   List list;
   std::size_t total = 0;
   for (const List& part : items) total += part.size();
@@ -768,7 +738,7 @@ Value read_parts(std::string_view text, const ListParts& split, std::size_t dept
 }  // namespace
 
 unsigned json_item_sink_workers() {
-  return reader_threads(std::numeric_limits<std::size_t>::max());
+  return threads_for_parts(std::numeric_limits<std::size_t>::max());
 }
 
 std::string to_json_text(const Value& value, const JsonLayout& layout) {

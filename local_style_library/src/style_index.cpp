@@ -26,6 +26,7 @@
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
 #include "markers.h"
+#include "parallel_parts.h"
 #include "platform/durable_file.h"
 #include "profile.h"
 #include "sha256.h"
@@ -640,6 +641,16 @@ Value last_scan_report(const std::string& resolved_text, ScanTally& tally, Store
   return last_scan;
 }
 
+// Frees `records` on several threads: 100,000 records are millions of blocks.
+void release_on_threads(List records) {
+  constexpr std::size_t PART = 4096;
+  const std::size_t parts = (records.size() + PART - 1) / PART;
+  run_parts(parts, threads_for_parts(parts), [&](std::size_t part, unsigned) {
+    const std::size_t end = std::min(records.size(), (part + 1) * PART);
+    for (std::size_t i = part * PART; i < end; ++i) records[i] = Value();
+  });
+}
+
 // The latest scan's records after the kept ones, marked, counted and written
 // as the new index, with the identity file beside it; returns the index scan
 // result.
@@ -668,6 +679,7 @@ Record write_scanned_index(const fs::path& index_path, const std::string& resolv
     // An identity file that is not written holds another index's SHA-256 or
     // none: the next reuse then reads every file.
   }
+  release_on_threads(std::move(index[key::STYLES].as_list()));
   return result;
 }
 
