@@ -81,7 +81,10 @@ class SubtreeWalk {
   // The folder whose sub-folders start() gave up.
   const platform::OpenFolder& split_folder() const { return split_folder_; }
 
-  std::optional<fs::path> next() {
+  // The next file's path text, made as the walk joins names; a path object
+  // is made of it only where it is handed on, as its parts are split and
+  // held on the heap of the thread that makes it.
+  std::optional<fs::path::string_type> next() {
     if (!started_) start(false);
     for (;;) {
       if (next_file_ < files_.size()) return std::move(files_[next_file_++]);
@@ -123,16 +126,17 @@ class SubtreeWalk {
   const platform::OpenFolder* parent_ = nullptr;
   std::string name_;
   bool started_ = false;
-  std::vector<fs::path> files_;  // the qualifying files of the folder last listed
+  std::vector<fs::path::string_type> files_;  // the qualifying files of the folder last listed
   std::size_t next_file_ = 0;
   std::vector<PendingFolder> stack_;
   platform::OpenFolder split_folder_;
 };
 
 // The files of one sub-folder's tree as a helper thread walks it, waiting to
-// be taken in order.
+// be taken in order. The helper hands them over in batches and the walk takes
+// all that wait at once, so the two meet once per batch, not per file.
 struct SubtreeFiles {
-  std::deque<fs::path> files;
+  std::vector<fs::path::string_type> files;
   bool done = false;
   std::exception_ptr failure;  // what ended the helper's walk
   std::size_t taken = 0;       // files handed on from this tree
@@ -148,15 +152,18 @@ struct SubtreeFiles {
 // the files already handed on, once the helpers have stopped.
 struct StyleFileWalk::State {
   static constexpr std::size_t MAX_BUFFERED = 4096;  // files per tree
+  static constexpr std::size_t BATCH = 128;          // files a helper hands over at once
 
   State(fs::path root, unsigned threads) : top(std::move(root)), threads(threads) {}
   ~State() { stop_helpers(); }
 
   std::optional<fs::path> next() {
     if (!started) begin();
-    if (std::optional<fs::path> file = top.next()) return file;
+    if (std::optional<fs::path::string_type> file = top.next()) return fs::path(std::move(*file));
     while (current < trees.size()) {
-      if (std::optional<fs::path> file = next_of_tree()) return file;
+      if (std::optional<fs::path::string_type> file = next_of_tree()) {
+        return fs::path(std::move(*file));
+      }
       {
         std::lock_guard lock(mutex);
         ++current;
@@ -183,19 +190,23 @@ struct StyleFileWalk::State {
   }
 
   // The next file of the current tree, or nullopt when it has no more.
-  std::optional<fs::path> next_of_tree() {
+  std::optional<fs::path::string_type> next_of_tree() {
     SubtreeFiles& tree = trees[current];
     if (!helpers.empty()) {
+      if (taking_at < taking.size()) {
+        ++tree.taken;
+        return std::move(taking[taking_at++]);
+      }
       std::unique_lock lock(mutex);
       ready.wait(lock, [&] { return !tree.files.empty() || tree.done; });
       if (!tree.files.empty()) {
-        fs::path file = std::move(tree.files.front());
-        tree.files.pop_front();
-        ++tree.taken;
-        const bool was_full = tree.files.size() + 1 == MAX_BUFFERED;
+        taking.clear();
+        taking.swap(tree.files);
         lock.unlock();
-        if (was_full) room.notify_all();
-        return file;
+        room.notify_all();
+        taking_at = 1;
+        ++tree.taken;
+        return std::move(taking[0]);
       }
       if (tree.failure == nullptr) return std::nullopt;
       lock.unlock();
@@ -208,7 +219,10 @@ struct StyleFileWalk::State {
       for (std::size_t skip = tree.taken; skip > 0 && here->next(); --skip) {
       }
     }
-    if (std::optional<fs::path> file = here->next()) return file;
+    if (std::optional<fs::path::string_type> file = here->next()) {
+      ++tree.taken;
+      return file;
+    }
     here.reset();
     // The trees after this one are walked here from their start.
     for (std::size_t i = current + 1; i < trees.size(); ++i) trees[i].taken = 0;
@@ -229,19 +243,30 @@ struct StyleFileWalk::State {
         index = next_claimed++;
       }
       SubtreeFiles& tree = trees[index];
+      std::vector<fs::path::string_type> batch;
+      // Hands the batch over once there is room; false when the walk stops.
+      const auto hand_over = [&] {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return stopping || tree.files.size() < MAX_BUFFERED; });
+        if (stopping) return false;
+        const bool was_empty = tree.files.empty();
+        for (fs::path::string_type& file : batch) tree.files.push_back(std::move(file));
+        batch.clear();
+        lock.unlock();
+        if (was_empty) ready.notify_all();
+        return true;
+      };
       try {
         SubtreeWalk walk(top.split_folder(), names[index]);
-        while (std::optional<fs::path> file = walk.next()) {
-          std::unique_lock lock(mutex);
-          room.wait(lock, [&] { return stopping || tree.files.size() < MAX_BUFFERED; });
-          if (stopping) return;
-          tree.files.push_back(std::move(*file));
-          if (tree.files.size() == 1 && index == current) ready.notify_all();
+        while (std::optional<fs::path::string_type> file = walk.next()) {
+          batch.push_back(std::move(*file));
+          if (batch.size() == BATCH && !hand_over()) return;
         }
       } catch (...) {
         std::lock_guard lock(mutex);
         tree.failure = std::current_exception();
       }
+      if (!batch.empty() && !hand_over()) return;
       {
         std::lock_guard lock(mutex);
         tree.done = true;
@@ -267,6 +292,8 @@ struct StyleFileWalk::State {
   std::vector<SubtreeFiles> trees;
   std::size_t current = 0;  // the tree whose files are handed on
   std::optional<SubtreeWalk> here;
+  std::vector<fs::path::string_type> taking;  // the current tree's files from its helper
+  std::size_t taking_at = 0;                  // the next of them to hand on
 
   std::mutex mutex;
   std::condition_variable room;   // a tree may be claimed, a buffer has room, or stop

@@ -359,10 +359,19 @@ class StampedWalk {
       while (!stop_) {
         std::optional<fs::path> file = walk.next();
         if (!file) break;
-        std::string text = path_text(*file);
-        std::optional<FileStamp> stamp = platform::regular_file_stamp(*file);
-        files_.push_back({std::move(*file), std::move(text), stamp});
+        files_.push_back({std::move(*file), {}, std::nullopt});
       }
+      // The status of each file, read on several threads: one status read
+      // per file is most of the walk's time.
+      constexpr std::size_t PART = 1024;
+      const std::size_t parts = (files_.size() + PART - 1) / PART;
+      run_parts(parts, threads_for_parts(parts), [&](std::size_t part, unsigned) {
+        const std::size_t end = std::min(files_.size(), (part + 1) * PART);
+        for (std::size_t i = part * PART; i < end && !stop_; ++i) {
+          files_[i].text = path_text(files_[i].path);
+          files_[i].stamp = platform::regular_file_stamp(files_[i].path);
+        }
+      });
     } catch (...) {
       failure_ = std::current_exception();
     }
