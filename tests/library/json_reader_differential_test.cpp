@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,28 @@ std::string random_document(std::mt19937& random, int depth) {
   }
 }
 
+// What each reader made of one text: its value, or nullopt for a refusal.
+struct Readings {
+  std::optional<Value> ours;
+  std::optional<Json> theirs;
+  bool beyond_double = false;  // nlohmann refused a number beyond the range of a double
+};
+
+Readings read_both(const std::string& text) {
+  Readings read;
+  try {
+    read.ours = parse_json(text);
+  } catch (const JsonError&) {
+  }
+  try {
+    read.theirs = Json::parse(text);
+  } catch (const Json::out_of_range&) {
+    read.beyond_double = true;
+  } catch (const Json::exception&) {
+  }
+  return read;
+}
+
 TEST(JsonReaderDifferential, AgreesWithNlohmannOnGeneratedAndMutatedTexts) {
   std::mt19937 random(20261221);
   int accepted = 0;
@@ -108,29 +131,17 @@ TEST(JsonReaderDifferential, AgreesWithNlohmannOnGeneratedAndMutatedTexts) {
       text[random() % text.size()] = replacements[random() % sizeof replacements];
     }
     SCOPED_TRACE(text);
-    bool ours_ok = true;
-    Value ours;
-    try {
-      ours = parse_json(text);
-    } catch (const JsonError&) {
-      ours_ok = false;
-    }
-    Json theirs;
-    bool theirs_ok = true;
-    try {
-      theirs = Json::parse(text);
-    } catch (const Json::out_of_range&) {
+    const Readings read = read_both(text);
+    if (read.beyond_double) {
       // A number beyond the range of a double: nlohmann refuses it, the
       // project reads it as an infinity, as Python's JSON reader does.
-      EXPECT_TRUE(ours_ok);
+      EXPECT_TRUE(read.ours.has_value());
       continue;
-    } catch (const Json::exception&) {
-      theirs_ok = false;
     }
-    ASSERT_EQ(ours_ok, theirs_ok);
-    if (ours_ok) {
+    ASSERT_EQ(read.ours.has_value(), read.theirs.has_value());
+    if (read.ours) {
       ++accepted;
-      EXPECT_EQ(to_json_text(ours), to_json_text(from_nlohmann(theirs)));
+      EXPECT_EQ(to_json_text(*read.ours), to_json_text(from_nlohmann(*read.theirs)));
     }
   }
   EXPECT_GT(accepted, 2000);
@@ -174,23 +185,11 @@ TEST(JsonReaderDifferential, LargeDocumentsReadInPartsAgreeWithNlohmann) {
       text[random() % text.size()] = replacements[random() % sizeof replacements];
     }
     SCOPED_TRACE(round);
-    bool ours_ok = true;
-    Value ours;
-    try {
-      ours = parse_json(text);
-    } catch (const JsonError&) {
-      ours_ok = false;
-    }
-    bool theirs_ok = true;
-    Json theirs;
-    try {
-      theirs = Json::parse(text);
-    } catch (const Json::exception&) {
-      theirs_ok = false;
-    }
-    ASSERT_EQ(ours_ok, theirs_ok);
-    if (!ours_ok) continue;
-    EXPECT_EQ(to_json_text(ours), to_json_text(from_nlohmann(theirs)));
+    const Readings read = read_both(text);
+    ASSERT_EQ(read.ours.has_value(), read.theirs.has_value());
+    if (!read.ours) continue;
+    const Value& ours = *read.ours;
+    EXPECT_EQ(to_json_text(ours), to_json_text(from_nlohmann(*read.theirs)));
     if (!ours.is_object()) continue;
 
     std::vector<List> taken(json_item_sink_workers());
