@@ -138,7 +138,14 @@ std::optional<Record> summary_of_index_file(const fs::path& index_path) {
   std::vector<SummaryCounts> counts(json_item_sink_workers());
   const std::optional<Record> index = _read_index_file_to(
       index_path, [&counts](unsigned worker, Value record) { counts[worker].add(record); });
-  if (!index) return std::nullopt;
+  if (!index) {
+    // The counting reading refuses a `styles` list that a later one
+    // replaces, which the whole reading takes: a file it refuses is read
+    // whole before it counts as unreadable.
+    const std::optional<Record> whole = read_index_file(index_path);
+    if (!whole) return std::nullopt;
+    return summary_of_index(*whole);
+  }
   SummaryCounts all;
   for (const SummaryCounts& part : counts) all.add(part);
   return all.summary(*index);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/vocabulary.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace local_style_library {
@@ -73,6 +75,37 @@ TEST_F(ScannedIndex, SummaryCountsWithoutTestingFiles) {
                                  {key::COMPLETE, 4},
                                  {key::LIMITED, 1},
                                  {key::UNUSABLE, 1}})));
+}
+
+// The summary that counts each record as it reads the file is the summary
+// of the index read whole, for every shape of file: the scanned index, one
+// whose `styles` list is repeated (the last holds), one whose list a later
+// member replaces with no list (no index), and items that are no records.
+TEST_F(ScannedIndex, SummaryWhileReadingIsTheSummaryOfTheWholeIndex) {
+  const std::string scanned = fixtures::read_file(index());
+  const std::string styles = text_of(*load_index(index()).find(key::STYLES));
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"scanned", scanned},
+      {"styles repeated", "{\"styles\": [{\"duplicate_kind\": \"exact\"}], \"styles\": " + styles +
+                              ", \"roots\": [\"/r\"]}"},
+      {"styles replaced by no list", "{\"styles\": " + styles + ", \"styles\": 5}"},
+      {"items that are no records", "{\"styles\": [1, \"x\", null, [], {}]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder_ / "case.json";
+    fixtures::write_file(file, fixtures::text_bytes(c.text));
+    const std::optional<Record> whole = read_index_file(file);
+    const std::optional<Record> counted = summary_of_index_file(file);
+    ASSERT_EQ(counted.has_value(), whole.has_value());
+    if (whole) {
+      EXPECT_EQ(text_of(*counted), text_of(summary_of_index(*whole)));
+    }
+    EXPECT_EQ(text_of(index_summary(file)), text_of(summary_of_index(load_index(file))));
+  }
 }
 
 TEST(IndexQueries, AMissingIndexIsEmpty) {
