@@ -535,6 +535,12 @@ fi
 # ---- 9. The scale row ----
 echo
 echo "== 9. scale row: $scale_sizes styles of about ${scale_kb} KB each (time and peak per style)"
+# The peak of the window holding the results of the collection $1.
+scale_window() {
+  [ -x "$window" ] || return 0
+  window_scale_peak=$(QT_QPA_PLATFORM=offscreen time_and_peak "$window" "$work/shots" en "scan=$1" | awk '{print $2}')
+  echo "  the window holding the results of $1: $window_scale_peak MB"
+}
 : >"$work/scale"
 scale_largest=""
 for n in $scale_sizes; do
@@ -560,7 +566,11 @@ for n in $scale_sizes; do
   printf '  %8d styles: scan %.2f s %.0f MB, index scan %.2f s %.0f MB, index summary %.2f s %.0f MB\n' \
     "$n" "$ts" "$ms" "$ti" "$mi" "$tm" "$mm"
   scale_largest=$sdir
-  if [ "$scale_clean" = 1 ]; then rm -rf "$sdir" "$sdir.done"; scale_largest=""; fi
+  if [ "$scale_clean" = 1 ]; then
+    # The window is measured on the largest collection before it goes.
+    [ "$n" = "${scale_sizes##* }" ] && scale_window "$sdir"
+    rm -rf "$sdir" "$sdir.done"
+  fi
 done
 PELMORA_RESULTS_RECORDS=$scale_results "$results_bench" --benchmark_format=json \
   >"$work/results.json" 2>/dev/null || true
@@ -575,10 +585,7 @@ except Exception:
 PY
 )
 echo "  results bench with $scale_results records: slowest refresh $refresh_worst ms ($refresh_name)"
-if [ -x "$window" ] && [ -n "$scale_largest" ]; then
-  window_scale_peak=$(QT_QPA_PLATFORM=offscreen time_and_peak "$window" "$work/shots" en "scan=$scale_largest" | awk '{print $2}')
-  echo "  the window holding the results of $scale_largest: $window_scale_peak MB"
-fi
+[ -z "${window_scale_peak:-}" ] && [ -n "$scale_largest" ] && scale_window "$scale_largest"
 
 # ---- Targets ----
 echo
