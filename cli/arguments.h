@@ -1,8 +1,9 @@
 // The option syntax of the commands that speak the chosen language (scan,
-// clean, verify, compare): "--name value" and "--name=value" alike, "--" ends
-// the options (every argument after it is an operand), "-" is an operand, and
-// -h or --help asks for the help. A usage problem comes back as a text to be
-// made in the language that the arguments choose with --language.
+// clean, verify, compare, sections): "--name value" and "--name=value" alike,
+// "-j N" or "-jN" for --jobs, -q for --quiet and -0 for --null where the
+// command takes those, "--" ends the options (every argument after it is an
+// operand), "-" is an operand, and -h or --help asks for the help. A usage problem comes back as a
+// text to be made in the language that the arguments choose with --language.
 #pragma once
 
 #include <functional>
@@ -50,11 +51,21 @@ struct ParsedArguments {
   void report(Message message);
 };
 
-// Splits `args` by `known`, the command's own options; --language, which
-// every such command takes, is known and checked here without being listed.
-// Never throws for any arguments.
+// The flags that every such command takes besides --language: no counts,
+// notices or progress; no progress line.
+inline constexpr std::string_view QUIET = "--quiet";
+inline constexpr std::string_view NO_PROGRESS = "--no-progress";
+
+// Splits `args` by `known`, the command's own options; --language, --quiet
+// and --no-progress, which every such command takes, are known and checked
+// here without being listed. Never throws for any arguments.
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
                                 std::span<const CommandOption> known);
+
+// Makes the output follow the options of `parsed`: the language of its
+// messages (set_output_language), --quiet (set_quiet) and --no-progress
+// (set_progress_allowed).
+void use_output_options(const ParsedArguments& parsed);
 
 // The largest --jobs accepted; more threads than this only cost memory.
 inline constexpr unsigned MAX_JOBS = 1024;
@@ -74,8 +85,10 @@ bool is_language_code(std::string_view code);
 std::string language_codes(std::string_view default_note);
 
 // The help text `usage` of a command, its "{languages}" replaced by
-// language_codes(" (default)").
-std::string usage_with_languages(std::string_view usage);
+// language_codes(default_note) and its "{output_options}" by the lines of
+// --quiet and --no-progress.
+std::string usage_with_languages(std::string_view usage,
+                                 std::string_view default_note = " (default)");
 
 // The text of catalogue `key` with {option} and {value} filled: a Message.
 Message problem(std::string_view key, std::string_view option = {}, std::string_view value = {},

@@ -37,7 +37,7 @@ using app_logic::catalogue::tr;
 
 constexpr std::string_view COMPARE_USAGE =
     "usage: pelmora-scan compare FOLDER --with OTHER [--json FILE] [--language CODE]\n"
-    "                            [--jobs N]\n"
+    "                            [--jobs N] [--quiet] [--no-progress]\n"
     "  Tells for each style file below FOLDER how it relates to the styles of\n"
     "  OTHER, a folder or a style index file (read, never rescanned), by content\n"
     "  rather than by name, the first that holds:\n"
@@ -60,10 +60,13 @@ constexpr std::string_view COMPARE_USAGE =
     "                   FILE never goes inside FOLDER or OTHER, nor over OTHER\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
-    "  --jobs N         analyse N files at once (default: one per core)\n"
+    "  -j, --jobs N     analyse N files at once (default: one per core)\n"
+    "{output_options}"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- every argument is FOLDER.\n"
     "  Exit status: 0 when compared, 1 when FOLDER or OTHER cannot be read or the\n"
-    "  JSON cannot be written, 2 for a usage error.\n";
+    "  JSON cannot be written (other output too), 2 for a usage error, 130 or 143\n"
+    "  when Ctrl+C or SIGTERM stopped the JSON's write (the earlier file stays\n"
+    "  whole).\n";
 
 constexpr CommandOption COMPARE_OPTIONS[] = {
     {"--with", true, "usage_compare_with"},
@@ -151,6 +154,7 @@ std::string table_text(const lsl::Record& comparison, std::string_view language)
         (row.match.empty() ? row.path : padded(row.path, path_width) + "  " + row.match);
     text += line + "\n";
   }
+  if (quiet()) return text;
   const lsl::Value& counts = *comparison.find(key::COUNTS);
   text += tr(language, "compare_counts",
              {{"exact", counts.int_or(key::EXACT)},
@@ -181,7 +185,7 @@ int run_compare(std::span<const std::string_view> args) {
   const std::optional<std::string_view> with = parsed.last("--with");
   if (!with) parsed.report(problem("usage_compare_with"));
   const std::string& language = parsed.language;
-  set_output_language(language);
+  use_output_options(parsed);
   if (parsed.problem) return usage_error_in("compare", language, (*parsed.problem)(language));
   const std::string_view folder = parsed.operands.front();
   const std::string json_file(parsed.last("--json").value_or(""));

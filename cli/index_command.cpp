@@ -22,6 +22,7 @@
 #include "local_style_library/paths.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/vocabulary.h"
+#include "messages.h"
 #include "text_output.h"
 
 namespace pelmora_cli {
@@ -37,6 +38,7 @@ constexpr const char* HELP =
     "       pelmora-scan index summary --index FILE\n"
     "       pelmora-scan index searchable --index FILE\n"
     "       pelmora-scan index merge BUILTIN_FILE LOCAL_FILE\n"
+    "       (each also with [--language CODE] [--quiet])\n"
     "\n"
     "scan        scans the folder ROOT into the index FILE, replacing that folder's\n"
     "            earlier records, and prints the scan result\n"
@@ -60,9 +62,21 @@ constexpr const char* HELP =
     "merge       joins the built-in catalogue with local styles (both files hold a\n"
     "            JSON array of records) and prints the merged list with its counters\n"
     "\n"
-    "A missing index reads as an empty one. An index file that exists but cannot be\n"
-    "read as an index is an error for summary and searchable, and scan never writes\n"
-    "over it. Exit status: 0 on success, 1 on failure, 2 for a usage error.\n";
+    "--language CODE  {languages}, for every message;\n"
+    "                 the library's messages stay Dutch (default: English)\n"
+    "-q, --quiet      no notices: only errors and the JSON\n"
+    "\n"
+    "A missing index reads as an empty one (summary and searchable say so on\n"
+    "standard error). An index file that exists but cannot be read as an index is\n"
+    "an error for summary and searchable, and scan never writes over it.\n"
+    "Exit status: 0 on success, 1 on failure (output that could not be written\n"
+    "too), 2 for a usage error.\n";
+
+// A notice: "pelmora-scan index: TEXT" on standard error.
+void warn_index(std::string_view text) {
+  write_text(stderr, std::string(PROGRAM) + " " + std::string(COMMAND) + ": " +
+                         shown_name(text, stderr) + "\n");
+}
 
 void print_json(const lsl::Value& value) {
   const std::string text = lsl::to_json_text(value, {lsl::platform_line_end(), true});
@@ -70,14 +84,38 @@ void print_json(const lsl::Value& value) {
 }
 
 int failure(std::string_view message) {
-  std::string text(PROGRAM);
-  text += ' ';
-  text += COMMAND;
-  text += ": ";
-  text += shown_name(message, stderr);
-  text += '\n';
-  write_text(stderr, text);
+  warn_index(message);
   return EXIT_FAILED;
+}
+
+// The language of every message: --language, English when none is given
+// (`chosen` tells), wherever it stands among the arguments.
+struct IndexLanguage {
+  std::string code = "en";
+  bool chosen = false;
+};
+
+// The --language of `args` (nullopt after a usage error, already reported).
+std::optional<IndexLanguage> index_language(std::span<const std::string_view> args) {
+  IndexLanguage language;
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    std::string_view value;
+    if (args[i] == "--language") {
+      if (i + 1 < args.size()) value = args[++i];
+    } else if (args[i].starts_with("--language=")) {
+      value = args[i].substr(11);
+    } else {
+      continue;
+    }
+    if (value.empty() || !is_language_code(value)) {
+      const Message text = value.empty() ? problem("usage_language_needed", "--language")
+                                         : problem("usage_unknown_language", "--language", value);
+      usage_error_in(COMMAND, language.code, text(language.code));
+      return std::nullopt;
+    }
+    language = {std::string(value), true};
+  }
+  return language;
 }
 
 // The positional arguments and the value of --index, from the arguments after
@@ -86,6 +124,7 @@ struct Parsed {
   std::vector<std::string_view> positional;
   std::optional<std::string_view> index;
   bool reuse = false;
+  bool quiet = false;
   std::optional<std::chrono::milliseconds> wait;
   unsigned jobs = 0;  // 0: one per core
 };
@@ -104,7 +143,11 @@ std::optional<std::chrono::milliseconds> wait_seconds(std::string_view text) {
 }
 
 std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_index,
-                            bool takes_reuse) {
+                            bool takes_reuse, std::string_view language) {
+  const auto usage = [&](std::string_view key, std::string_view option = {}) {
+    usage_error_in(COMMAND, language, problem(key, option)(language));
+    return std::nullopt;
+  };
   Parsed parsed;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -112,10 +155,7 @@ std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_i
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && wants_index && arg == "--index") {
-      if (i + 1 >= args.size()) {
-        usage_error(COMMAND, "option '--index' needs a file");
-        return std::nullopt;
-      }
+      if (i + 1 >= args.size()) return usage("usage_index_file_needed");
       parsed.index = args[++i];
     } else if (!options_done && wants_index && arg.starts_with("--index=")) {
       parsed.index = arg.substr(8);
@@ -125,50 +165,51 @@ std::optional<Parsed> parse(std::span<const std::string_view> args, bool wants_i
       const std::string_view value =
           arg == "--wait" ? (i + 1 < args.size() ? args[++i] : std::string_view()) : arg.substr(7);
       parsed.wait = wait_seconds(value);
-      if (!parsed.wait) {
-        usage_error(COMMAND, "option '--wait' needs a number of seconds");
-        return std::nullopt;
-      }
-    } else if (!options_done && takes_reuse && (arg == "--jobs" || arg.starts_with("--jobs="))) {
-      const bool joined = arg != "--jobs";
-      if (!joined && i + 1 >= args.size()) {
-        usage_error(COMMAND, "option '--jobs' needs a number");
-        return std::nullopt;
-      }
+      if (!parsed.wait) return usage("usage_wait_needed");
+    } else if (!options_done && takes_reuse &&
+               (arg == "--jobs" || arg == "-j" || arg.starts_with("--jobs="))) {
+      const bool joined = arg.starts_with("--jobs=");
+      if (!joined && i + 1 >= args.size()) return usage("usage_index_jobs_needed");
       if (!parse_jobs(joined ? arg.substr(7) : args[++i], parsed.jobs)) {
-        usage_error(COMMAND,
-                    "option '--jobs' takes a whole number from 1 to " + std::to_string(MAX_JOBS));
+        usage_error_in(COMMAND, language,
+                       app_logic::catalogue::tr(language, "usage_index_jobs_range",
+                                                {{"count", static_cast<std::int64_t>(MAX_JOBS)}}));
         return std::nullopt;
       }
+    } else if (!options_done && arg == "--language") {
+      ++i;  // taken by index_language
+    } else if (!options_done && arg.starts_with("--language=")) {
+      continue;
+    } else if (!options_done && (arg == QUIET || arg == "-q")) {
+      parsed.quiet = true;
     } else if (!options_done && arg.starts_with("-") && arg.size() > 1) {
-      usage_error(COMMAND, "unknown option '" + std::string(arg) + "'");
-      return std::nullopt;
+      return usage("usage_unknown_option_quoted", arg);
     } else {
       parsed.positional.push_back(arg);
     }
   }
-  if (wants_index && (!parsed.index || parsed.index->empty())) {
-    usage_error(COMMAND, "the option '--index FILE' is required");
-    return std::nullopt;
-  }
+  if (wants_index && (!parsed.index || parsed.index->empty())) return usage("usage_index_required");
   return parsed;
 }
 
-// The records of a JSON file that holds one array.
-lsl::List read_record_list(std::string_view name) {
+// The records of a JSON file that holds one array; a failure in `language`.
+lsl::List read_record_list(std::string_view name, std::string_view language) {
+  using app_logic::catalogue::tr;
   std::ifstream in(lsl::path_from_text(name), std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + std::string(name) + ": " + std::strerror(errno));
+  if (!in) {
+    throw std::runtime_error(
+        tr(language, "merge_cannot_read", {{"path", name}, {"error", std::strerror(errno)}}));
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + std::string(name));
+  if (in.bad()) throw std::runtime_error(tr(language, "merge_read_failed", {{"path", name}}));
   lsl::Value value;
   try {
     value = lsl::parse_json(text.str());
   } catch (const lsl::JsonError& e) {
     throw std::runtime_error(std::string(name) + ": " + e.what());
   }
-  if (!value.is_list()) throw std::runtime_error(std::string(name) + ": not a JSON array");
+  if (!value.is_list()) throw std::runtime_error(tr(language, "merge_not_array", {{"path", name}}));
   return std::move(value.as_list());
 }
 
@@ -179,15 +220,22 @@ std::optional<lsl::Value> searchable_of(const fs::path& index_path) {
   return lsl::Value(lsl::searchable_styles_in(*index));
 }
 
-int run_subcommand(std::string_view name, std::span<const std::string_view> rest) {
+int run_subcommand(std::string_view name, std::span<const std::string_view> rest,
+                   const IndexLanguage& chosen) {
+  using app_logic::catalogue::tr;
+  const std::string_view language = chosen.code;
   const bool wants_index = name != "merge";
-  std::optional<Parsed> parsed = parse(rest, wants_index, name == "scan");
+  std::optional<Parsed> parsed = parse(rest, wants_index, name == "scan", language);
   if (!parsed) return EXIT_USAGE;
+  set_quiet(parsed->quiet);
   const std::size_t wanted = name == "scan" ? 1 : name == "merge" ? 2 : 0;
   if (parsed->positional.size() != wanted) {
-    return usage_error(COMMAND, "'" + std::string(name) + "' takes " + std::to_string(wanted) +
-                                    " argument" + (wanted == 1 ? "" : "s") + ", " +
-                                    std::to_string(parsed->positional.size()) + " given");
+    return usage_error_in(
+        COMMAND, language,
+        tr(language, wanted == 1 ? "usage_takes_one_argument" : "usage_takes_arguments",
+           {{"name", name},
+            {"count", static_cast<std::int64_t>(wanted)},
+            {"given", static_cast<std::int64_t>(parsed->positional.size())}}));
   }
   if (name == "scan") {
     lsl::ScanFolderOptions options;
@@ -196,29 +244,37 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
     options.refuse_foreign_entries = true;
     if (parsed->wait) options.lock_wait.limit = *parsed->wait;
     const std::string index_text(*parsed->index);
-    options.lock_wait.notice = [&index_text] {
-      write_text(stderr, std::string(PROGRAM) + " " + std::string(COMMAND) + ": " +
-                             app_logic::catalogue::tr("en", "lock_waiting",
-                                                      {{"path", shown_name(index_text, stderr)}}) +
-                             "\n");
+    options.lock_wait.notice = [&index_text, language] {
+      if (quiet()) return;
+      write_text(stderr,
+                 std::string(PROGRAM) + " " + std::string(COMMAND) + ": " +
+                     tr(language, "lock_waiting", {{"path", shown_name(index_text, stderr)}}) +
+                     "\n");
       flush_text(stderr);
     };
     options.jobs = parsed->jobs;
     print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
                                 lsl::path_from_text(*parsed->index), options));
   } else if (name == "summary" || name == "searchable") {
-    // An index file that is there but cannot be read is no empty index. The
+    // An index file that is there but cannot be read is no empty index; one
+    // that is not there is, with a word for whoever mistyped its name. The
     // summary only counts, so it never holds the index whole.
     const fs::path index_path = lsl::path_from_text(*parsed->index);
+    std::error_code error;
+    if (!quiet() && !fs::exists(fs::status(index_path, error)))
+      warn_index(tr(language, "index_missing", {{"path", *parsed->index}}));
     const std::optional<lsl::Record> result =
         name == "summary" ? lsl::summary_of_index_file(index_path) : searchable_of(index_path);
     if (!result) {
-      return failure(std::string(lsl::msg::INDEX_UNREADABLE) + ": " + std::string(*parsed->index));
+      // The library's own Dutch text unless a language was chosen.
+      return failure(chosen.chosen ? tr(language, "index_unreadable", {{"path", *parsed->index}})
+                                   : std::string(lsl::msg::INDEX_UNREADABLE) + ": " +
+                                         std::string(*parsed->index));
     }
     print_json(*result);
   } else {
-    const lsl::List builtin = read_record_list(parsed->positional[0]);
-    const lsl::List local = read_record_list(parsed->positional[1]);
+    const lsl::List builtin = read_record_list(parsed->positional[0], language);
+    const lsl::List local = read_record_list(parsed->positional[1], language);
     auto [styles, counters] = lsl::merge_with_builtin(builtin, local);
     lsl::Value out = lsl::Value::object();
     out.set(lsl::key::STYLES, lsl::Value(std::move(styles)));
@@ -231,18 +287,24 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
 }  // namespace
 
 int run_index(std::span<const std::string_view> args) {
+  using app_logic::catalogue::tr;
+  const std::optional<IndexLanguage> chosen = index_language(args);
+  if (!chosen) return EXIT_USAGE;
+  const std::string_view language = chosen->code;
+  set_output_language(language);
   if (args.empty())
-    return usage_error(COMMAND, "a subcommand is needed: scan, summary, searchable or merge");
+    return usage_error_in(COMMAND, language, tr(language, "usage_index_subcommand"));
   const std::string_view name = args[0];
   if (name == "--help" || name == "-h") {
-    write_text(stdout, HELP);
+    write_text(stdout, usage_with_languages(HELP, ""));
     return EXIT_OK;
   }
   if (name != "scan" && name != "summary" && name != "searchable" && name != "merge") {
-    return usage_error(COMMAND, "unknown subcommand '" + std::string(name) + "'");
+    return usage_error_in(COMMAND, language,
+                          tr(language, "usage_unknown_subcommand", {{"name", name}}));
   }
   try {
-    return run_subcommand(name, args.subspan(1));
+    return run_subcommand(name, args.subspan(1), *chosen);
   } catch (const std::exception& e) {
     return failure(e.what());
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/logic/catalogue.h"
 #include "platform/output.h"
@@ -13,6 +14,14 @@ namespace pelmora_cli {
 namespace {
 
 constexpr int FALLBACK_COLUMNS = 80;
+
+bool progress_allowed = true;
+
+// A terminal that says it is dumb cannot erase a line.
+bool terminal_is_dumb() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term) == "dumb";
+}
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -70,7 +79,11 @@ std::string progress_text(std::int64_t done, std::int64_t total, std::string_vie
   return line;
 }
 
-ProgressLine::ProgressLine() : live_(platform::standard_error_is_terminal()) {}
+void set_progress_allowed(bool allowed) { progress_allowed = allowed; }
+
+ProgressLine::ProgressLine()
+    : live_(progress_allowed && !quiet() && !terminal_is_dumb() &&
+            platform::standard_error_is_terminal()) {}
 
 void ProgressLine::draw(std::int64_t done, std::int64_t total, std::string_view text, bool urgent,
                         std::string_view widest) {

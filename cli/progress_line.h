@@ -1,6 +1,7 @@
 // The command line's one live progress line on standard error: a bar and a
 // text, redrawn in place while standard error is a terminal, and nothing at
-// all otherwise. The scan, the clean library's copy job and verify draw it.
+// all otherwise: not where TERM is "dumb", nor after --no-progress or
+// --quiet. The scan, the clean library's copy job, verify and sections draw it.
 #pragma once
 
 #include <chrono>
@@ -10,9 +11,14 @@
 
 namespace pelmora_cli {
 
+// Whether a progress line may be drawn at all (--no-progress: not); on until
+// a command says otherwise.
+void set_progress_allowed(bool allowed);
+
 class ProgressLine {
  public:
-  // Live when standard error is a terminal that can redraw a line.
+  // Live when standard error is a terminal that can redraw a line, the
+  // progress is allowed and the command is not quiet.
   ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;

@@ -71,7 +71,8 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
                                    });
                                    if (stop.requested()) throw Interrupted();
                                  });
-    write_text(messages, tr(language, "saved", {{"path", shown_name(file, messages)}}) + "\n");
+    if (!quiet())
+      write_text(messages, tr(language, "saved", {{"path", shown_name(file, messages)}}) + "\n");
     return EXIT_OK;
   } catch (const Interrupted&) {
     return platform::interrupt_status();

@@ -36,8 +36,8 @@ bool same_report_file(std::string_view a, std::string_view b);
 using ReportProducer = std::function<void(const app_logic::FileWriter& write)>;
 
 // Writes what `produce` makes to the file `file` (write_file_stream), or to
-// standard output for "-". Prints the `saved` text on `messages` for a file,
-// or the `save_error` text on standard error. Returns EXIT_OK, or
+// standard output for "-". Prints the `saved` text on `messages` for a file
+// (not when quiet), or the `save_error` text on standard error. Returns EXIT_OK, or
 // EXIT_FAILED when it could not be written, or the interrupt's status (130,
 // 143) when Ctrl+C or SIGTERM stopped the write, which leaves the earlier
 // file whole.

@@ -27,7 +27,8 @@ using app_logic::catalogue::tr;
 
 constexpr std::string_view SCAN_USAGE =
     "usage: pelmora-scan scan FOLDER [--json FILE] [--csv FILE] [--language CODE] [--jobs N]\n"
-    "                             [--list KIND] [--fail-on bad|duplicates|any]\n"
+    "                             [--list KIND [--status-key] [--null]]\n"
+    "                             [--fail-on bad|duplicates|any] [--quiet] [--no-progress]\n"
     "  Checks every style file below FOLDER and prints the summary counts.\n"
     "  --json FILE      also write the JSON scan report to FILE\n"
     "  --csv FILE       also write the CSV scan report to FILE\n"
@@ -37,17 +38,25 @@ constexpr std::string_view SCAN_USAGE =
     "                   file\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
-    "  --jobs N         analyse N files at once (default: one per core)\n"
+    "  -j, --jobs N     analyse N files at once (default: one per core)\n"
     "  --list KIND      after the counts, one line per row that the window's filter\n"
     "                   KIND shows, in its order: status, path and reason, split by\n"
     "                   tabs. KIND: all, complete, limited, bad, duplicates,\n"
     "                   variants or usable. The reason is a damaged file's message,\n"
     "                   or the rating rules a style fails; empty for a complete one\n"
+    "  --status-key     end each --list row with the status as a key that stays the\n"
+    "                   same in every language: complete, limited, bad or duplicate\n"
+    "  -0, --null       end every field of a --list row with a NUL instead of a tab\n"
+    "                   or line end, so that each row has the same number of fields\n"
+    "                   whatever the names hold; the counts go to standard error\n"
     "  --fail-on WHAT   exit with status 3 when the filter bad or duplicates (any:\n"
     "                   either) shows a row\n"
+    "{output_options}"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- every argument is FOLDER.\n"
     "  Exit status: 0 when the scan completed (damaged files are results), 1 when\n"
-    "  it or a report failed, 2 for a usage error, 3 for --fail-on.\n";
+    "  it or a report failed (output that could not be written too), 2 for a usage\n"
+    "  error, 3 for --fail-on, 130 or 143 when Ctrl+C or SIGTERM stopped a report's\n"
+    "  write (the earlier file stays whole).\n";
 
 constexpr std::string_view LIST_KINDS = "all, complete, limited, bad, duplicates, variants, usable";
 constexpr std::string_view FAIL_ON_KINDS = "bad, duplicates, any";
@@ -58,6 +67,8 @@ constexpr CommandOption SCAN_OPTIONS[] = {
     {"--jobs", true, "usage_jobs_needed"},
     {"--list", true, "usage_choice_needed", LIST_KINDS},
     {"--fail-on", true, "usage_choice_needed", FAIL_ON_KINDS},
+    {"--status-key", false},
+    {"--null", false},
 };
 
 bool is_filter_key(std::string_view kind) {
@@ -73,6 +84,8 @@ struct ScanOptions {
   std::string csv_file;   // empty: no CSV report
   std::string list;       // a filter key, or empty
   std::string fail_on;    // bad, duplicates, any, or empty
+  bool status_key = false;
+  bool null = false;  // fields end with NUL
 };
 
 // The options of `parsed`; a problem goes into `parsed`.
@@ -96,6 +109,10 @@ ScanOptions scan_options(ParsedArguments& parsed) {
       options.fail_on = std::string(value);
     }
   }
+  options.status_key = parsed.has("--status-key");
+  options.null = parsed.has("--null");
+  for (const std::string_view flag : {"--status-key", "--null"})
+    if (parsed.has(flag) && options.list.empty()) parsed.report(problem("usage_needs_list", flag));
   if (options.json_file == STANDARD_OUTPUT && options.csv_file == STANDARD_OUTPUT)
     parsed.report(problem("usage_stdout_twice"));
   if (parsed.operands.empty()) {
@@ -108,21 +125,29 @@ ScanOptions scan_options(ParsedArguments& parsed) {
   return options;
 }
 
-// The rows of the filter `kind`, one "status<TAB>path<TAB>reason" line each,
-// names as they are to be written to `stream`.
-std::string list_lines(const local_style_library::List& records, std::string_view kind,
+// The rows of the filter `options.list`, one "status<TAB>path<TAB>reason"
+// line each (with "<TAB>key" for --status-key; every field ended by a NUL
+// for --null), names as they are to be written to `stream`.
+std::string list_lines(const local_style_library::List& records, const ScanOptions& options,
                        std::string_view language, std::FILE* stream) {
+  const char between = options.null ? '\0' : '\t';
+  const char last = options.null ? '\0' : '\n';
   std::string text;
   for (const local_style_library::Record& record : records) {
-    if (!app_logic::record_matches(record, kind, {})) continue;
-    text += app_logic::status_and_advice(record, language).status;
-    text += '\t';
+    if (!app_logic::record_matches(record, options.list, {})) continue;
+    const app_logic::StatusAndAdvice rating = app_logic::status_and_advice(record, language);
+    text += rating.status;
+    text += between;
     text += shown_name(record.text_or(key::PATH), stream);
-    text += '\t';
+    text += between;
     text += app_logic::is_error_record(record)
                 ? shown_name(record.text_or(key::ERROR_MESSAGE), stream)
                 : app_logic::reasons_line(record, language);
-    text += '\n';
+    if (options.status_key) {
+      text += between;
+      text += rating.tag;
+    }
+    text += last;
   }
   return text;
 }
@@ -143,7 +168,7 @@ int run_scan(std::span<const std::string_view> args) {
   }
   const ScanOptions options = scan_options(parsed);
   const std::string& language = parsed.language;
-  set_output_language(language);
+  use_output_options(parsed);
   if (parsed.problem) return usage_error_in("scan", language, (*parsed.problem)(language));
 
   if (std::optional<std::string> problem = folder_problem(options.folder, language))
@@ -166,10 +191,12 @@ int run_scan(std::span<const std::string_view> args) {
   // A report on standard output has it to itself.
   std::FILE* text =
       options.json_file == STANDARD_OUTPUT || options.csv_file == STANDARD_OUTPUT ? stderr : stdout;
-  std::string lines = summary_text(result.done->summary, language);
+  // NUL-ended rows are for a program: the counts stay out of its way.
+  std::FILE* counts = options.null ? stderr : text;
+  if (!quiet()) write_text(counts, summary_text(result.done->summary, language));
+  flush_text(counts);
   if (!options.list.empty())
-    lines += list_lines(result.done->records, options.list, language, text);
-  write_text(text, lines);
+    write_text(text, list_lines(result.done->records, options, language, text));
   flush_text(text);
   const int written = write_reports(*result.done, options.folder, options.json_file,
                                     options.csv_file, language, text);

@@ -31,7 +31,7 @@ using app_logic::catalogue::tr;
 
 constexpr std::string_view SECTIONS_USAGE =
     "usage: pelmora-scan sections FILE|FOLDER... [--all] [--json FILE] [--language CODE]\n"
-    "                             [--jobs N] [--fail-on problems]\n"
+    "                             [--jobs N] [--fail-on problems] [--quiet] [--no-progress]\n"
     "  Tells what each section of a style holds: its length in bars, its time\n"
     "  signature, its notes and channels, and what looks cut badly: a section\n"
     "  without notes, shorter than one bar or not a whole number of bars, a marker\n"
@@ -53,13 +53,15 @@ constexpr std::string_view SECTIONS_USAGE =
     "                   notes_before_first or no_markers\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed; the library's messages about a file stay Dutch\n"
-    "  --jobs N         audit N files at once (default: one per core)\n"
+    "  -j, --jobs N     audit N files at once (default: one per core)\n"
     "  --fail-on problems  exit with status 3 when a style has a problem or a file\n"
     "                   cannot be read\n"
+    "{output_options}"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- every argument is FILE|FOLDER.\n"
     "  Exit status: 0 when every file was audited (a damaged file is a result), 1\n"
-    "  when a FILE|FOLDER cannot be read or the JSON cannot be written, 2 for a\n"
-    "  usage error, 3 for --fail-on.\n";
+    "  when a FILE|FOLDER cannot be read or the JSON cannot be written (other\n"
+    "  output too; also when Ctrl+C stopped its write, which leaves the earlier\n"
+    "  file whole), 2 for a usage error, 3 for --fail-on.\n";
 
 constexpr std::string_view FAIL_ON_KINDS = "problems";
 
@@ -249,7 +251,7 @@ Counts run_audit(const SectionsOptions& options, const std::vector<fs::path>& in
         if (any_folder) line.draw_count(done, total, language, "scanning", done == total);
       });
   line.finish();
-  if (any_folder) {
+  if (any_folder && !quiet()) {
     const std::string count_line = tr(language, "sections_counts",
                                       {{"styles", counts.styles},
                                        {"problems", counts.problems},
@@ -272,7 +274,7 @@ int run_sections(std::span<const std::string_view> args) {
   }
   const SectionsOptions options = sections_options(parsed);
   const std::string& language = parsed.language;
-  set_output_language(language);
+  use_output_options(parsed);
   if (parsed.problem) return usage_error_in("sections", language, (*parsed.problem)(language));
 
   // Every input and the JSON's path are checked before any file is read, so

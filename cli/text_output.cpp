@@ -16,6 +16,7 @@ namespace pelmora_cli {
 namespace {
 
 std::string chosen_language = "en";
+bool quiet_output = false;
 // The first error of each stream (0: none so far).
 int out_error = 0;
 int err_error = 0;
@@ -52,6 +53,10 @@ std::string shown_name(std::string_view name, std::FILE* stream) {
 void set_output_language(std::string_view language) { chosen_language = std::string(language); }
 
 std::string_view output_language() { return chosen_language; }
+
+void set_quiet(bool quiet) { quiet_output = quiet; }
+
+bool quiet() { return quiet_output; }
 
 void guard_standard_streams() { platform::guard_standard_streams(); }
 

@@ -27,6 +27,12 @@ std::string shown_name(std::string_view name, std::FILE* stream);
 void set_output_language(std::string_view language);
 std::string_view output_language();
 
+// Whether the command was asked for --quiet: then it writes only its errors
+// and what was asked for (a list, a report), no counts and no notices. Off
+// until a command sets it.
+void set_quiet(bool quiet);
+bool quiet();
+
 // Makes sure that standard output and standard error are open descriptors,
 // so that no file the program opens takes their place: one that is closed
 // gets a descriptor on which every write fails. Call first.

@@ -35,7 +35,7 @@ namespace key = lsl::key;
 using app_logic::catalogue::tr;
 
 constexpr std::string_view VERIFY_USAGE =
-    "usage: pelmora-scan verify LIBRARY_FOLDER [--language CODE]\n"
+    "usage: pelmora-scan verify LIBRARY_FOLDER [--language CODE] [--quiet] [--no-progress]\n"
     "  Checks a clean library against its manifest\n"
     "  (Pelmora_Clean_Library_Manifest.json in LIBRARY_FOLDER): every copied style\n"
     "  must be there, at its place relative to the library's folder (so a library\n"
@@ -49,10 +49,11 @@ constexpr std::string_view VERIFY_USAGE =
     "  each copy that failed when the library was made; then the counts.\n"
     "  --language CODE  {languages}, for every text\n"
     "                   printed\n"
+    "{output_options}"
     "  --OPTION=VALUE works as --OPTION VALUE; after -- the argument is the folder.\n"
     "  Exit status: 0 when everything matches, 1 when anything does not (also a\n"
-    "  stopped copy or a failed one) or the manifest is missing or unreadable, 2\n"
-    "  for a usage error.\n";
+    "  stopped copy or a failed one) or the manifest is missing or unreadable\n"
+    "  (output that could not be written too), 2 for a usage error.\n";
 
 // The most bytes of a manifest that are read; far beyond any real one.
 constexpr std::uintmax_t MAX_MANIFEST_BYTES = std::uintmax_t{1} << 30;
@@ -263,7 +264,7 @@ int run_verify(std::span<const std::string_view> args) {
   }
   if (parsed.operands.size() != 1) parsed.report(problem("usage_verify_folder"));
   const std::string& language = parsed.language;
-  set_output_language(language);
+  use_output_options(parsed);
   if (parsed.problem) return usage_error_in("verify", language, (*parsed.problem)(language));
   const std::string_view given = parsed.operands.front();
   if (std::optional<std::string> problem = folder_problem(given, language)) return fail(*problem);
@@ -303,12 +304,14 @@ int run_verify(std::span<const std::string_view> args) {
     }
   }
 
-  out += tr(language, "verify_counts",
-            {{"checked", static_cast<std::int64_t>(copied.size())},
-             {"missing", problems.missing},
-             {"changed", problems.changed},
-             {"extra", problems.extra}}) +
-         "\n";
+  if (!quiet()) {
+    out += tr(language, "verify_counts",
+              {{"checked", static_cast<std::int64_t>(copied.size())},
+               {"missing", problems.missing},
+               {"changed", problems.changed},
+               {"extra", problems.extra}}) +
+           "\n";
+  }
   write_text(stdout, out);
   return was_stopped || problems.missing + problems.changed + problems.extra + copy_failed > 0
              ? EXIT_FAILED

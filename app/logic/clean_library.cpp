@@ -484,6 +484,7 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
     DecidedLists lists =
         decided_lists(records, clean_decisions(records, selection_mode, choices), outcome);
     const auto failed = static_cast<std::int64_t>(outcome.failures.size());
+    const auto excluded_count = static_cast<std::int64_t>(lists.excluded.size());
     const Value manifest = manifest_of(source_root, destination, selection_mode, outcome,
                                        std::move(lists), !choices.empty(), clock);
     write_file_bytes(destination / std::string(MANIFEST_NAME),
@@ -493,6 +494,7 @@ void copy_clean_library_worker(const fs::path& source_root, const fs::path& dest
         {key::COPIED, outcome.copied},
         {key::FAILED, failed},
         {key::PATH, path_text(destination)},
+        {key::EXCLUDED, excluded_count},
     });
     std::vector<std::string> fat_unsafe = fat_unsafe_paths(outcome.places);
     if (outcome.stopped) {
@@ -509,6 +511,16 @@ void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& po
                                const Clock& clock, PathRule rule, const StopFlag* stop) {
   copy_clean_library_worker(job.source_root, job.destination, job.candidates, job.records, job.mode,
                             post, clock, rule, stop, job.choices);
+}
+
+Record clean_result_record(const Record& result, bool stopped) {
+  return Value(Object{
+      {key::LIBRARY, result.value_or(key::PATH, "")},
+      {key::COPIED, result.int_or(key::COPIED, 0)},
+      {key::COPY_FAILURES, result.int_or(key::FAILED, 0)},
+      {key::EXCLUDED, result.int_or(key::EXCLUDED, 0)},
+      {key::STOPPED, stopped},
+  });
 }
 
 std::string copy_result_text(std::string_view language, std::string_view text_key,

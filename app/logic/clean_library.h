@@ -207,9 +207,15 @@ void copy_clean_library_worker(const CleanLibraryJob& job, const PostMessage& po
                                PathRule rule = local_style_library::platform_path_rule(),
                                const StopFlag* stop = nullptr);
 
+// The result of a copy job (CopyDoneMessage, CopyStoppedMessage) for a
+// script: {"library", "copied", "copy_failures", "excluded", "stopped"}, the
+// library's path, three counts and whether the copy was stopped.
+Record clean_result_record(const Record& result, bool stopped);
+
 // How a copy job ended, in `language`: the catalogue text `text_key`
 // ("copy_done", or "copy_stopped" for a stopped job) filled with the job's
-// result {"copied", "failed", "path"} (CopyDoneMessage, CopyStoppedMessage).
+// result {"copied", "failed", "path", "excluded"} (CopyDoneMessage,
+// CopyStoppedMessage).
 std::string copy_result_text(std::string_view language, std::string_view text_key,
                              const Record& result);
 

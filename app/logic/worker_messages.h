@@ -47,7 +47,7 @@ struct CopyProgressMessage {
   std::int64_t done;
   std::int64_t total;
 };
-struct CopyDoneMessage {  // {"copied", "failed", "path"}
+struct CopyDoneMessage {  // {"copied", "failed", "path", "excluded"}: counts and the library
   Record result;
   // The copies, relative to the library, whose names a FAT or exFAT stick
   // cannot hold (fat_unsafe_paths).
@@ -65,7 +65,7 @@ struct CurrentFileMessage {  // while files are analysed: the name of the one un
   std::string filename;
 };
 struct StoppedMessage {};    // a scan that ended on its stop flag; nothing follows
-struct CopyStoppedMessage {  // a copy that ended on its stop flag: {"copied", "failed", "path"}
+struct CopyStoppedMessage {  // a copy that ended on its stop flag: as CopyDoneMessage's
   Record result;
   std::vector<std::string> fat_unsafe = {};  // as CopyDoneMessage's
 };

@@ -190,6 +190,28 @@ const std::set<std::string> ADDED_KEYS = {
     "strip_tip",
     "strip_tip_empty",
     "strip_tip_missing",
+    // the command line for scripts: --list's flags, clean --dry-run, and the
+    // messages of index and analyze
+    "usage_needs_list",
+    "usage_dry_run_json",
+    "clean_dry_run",
+    "usage_unknown_option_quoted",
+    "usage_scan_root_twice",
+    "usage_scan_root_needed",
+    "usage_analyze_needs_file",
+    "usage_index_file_needed",
+    "usage_wait_needed",
+    "usage_index_required",
+    "usage_takes_one_argument",
+    "usage_takes_arguments",
+    "usage_index_subcommand",
+    "usage_unknown_subcommand",
+    "index_missing",
+    "merge_cannot_read",
+    "merge_read_failed",
+    "merge_not_array",
+    "usage_index_jobs_needed",
+    "usage_index_jobs_range",
 };
 
 TEST(Catalogue, EveryLanguageHoldsTheSameKeysOnce) {
@@ -222,17 +244,17 @@ TEST(Catalogue, EveryTextKeepsTheEnglishPlaceholdersAndFixedWords) {
       // Every text must fill: no lone braces anywhere.
       const std::string filled =
           fill(entry.text,
-               {{"done", 1},      {"total", 2},     {"copied", 3},         {"failed", 4},
-                {"path", "P"},    {"error", "E"},   {"count", 5},          {"shown", 6},
-                {"seconds", 7},   {"minutes", 8},   {"command", "C"},      {"option", "O"},
-                {"value", "V"},   {"values", "W"},  {"exact", 6},          {"variant", 7},
-                {"same_name", 8}, {"new", 9},       {"missing", 10},       {"checked", 11},
-                {"changed", 12},  {"extra", 13},    {"reasons", "R"},      {"notes", 14},
-                {"styles", 15},   {"problems", 16}, {"with_problems", 17}, {"scan", "S"},
-                {"copies", 1},    {"groups", 2},    {"rows", 3},           {"include", "I"},
-                {"choice", "C"},  {"exclude", "X"}, {"duplicates", "D"},   {"variants", "V"},
-                {"slot", "S"},    {"marker", "M"},  {"bars", "B"},         {"time_signature", "T"},
-                {"channels", "9"}});
+               {{"done", 1},       {"total", 2},     {"copied", 3},         {"failed", 4},
+                {"path", "P"},     {"error", "E"},   {"count", 5},          {"shown", 6},
+                {"seconds", 7},    {"minutes", 8},   {"command", "C"},      {"option", "O"},
+                {"value", "V"},    {"values", "W"},  {"exact", 6},          {"variant", 7},
+                {"same_name", 8},  {"new", 9},       {"missing", 10},       {"checked", 11},
+                {"changed", 12},   {"extra", 13},    {"reasons", "R"},      {"notes", 14},
+                {"styles", 15},    {"problems", 16}, {"with_problems", 17}, {"scan", "S"},
+                {"copies", 1},     {"groups", 2},    {"rows", 3},           {"include", "I"},
+                {"choice", "C"},   {"exclude", "X"}, {"duplicates", "D"},   {"variants", "V"},
+                {"slot", "S"},     {"marker", "M"},  {"bars", "B"},         {"time_signature", "T"},
+                {"channels", "9"}, {"excluded", 18}, {"name", "N"},         {"given", 19}});
       EXPECT_EQ(filled.find_first_of("{}"), std::string::npos) << filled;
     }
     EXPECT_EQ(tr(language.code, "tempo"), "BPM");

@@ -194,8 +194,10 @@ TEST(CleanLibrary, OnlyLimitedStylesUnderModeCompleteGiveAnEmptyLibrary) {
 
   ASSERT_EQ(run.messages.size(), 1u);  // copy_done alone, no progress
   const Record& result = done_of(run).result;
-  EXPECT_EQ(result,
-            Value(Object{{key::COPIED, 0}, {key::FAILED, 0}, {key::PATH, destination.string()}}));
+  EXPECT_EQ(result, Value(Object{{key::COPIED, 0},
+                                 {key::FAILED, 0},
+                                 {key::PATH, destination.string()},
+                                 {key::EXCLUDED, 2}}));
   EXPECT_EQ(texts_of(run.manifest, "excluded", "reason"),
             std::vector<std::string>(2, "beperkt - gebruiker koos alleen volledig"));
   EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 1);
@@ -257,8 +259,10 @@ TEST(CleanLibrary, StyleRemovedAfterTheScanIsACopyFailure) {
   const fs::path destination = temp.path() / "Library";
   const CopyRun run = run_copy(root, destination, records, "complete_limited");
 
-  EXPECT_EQ(done_of(run).result,
-            Value(Object{{key::COPIED, 1}, {key::FAILED, 1}, {key::PATH, destination.string()}}));
+  EXPECT_EQ(done_of(run).result, Value(Object{{key::COPIED, 1},
+                                              {key::FAILED, 1},
+                                              {key::PATH, destination.string()},
+                                              {key::EXCLUDED, 0}}));
   EXPECT_EQ(texts_of(run.manifest, "copy_failures", "source"),
             std::vector<std::string>{(root / "Gone.sty").string()});
   const std::vector<std::string> errors = texts_of(run.manifest, "copy_failures", "error");

@@ -145,6 +145,8 @@ inline constexpr std::string_view MUSICAL_VARIANTS_KEPT = "musical_variants_kept
 // the styles that the player kept against the rules; only where the player chose
 inline constexpr std::string_view KEPT_BY_USER = "kept_by_user";
 inline constexpr std::string_view STOPPED = "stopped";  // only in a stopped copy's manifest
+// the result of a clean library (pelmora-scan clean --json)
+inline constexpr std::string_view LIBRARY = "library";
 // the comparison of two collections (pelmora-scan compare)
 inline constexpr std::string_view FOLDER = "folder";
 inline constexpr std::string_view WITH = "with";
@@ -302,6 +304,7 @@ inline constexpr std::string_view OTHER_KEYS[] = {
     key::MUSICAL_VARIANTS_KEPT,
     key::KEPT_BY_USER,
     key::STOPPED,
+    key::LIBRARY,
     key::FOLDER,
     key::WITH,
     key::COUNTS,
