@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/logic/catalogue.h"
+#include "local_style_library/text.h"
 #include "platform/output.h"
 #include "text_output.h"
 
@@ -25,13 +26,18 @@ bool terminal_is_dumb() {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// `text` cut to at most `width` characters, the last of them "…" when cut.
+// `text` cut to at most `width` columns, the last of them "…" when cut.
 std::string cut(std::string_view text, std::int64_t width) {
   if (text_width(text) <= width) return std::string(text);
   if (width <= 0) return {};
+  // The longest start of whole characters that leaves a column for the "…".
   std::size_t end = 0;
-  for (std::int64_t kept = 0; end < text.size(); ++end) {
-    if (!is_continuation(text[end]) && kept++ == width - 1) break;
+  for (std::int64_t kept = 0; end < text.size();) {
+    std::size_t next = end + 1;
+    while (next < text.size() && is_continuation(text[next])) ++next;
+    kept += text_width(text.substr(end, next - end));
+    if (kept > width - 1) break;
+    end = next;
   }
   return std::string(text.substr(0, end)) + "\u2026";
 }
@@ -50,10 +56,7 @@ int terminal_width() {
 
 }  // namespace
 
-std::int64_t text_width(std::string_view text) {
-  return static_cast<std::int64_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
-}
+std::int64_t text_width(std::string_view text) { return local_style_library::display_width(text); }
 
 std::string padded(std::string_view text, std::int64_t width) {
   std::string out(text);

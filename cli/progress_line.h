@@ -48,8 +48,8 @@ class ProgressLine {
   std::chrono::steady_clock::time_point last_draw_;
 };
 
-// The line for a terminal `columns` wide, at most columns - 1 characters
-// (code points), so that it never wraps: "[", a bar of "#" for the part `done`
+// The line for a terminal `columns` wide, at most columns - 1 columns
+// (display_width), so that it never wraps: "[", a bar of "#" for the part `done`
 // of `total` (none while `total` is 0) and "-" for the rest, "] " and `text`.
 // The bar is BAR_WIDTH wide where that fits, narrower down to MIN_BAR_WIDTH
 // where not, as wide as for `widest` when that is longer than `text`; then
@@ -58,13 +58,13 @@ class ProgressLine {
 std::string progress_text(std::int64_t done, std::int64_t total, std::string_view text, int columns,
                           std::string_view widest = {});
 
-// The characters of the UTF-8 text `text`, its code points: the columns it
-// takes on a terminal, as the progress line and the command line's tables
-// count them.
+// The columns that the UTF-8 text `text` takes on a terminal
+// (local_style_library::display_width: East Asian wide characters and emoji
+// two), as the progress line and the command line's tables count them.
 std::int64_t text_width(std::string_view text);
 
-// `text` followed by the spaces that make it `width` characters wide (none
-// when it is that wide already): a cell of the command line's tables.
+// `text` followed by the spaces that make it `width` columns wide (none when
+// it is that wide already): a cell of the command line's tables.
 std::string padded(std::string_view text, std::int64_t width);
 
 }  // namespace pelmora_cli

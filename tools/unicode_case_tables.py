@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the case tables of the library from the Unicode Character Database.
+"""Writes the case and width tables of the library from the Unicode Character
+Database.
 
     unicode_case_tables.py UCD_DIR OUT_FILE
 
-Reads UnicodeData.txt, SpecialCasing.txt, CaseFolding.txt and
-DerivedCoreProperties.txt from UCD_DIR (Debian's unicode-data puts them in
-/usr/share/unicode) and writes a C++ fragment with four sorted tables:
+Reads UnicodeData.txt, SpecialCasing.txt, CaseFolding.txt,
+DerivedCoreProperties.txt and EastAsianWidth.txt from UCD_DIR (Debian's
+unicode-data puts them in /usr/share/unicode) and writes a C++ fragment with
+six sorted tables:
 
 - LOWER_MAPPINGS: the full lower-case mapping of every code point that has
   one (the unconditional entries of SpecialCasing.txt, else the simple mapping
@@ -13,7 +15,11 @@ DerivedCoreProperties.txt from UCD_DIR (Debian's unicode-data puts them in
   Final_Sigma is applied by the code;
 - FOLDINGS: the full case folding (status C and F of CaseFolding.txt);
 - CASED_RANGES and CASE_IGNORABLE_RANGES: the two properties that decide
-  Final_Sigma.
+  Final_Sigma;
+- WIDE_RANGES: the code points that a terminal shows two columns wide, East
+  Asian Wide and Fullwidth (emoji with emoji presentation among them);
+- ZERO_WIDTH_RANGES: those it shows in no column of their own, the nonspacing
+  and enclosing marks and the default ignorable code points.
 
 Every build, for any platform, generates the same tables, so lower-casing and
 case folding give the same results everywhere.
@@ -75,6 +81,40 @@ def read_property_ranges(ucd, name):
     return ranges
 
 
+def merged(code_point_list):
+    """Sorted ranges [first, last] that cover exactly the given code points."""
+    ranges = []
+    for cp in sorted(set(code_point_list)):
+        if ranges and ranges[-1][1] + 1 == cp:
+            ranges[-1][1] = cp
+        else:
+            ranges.append([cp, cp])
+    return ranges
+
+
+def field_ranges(path, wanted):
+    """The code points of the lines of `path` whose second field is in `wanted`."""
+    points = []
+    for fields in data_lines(path):
+        if fields[1] in wanted:
+            bounds = fields[0].split("..")
+            points.extend(range(int(bounds[0], 16), int(bounds[-1], 16) + 1))
+    return points
+
+
+def read_wide(ucd):
+    return merged(field_ranges(os.path.join(ucd, "EastAsianWidth.txt"), {"W", "F"}))
+
+
+def read_zero_width(ucd):
+    marks = [int(fields[0], 16)
+             for fields in data_lines(os.path.join(ucd, "UnicodeData.txt"))
+             if fields[2] in ("Mn", "Me")]
+    ignorable = field_ranges(os.path.join(ucd, "DerivedCoreProperties.txt"),
+                             {"Default_Ignorable_Code_Point"})
+    return merged(marks + ignorable)
+
+
 def mapping_table(name, mapping):
     lines = [f"constexpr CaseMapping {name}[] = {{"]
     for cp in sorted(mapping):
@@ -111,6 +151,8 @@ def main():
         mapping_table("FOLDINGS", read_folding(ucd)),
         range_table("CASED_RANGES", read_property_ranges(ucd, "Cased")),
         range_table("CASE_IGNORABLE_RANGES", read_property_ranges(ucd, "Case_Ignorable")),
+        range_table("WIDE_RANGES", read_wide(ucd)),
+        range_table("ZERO_WIDTH_RANGES", read_zero_width(ucd)),
     ]
     text = "\n".join(parts) + "\n"
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)

@@ -150,6 +150,26 @@ std::string fold_case(std::string_view text) {
 
 std::string_view unicode_version() { return UNICODE_VERSION; }
 
+std::int64_t display_width(std::string_view text) {
+  std::int64_t width = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, pos);
+    if (length == 0) {
+      ++width;
+      ++pos;
+      continue;
+    }
+    const char32_t c = decode(text, pos, length);
+    pos += length;
+    if (in_ranges(WIDE_RANGES, c)) {
+      width += 2;
+    } else if (!in_ranges(ZERO_WIDTH_RANGES, c)) {
+      ++width;
+    }
+  }
+  return width;
+}
+
 std::string valid_utf8_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());

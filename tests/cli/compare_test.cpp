@@ -199,6 +199,32 @@ TEST_F(CompareTest, PrintsATableForPeopleAndWritesTheJsonFile) {
   EXPECT_THAT(dutch.out, EndsWith("ontbreekt in de map: 3\n"));
 }
 
+// Wide characters and emoji take two columns on a terminal: the table pads by
+// columns, so the first matches line up under their heading.
+TEST(CompareTable, PadsByTheColumnsANameTakes) {
+  const fixtures::TempFolder temp("cli_compare_width");
+  const fs::path library = temp / "Library";
+  const fs::path stick = temp / "Stick";
+  const char* names[] = {"\u6771\u4eac.sty", "Abcd.sty", "\U0001F3B9.sty", "e\u0301.sty"};
+  for (int i = 0; i < 4; ++i) {
+    fixtures::write_file(library / ("Style " + std::to_string(i) + ".sty"), style(i + 1));
+    fixtures::write_file(stick / lsl::path_from_text(names[i]), style(i + 1));
+  }
+  const fixtures::ProcessResult result =
+      run({"compare", stick.string(), "--with", library.string(), "--language", "en"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // Abcd.sty and the two CJK characters are eight columns; the emoji six, and
+  // e with a combining accent five: padded by two and by three.
+  const std::string pads[] = {"", "", "  ", "   "};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_THAT(
+        result.out,
+        HasSubstr("Exact copy  " + lsl::path_text(stick / lsl::path_from_text(names[i])) + pads[i] +
+                  "  " + lsl::path_text(library / ("Style " + std::to_string(i) + ".sty")) + "\n"));
+  }
+}
+
 TEST_F(CompareTest, EmptyFoldersOnEitherSide) {
   fs::create_directories(temp_ / "leer");
   const std::string empty = (temp_ / "leer").string();

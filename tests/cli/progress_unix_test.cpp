@@ -186,4 +186,29 @@ TEST(ProgressLine, IsRedrawnAtMostTenTimesASecond) {
   EXPECT_LT(drawn_lines(terminal.out).size(), 60u);
 }
 
+// Where progress is not wanted, none is drawn, also on a terminal.
+TEST(ProgressLine, IsLeftOutWhenNotWanted) {
+  const fixtures::TempFolder tree("cli_progress");
+  write_styles(tree.path(), 3);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+  };
+  const Case cases[] = {
+      {"--no-progress", {"--no-progress"}, {}},
+      {"quiet", {"-q"}, {}},
+      {"a dumb terminal", {}, {"TERM=dumb"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"scan", tree.path().string(), "--language=en"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const fixtures::ProcessResult terminal =
+        fixtures::run_on_terminal(PELMORA_SCAN_BINARY, args, 80, c.environment);
+    EXPECT_EQ(terminal.status, 0);
+    EXPECT_EQ(terminal.out.find("\033["), std::string::npos) << terminal.out;
+  }
+}
+
 }  // namespace

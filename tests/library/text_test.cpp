@@ -86,6 +86,29 @@ TEST(ValidUtf8Text, ReplacesEachByteOutsideAWellFormedSequence) {
   }
 }
 
+TEST(DisplayWidth, CountsTheColumnsOfATerminal) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int64_t width;
+  };
+  const Case cases[] = {
+      {"empty", "", 0},
+      {"ASCII", "Pop Ballad", 10},
+      {"Latin letters of two bytes", "Caf\u00e9 \u00c5se", 8},
+      {"a combining accent takes no column", "e\u0301", 1},
+      {"CJK ideographs take two", "\u6771\u4eac", 4},
+      {"Hangul and fullwidth forms", "\uD55C\uFF21", 4},
+      {"an emoji takes two", "\U0001F3B9", 2},
+      {"a variation selector and a joiner take none", "\u2764\uFE0F\u200D", 1},
+      {"a byte outside UTF-8 takes one", "a\xff\xc3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(display_width(c.text), c.width);
+  }
+}
+
 TEST(TerminalSafeText, EscapesWhatATerminalWouldObey) {
   struct Case {
     const char* name;

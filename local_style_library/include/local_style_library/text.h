@@ -3,6 +3,7 @@
 // at build time, so every platform maps text alike.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,12 @@ std::string valid_utf8_text(std::string_view text);
 // unless it is the path separator, as "\\", so that the escapes cannot be
 // mistaken for a name's own text. Everything else stays as it is.
 std::string terminal_safe_text(std::string_view text, bool backslash_is_separator);
+
+// The columns that the UTF-8 text `text` takes on a terminal: two for an East
+// Asian wide or fullwidth character (CJK, most emoji), none for a combining
+// mark or a default ignorable code point (a variation selector, a zero-width
+// joiner), one for every other code point and for every byte that belongs to
+// no well-formed UTF-8 sequence.
+std::int64_t display_width(std::string_view text);
 
 }  // namespace local_style_library
