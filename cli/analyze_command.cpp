@@ -134,7 +134,7 @@ int run_analyze(std::span<const std::string_view> args) {
 
   const std::string text =
       lsl::to_json_text(lsl::Value(std::move(results)), {lsl::platform_line_end(), true});
-  write_text(stdout, text);
+  write_bytes(stdout, text);
   return any_failed ? EXIT_FAILED : EXIT_OK;
 }
 

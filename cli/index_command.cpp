@@ -80,7 +80,7 @@ void warn_index(std::string_view text) {
 
 void print_json(const lsl::Value& value) {
   const std::string text = lsl::to_json_text(value, {lsl::platform_line_end(), true});
-  write_text(stdout, text);
+  write_bytes(stdout, text);
 }
 
 int failure(std::string_view message) {

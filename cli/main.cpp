@@ -59,10 +59,15 @@ void print_help() {
       "language of --language CODE (" +
       language_codes(", the default") +
       ").\n"
+      "index and analyze speak it too, English by default. Every command takes\n"
+      "-q, --quiet (only errors and what was asked for) and -h, --help; those that\n"
+      "draw progress take --no-progress (none is drawn where TERM is dumb), and\n"
+      "-j N stands for --jobs N, -0 for --null.\n"
       "Exit status: 0 on success, 1 when the work failed (output that could not be\n"
       "written too), 2 for a usage error, 3 when scan or sections --fail-on finds\n"
       "what it names, 130 or 143 when Ctrl+C or SIGTERM stopped a clean library's\n"
-      "copy or a report's write (nothing is left half-done).\n";
+      "copy or a report's write (nothing is left half-done); a reader of the output\n"
+      "that went away ends the program as SIGPIPE does (141 on Windows).\n";
   write_text(stdout, text);
 }
 

@@ -55,7 +55,7 @@ int write_report(std::string_view file, const ReportProducer& produce, std::stri
                  std::FILE* messages) {
   try {
     if (file == STANDARD_OUTPUT) {
-      produce([](std::string_view piece) { write_text(stdout, piece); });
+      produce([](std::string_view piece) { write_bytes(stdout, piece); });
       flush_text(stdout);
       return EXIT_OK;
     }

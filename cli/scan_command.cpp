@@ -195,8 +195,15 @@ int run_scan(std::span<const std::string_view> args) {
   std::FILE* counts = options.null ? stderr : text;
   if (!quiet()) write_text(counts, summary_text(result.done->summary, language));
   flush_text(counts);
-  if (!options.list.empty())
-    write_text(text, list_lines(result.done->records, options, language, text));
+  if (!options.list.empty()) {
+    // NUL-ended fields are data: written as they are.
+    const std::string lines = list_lines(result.done->records, options, language, text);
+    if (options.null) {
+      write_bytes(text, lines);
+    } else {
+      write_text(text, lines);
+    }
+  }
   flush_text(text);
   const int written = write_reports(*result.done, options.folder, options.json_file,
                                     options.csv_file, language, text);

@@ -8,6 +8,7 @@
 
 #include "app/logic/catalogue.h"
 #include "commands.h"
+#include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/text.h"
 #include "platform/output.h"
@@ -23,6 +24,19 @@ int err_error = 0;
 
 int& error_of(std::FILE* stream) { return stream == stderr ? err_error : out_error; }
 
+// `text` with each line feed as the platform's line end.
+std::string with_line_ends(std::string_view text) {
+  if (local_style_library::platform_line_end() == local_style_library::LineEnd::lf)
+    return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 void note_failure(std::FILE* stream) {
   const int error = errno != 0 ? errno : EIO;
   if (platform::is_broken_pipe(error)) platform::end_as_broken_pipe();
@@ -32,11 +46,15 @@ void note_failure(std::FILE* stream) {
 
 }  // namespace
 
-void write_text(std::FILE* stream, std::string_view text) {
-  if (text.empty()) return;
+void write_bytes(std::FILE* stream, std::string_view bytes) {
+  if (bytes.empty()) return;
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() || std::ferror(stream))
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::ferror(stream))
     note_failure(stream);
+}
+
+void write_text(std::FILE* stream, std::string_view text) {
+  write_bytes(stream, with_line_ends(text));
 }
 
 void flush_text(std::FILE* stream) {
@@ -67,11 +85,11 @@ int finish_output(int status) {
   }
   if (out_error == 0 && err_error == 0) return status;
   if (out_error != 0 && err_error == 0) {
-    const std::string message =
+    const std::string message = with_line_ends(
         std::string(PROGRAM) + ": " +
         app_logic::catalogue::tr(chosen_language, "output_failed",
                                  {{"error", std::string(std::strerror(out_error))}}) +
-        "\n";
+        "\n");
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fflush(stderr);
   }

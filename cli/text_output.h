@@ -10,9 +10,16 @@
 
 namespace pelmora_cli {
 
-// Writes `text` to `stream` (stdout or stderr) by its length. A failure is
-// kept for finish_output; a closed pipe ends the program as SIGPIPE does.
+// Writes the lines `text` to `stream` (stdout or stderr) by its length, each
+// line feed as the platform's text line end (CR LF on Windows, on both
+// streams alike). A failure is kept for finish_output; a closed pipe ends the
+// program as SIGPIPE does.
 void write_text(std::FILE* stream, std::string_view text);
+
+// Writes `bytes` to `stream` as they are, as write_text does otherwise: for
+// a report or a JSON value that has its line ends already (so that a report
+// on standard output has the bytes of its file), and for NUL-ended fields.
+void write_bytes(std::FILE* stream, std::string_view bytes);
 
 // Flushes `stream`; a failure is kept as write_text keeps it.
 void flush_text(std::FILE* stream);

@@ -8,9 +8,9 @@
 
 namespace pelmora_cli::platform {
 
-// Puts standard output into binary mode, so that the platform's line ends,
-// which the program writes itself, pass unchanged, and makes a console show
-// the program's UTF-8 text as it is.
+// Puts standard output and standard error into binary mode, so that the
+// platform's line ends, which the program writes itself, pass unchanged, and
+// makes a console show the program's UTF-8 text as it is.
 void prepare_output();
 
 // Whether standard error is a terminal that can redraw a line in place (a

@@ -1,7 +1,7 @@
-// On Windows, standard output in text mode would turn every CR LF that the
+// On Windows, a standard stream in text mode would turn every CR LF that the
 // program writes into CR CR LF, and a console shows bytes in its own code
 // page unless told that they are UTF-8. A pipe or a file gets the bytes as
-// they are.
+// they are, on both streams.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -16,7 +16,9 @@ namespace pelmora_cli::platform {
 
 void prepare_output() {
   std::fflush(stdout);
+  std::fflush(stderr);
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
 }
 

@@ -127,11 +127,13 @@ TEST(AnalyzeCommand, AnswersHelpAndVersionOnStandardOutput) {
     const fixtures::ProcessResult result = scan(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_THAT(result.out, AllOf(StartsWith(c.starts_with), HasSubstr(c.holds)));
+    EXPECT_THAT(result.out, AllOf(StartsWith(fixtures::platform_lines(c.starts_with)),
+                                  HasSubstr(fixtures::platform_lines(c.holds))));
   }
   EXPECT_EQ(scan({"--version"}).out,
-            "pelmora-scan v0.1.5 — 20260831\n"
-            "License GPL-3.0-or-later: GNU GPL version 3 or later, with NO WARRANTY.\n");
+            fixtures::platform_lines(
+                "pelmora-scan v0.1.5 — 20260831\n"
+                "License GPL-3.0-or-later: GNU GPL version 3 or later, with NO WARRANTY.\n"));
 }
 
 }  // namespace

@@ -177,26 +177,31 @@ TEST_F(CompareTest, PrintsATableForPeopleAndWritesTheJsonFile) {
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string a = on_stick("A copy.sty");
   const std::string pad = std::string(on_stick("Tempo/Bossa schneller.sty").size() - a.size(), ' ');
-  EXPECT_THAT(result.out, ::testing::StartsWith(
+  EXPECT_THAT(result.out, ::testing::StartsWith(fixtures::platform_lines(
                               "Relation         Path" +
                               std::string(on_stick("Tempo/Bossa schneller.sty").size() - 4, ' ') +
                               "  First match\n"
                               "Exact copy       " +
-                              a + pad + "  " + in_library("Pop/Pop Ballad Copy.sty") + "\n"));
-  EXPECT_THAT(result.out, HasSubstr("\nNew              " + on_stick("Brand New.sty") + "\n"));
-  EXPECT_THAT(result.out, HasSubstr("\nFailed           " + on_stick("Kaputt.sty")));
-  EXPECT_THAT(result.out, HasSubstr("  geen geldig Yamaha/MIDI-stylebestand\n"));
+                              a + pad + "  " + in_library("Pop/Pop Ballad Copy.sty") + "\n")));
+  EXPECT_THAT(result.out, HasSubstr(fixtures::platform_lines("\nNew              " +
+                                                             on_stick("Brand New.sty") + "\n")));
   EXPECT_THAT(result.out,
-              EndsWith("Exact copies: 1, musical variants: 1, same name: 1, new: 2, failed: 1, "
-                       "missing from the folder: 3\nReport saved: " +
-                       json + "\n"));
+              HasSubstr(fixtures::platform_lines("\nFailed           " + on_stick("Kaputt.sty"))));
+  EXPECT_THAT(result.out,
+              HasSubstr(fixtures::platform_lines("  geen geldig Yamaha/MIDI-stylebestand\n")));
+  EXPECT_THAT(result.out,
+              EndsWith(fixtures::platform_lines(
+                  "Exact copies: 1, musical variants: 1, same name: 1, new: 2, failed: 1, "
+                  "missing from the folder: 3\nReport saved: " +
+                  json + "\n")));
   EXPECT_EQ(fixtures::read_file(json), expected_json(lsl::path_text(library_)));
 
   const fixtures::ProcessResult dutch =
       run({"compare", stick_.string(), "--with", library_.string()});
   EXPECT_THAT(dutch.out, ::testing::StartsWith("Relatie           Pad"));
-  EXPECT_THAT(dutch.out, HasSubstr("\nMuzikale variant  " + on_stick("Tempo/Bossa schneller.sty")));
-  EXPECT_THAT(dutch.out, EndsWith("ontbreekt in de map: 3\n"));
+  EXPECT_THAT(dutch.out, HasSubstr(fixtures::platform_lines(
+                             "\nMuzikale variant  " + on_stick("Tempo/Bossa schneller.sty"))));
+  EXPECT_THAT(dutch.out, EndsWith(fixtures::platform_lines("ontbreekt in de map: 3\n")));
 }
 
 // Wide characters and emoji take two columns on a terminal: the table pads by
@@ -221,7 +226,8 @@ TEST(CompareTable, PadsByTheColumnsANameTakes) {
     EXPECT_THAT(
         result.out,
         HasSubstr("Exact copy  " + lsl::path_text(stick / lsl::path_from_text(names[i])) + pads[i] +
-                  "  " + lsl::path_text(library / ("Style " + std::to_string(i) + ".sty")) + "\n"));
+                  "  " + lsl::path_text(library / ("Style " + std::to_string(i) + ".sty")) +
+                  fixtures::platform_lines("\n")));
   }
 }
 

@@ -41,8 +41,10 @@ TEST_F(CliTest, ScanWritesBothReportsAsTheWindowDoes) {
       run({"scan", given, "--language", "en", "--json", (base_ / "report.csv").string(), "--csv",
            (base_ / "report.json").string()});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("Report saved: " + (base_ / "report.csv").string() + "\n"));
-  EXPECT_THAT(result.out, HasSubstr("Report saved: " + (base_ / "report.json").string() + "\n"));
+  EXPECT_THAT(result.out, HasSubstr(fixtures::platform_lines(
+                              "Report saved: " + (base_ / "report.csv").string() + "\n")));
+  EXPECT_THAT(result.out, HasSubstr(fixtures::platform_lines(
+                              "Report saved: " + (base_ / "report.json").string() + "\n")));
 
   List records;
   Record summary;
@@ -76,7 +78,8 @@ TEST_F(CliTest, CleanBuildsTheLibraryBesideTheScannedFolder) {
   const fixtures::ProcessResult result =
       run({"clean", root_.string(), base_.string(), "--mode", "complete", "--language", "en"});
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::regex done("Clean library ready: 1 styles copied, 0 copy errors\\.\n\n(.*)\n");
+  const std::regex done(
+      "Clean library ready: 1 styles copied, 0 copy errors\\.\r?\n\r?\n(.*?)\r?\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(result.out, match, done)) << result.out;
   const fs::path library = match[1].str();

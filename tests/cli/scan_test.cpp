@@ -73,7 +73,7 @@ TEST(ScanCommand, PrintsTheEightCountsInTheChosenLanguage) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const fixtures::ProcessResult result = scan(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, fixtures::platform_lines(c.out));
     // Standard error is no terminal here: no progress is drawn.
     EXPECT_THAT(result.err, IsEmpty());
   }
@@ -85,8 +85,8 @@ TEST(ScanCommand, DamagedFilesAreResultsNotFailures) {
   fixtures::write_file(tree / "b.sty", fixtures::text_bytes("nothing like MIDI here"));
   const fixtures::ProcessResult result = scan({tree.path().string(), "--language", "en"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_THAT(result.out, StartsWith("Found: 2\nReadable: 0\n"));
-  EXPECT_THAT(result.out, HasSubstr("Damaged/unusable: 2\n"));
+  EXPECT_THAT(result.out, StartsWith(fixtures::platform_lines("Found: 2\nReadable: 0\n")));
+  EXPECT_THAT(result.out, HasSubstr(fixtures::platform_lines("Damaged/unusable: 2\n")));
 }
 
 // A FOLDER that is missing or is a file fails in the chosen language, Dutch
@@ -317,13 +317,14 @@ TEST(ScanList, PrintsTheRowsOfEachFilterWithTheirReasons) {
     const fixtures::ProcessResult result =
         scan({root.string(), "--list", c.kind, "--language", "en"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, EN_COUNTS + c.lines);
+    EXPECT_EQ(result.out, fixtures::platform_lines(EN_COUNTS + c.lines));
     EXPECT_THAT(result.err, IsEmpty());
   }
   const fixtures::ProcessResult dutch = scan({root.string(), "--list=bad"});
   EXPECT_THAT(dutch.out, HasSubstr("Beschadigd/onbruikbaar\t" + jazz + "geen CASM-blok: "));
-  EXPECT_THAT(dutch.out, HasSubstr("Beschadigd/onbruikbaar\t" + broken +
-                                   "geen geldig Yamaha/MIDI-stylebestand\n"));
+  EXPECT_THAT(dutch.out,
+              HasSubstr(fixtures::platform_lines("Beschadigd/onbruikbaar\t" + broken +
+                                                 "geen geldig Yamaha/MIDI-stylebestand\n")));
 }
 
 TEST(ScanList, AnEmptyFolderListsNothing) {
@@ -334,8 +335,9 @@ TEST(ScanList, AnEmptyFolderListsNothing) {
         scan({tree.path().string(), "--list", kind, "--fail-on", "any", "--language", "en"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
-              "Found: 0\nReadable: 0\nComplete: 0\nLimited: 0\nDamaged/unusable: 0\n"
-              "Duplicate copies: 0\nVariant groups: 0\nRecommended unique styles: 0\n");
+              fixtures::platform_lines(
+                  "Found: 0\nReadable: 0\nComplete: 0\nLimited: 0\nDamaged/unusable: 0\n"
+                  "Duplicate copies: 0\nVariant groups: 0\nRecommended unique styles: 0\n"));
   }
 }
 
@@ -371,7 +373,7 @@ TEST(ScanFailOn, ExitsThreeWhenItsFilterShowsARow) {
     SCOPED_TRACE(c.name);
     const fixtures::ProcessResult result = scan({c.folder.string(), "--fail-on", c.fail_on});
     EXPECT_EQ(result.status, c.status) << result.err;
-    EXPECT_THAT(result.out, StartsWith("Gevonden: 2\n"));
+    EXPECT_THAT(result.out, StartsWith(fixtures::platform_lines("Gevonden: 2\n")));
   }
   // Work that failed still says so with 1.
   const fixtures::ProcessResult unwritable =
@@ -417,7 +419,7 @@ TEST(ScanConventions, EverythingAfterTwoDashesIsTheFolder) {
   const fixtures::ProcessResult result = fixtures::run_process(
       PELMORA_SCAN_BINARY, {"scan", "--language=en", "--jobs=1", "--", "-odd"}, tree.path());
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.out, StartsWith("Found: 1\n"));
+  EXPECT_THAT(result.out, StartsWith(fixtures::platform_lines("Found: 1\n")));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(ScriptOptions, CleanDryRunTellsWhatWouldHappenAndWritesNothing) {
                             "\tbeperkt - gebruiker koos alleen volledig\nexclude\t" + broken() +
                             "\tbeschadigd/onbruikbaar\nWould copy 1 styles into " +
                             (parent / "Pelmora_Clean_Library_Complete_").string();
-  EXPECT_EQ(result.out.substr(0, start.size()), start);
+  EXPECT_EQ(result.out.substr(0, platform_lines(start).size()), platform_lines(start));
   EXPECT_THAT(result.out, HasSubstr("; 2 left out. Nothing was copied or written."));
   EXPECT_TRUE(fs::is_empty(parent));
 

@@ -62,31 +62,33 @@ class SectionsTest : public ::testing::Test {
 TEST_F(SectionsTest, TellsTheSectionsOfAFileInATable) {
   const fixtures::ProcessResult result = run({"sections", cut_.string(), "--language", "en"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, path_of("Pop/Cut Badly.sty") +
-                            "\n"
-                            "Section     Bars  Meter  Notes  Channels\n"
-                            "SInt        1.0   4/4    0\n"
-                            "Intro A     2.0   4/4    4      9\n"
-                            "Main A      4.0   3/4    6      9 10\n"
-                            "Fill In AA  1.5   3/4    3      11\n"
-                            "Main B      3.0   3/4    5      9\n"
-                            "Main A      1.0   4/4    2      12\n"
-                            "Fill In BA  0.5   4/4    1      16\n"
-                            "Ending A    1.0   4/4    2      1\n"
-                            "Ending B    2.0   4/4    0\n"
-                            "Problems:\n"
-                            "  Fill In AA  not a whole number of bars\n"
-                            "  Main A      this marker came earlier too\n"
-                            "  Fill In BA  shorter than one bar\n"
-                            "  Fill In BA  not a whole number of bars\n"
-                            "  Ending B    no notes: plays silence\n");
+  EXPECT_EQ(result.out, fixtures::platform_lines(path_of("Pop/Cut Badly.sty") +
+                                                 "\n"
+                                                 "Section     Bars  Meter  Notes  Channels\n"
+                                                 "SInt        1.0   4/4    0\n"
+                                                 "Intro A     2.0   4/4    4      9\n"
+                                                 "Main A      4.0   3/4    6      9 10\n"
+                                                 "Fill In AA  1.5   3/4    3      11\n"
+                                                 "Main B      3.0   3/4    5      9\n"
+                                                 "Main A      1.0   4/4    2      12\n"
+                                                 "Fill In BA  0.5   4/4    1      16\n"
+                                                 "Ending A    1.0   4/4    2      1\n"
+                                                 "Ending B    2.0   4/4    0\n"
+                                                 "Problems:\n"
+                                                 "  Fill In AA  not a whole number of bars\n"
+                                                 "  Main A      this marker came earlier too\n"
+                                                 "  Fill In BA  shorter than one bar\n"
+                                                 "  Fill In BA  not a whole number of bars\n"
+                                                 "  Ending B    no notes: plays silence\n"));
   EXPECT_THAT(result.err, IsEmpty());
 
   const fixtures::ProcessResult clean = run({"sections", path_of("Clean.sty")});
-  EXPECT_THAT(clean.out, EndsWith("Geen problemen gevonden.\n"));
+  EXPECT_THAT(clean.out, EndsWith(fixtures::platform_lines("Geen problemen gevonden.\n")));
   const fixtures::ProcessResult broken = run({"sections", path_of("Kaputt.sty"), "--language=de"});
   EXPECT_EQ(broken.status, 0);
-  EXPECT_EQ(broken.out, path_of("Kaputt.sty") + "\nFehler: geen geldig Yamaha/MIDI-stylebestand\n");
+  EXPECT_EQ(broken.out,
+            fixtures::platform_lines(path_of("Kaputt.sty") +
+                                     "\nFehler: geen geldig Yamaha/MIDI-stylebestand\n"));
 }
 
 TEST_F(SectionsTest, ListsTheProblemsOfAFolderInWalkOrderOnAnyNumberOfThreads) {
@@ -104,7 +106,7 @@ TEST_F(SectionsTest, ListsTheProblemsOfAFolderInWalkOrderOnAnyNumberOfThreads) {
     const fixtures::ProcessResult result =
         run({"sections", folder_.string(), "--language", "en", "--jobs", jobs});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.out, fixtures::platform_lines(expected));
   }
   // A file and a folder: the file's table first, then the folder's lines,
   // the counts over both.
@@ -112,35 +114,38 @@ TEST_F(SectionsTest, ListsTheProblemsOfAFolderInWalkOrderOnAnyNumberOfThreads) {
       {"sections", path_of("Unmarked.prs"), (folder_ / "Pop").string(), "--fail-on", "problems"});
   EXPECT_EQ(both.status, 3);
   const std::string cut = path_of("Pop/Cut Badly.sty");
-  EXPECT_EQ(both.out, path_of("Unmarked.prs") + "\nProblemen:\n" +
+  EXPECT_EQ(both.out, fixtures::platform_lines(
+                          path_of("Unmarked.prs") + "\nProblemen:\n" +
                           "  geen sectiemarkers: de secties zijn niet te vinden\n" + cut +
                           "\tFill In AA\tgeen heel aantal maten\n" + cut +
                           "\tMain A\tdeze marker staat er al eerder\n" + cut +
                           "\tFill In BA\tkorter dan één maat\n" + cut +
                           "\tFill In BA\tgeen heel aantal maten\n" + cut +
                           "\tEnding B\tgeen noten: speelt stilte\n" +
-                          "2 styles gecontroleerd: 6 problemen in 2 styles, 0 niet te lezen\n");
+                          "2 styles gecontroleerd: 6 problemen in 2 styles, 0 niet te lezen\n"));
 }
 
 TEST_F(SectionsTest, ListsEverySectionWithAll) {
   const fixtures::ProcessResult result = run({"sections", "--all", folder_.string()});
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string cut = path_of("Pop/Cut Badly.sty");
-  EXPECT_THAT(result.out, StartsWith(path_of("Clean.sty") + "\tSInt\t1.0\t4/4\t0\t\t\n" +
-                                     path_of("Clean.sty") + "\tIntro A\t1.0\t4/4\t5\t9 10\t\n"));
+  EXPECT_THAT(result.out, StartsWith(fixtures::platform_lines(
+                              path_of("Clean.sty") + "\tSInt\t1.0\t4/4\t0\t\t\n" +
+                              path_of("Clean.sty") + "\tIntro A\t1.0\t4/4\t5\t9 10\t\n")));
   EXPECT_THAT(
       result.out,
-      HasSubstr(path_of("Kaputt.sty") + "\t\t\t\t\t\tFout: geen geldig Yamaha/MIDI-stylebestand\n" +
-                path_of("Unmarked.prs") +
-                "\t\t\t\t\t\tgeen sectiemarkers: de secties zijn niet te vinden\n" + cut +
-                "\tSInt\t1.0\t4/4\t0\t\t\n" + cut + "\tIntro A\t2.0\t4/4\t4\t9\t\n"));
-  EXPECT_THAT(result.out,
-              HasSubstr(cut +
-                        "\tFill In BA\t0.5\t4/4\t1\t16\tkorter dan één maat; geen heel "
-                        "aantal maten\n" +
-                        cut + "\tEnding A\t1.0\t4/4\t2\t1\t\n" + cut +
-                        "\tEnding B\t2.0\t4/4\t0\t\tgeen noten: speelt stilte\n" +
-                        "4 styles gecontroleerd: 6 problemen in 2 styles, 1 niet te lezen\n"));
+      HasSubstr(fixtures::platform_lines(
+          path_of("Kaputt.sty") + "\t\t\t\t\t\tFout: geen geldig Yamaha/MIDI-stylebestand\n" +
+          path_of("Unmarked.prs") +
+          "\t\t\t\t\t\tgeen sectiemarkers: de secties zijn niet te vinden\n" + cut +
+          "\tSInt\t1.0\t4/4\t0\t\t\n" + cut + "\tIntro A\t2.0\t4/4\t4\t9\t\n")));
+  EXPECT_THAT(
+      result.out,
+      HasSubstr(fixtures::platform_lines(
+          cut + "\tFill In BA\t0.5\t4/4\t1\t16\tkorter dan één maat; geen heel aantal maten\n" +
+          cut + "\tEnding A\t1.0\t4/4\t2\t1\t\n" + cut +
+          "\tEnding B\t2.0\t4/4\t0\t\tgeen noten: speelt stilte\n" +
+          "4 styles gecontroleerd: 6 problemen in 2 styles, 1 niet te lezen\n")));
 }
 
 // The JSON holds what the table shows, in the layout of every JSON file the
@@ -200,7 +205,9 @@ TEST_F(SectionsTest, WritesTheJsonInTheProjectsLayout) {
       run({"sections", folder_.string(), "--json", file.string(), "--language", "en"});
   EXPECT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(fixtures::read_file(file), result.out);
-  EXPECT_THAT(saved.out, EndsWith("1 unreadable\nReport saved: " + file.string() + "\n"));
+  EXPECT_THAT(
+      saved.out,
+      EndsWith(fixtures::platform_lines("1 unreadable\nReport saved: " + file.string() + "\n")));
 }
 
 TEST_F(SectionsTest, RefusesWhatItCannotDo) {

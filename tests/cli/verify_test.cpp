@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,11 +52,10 @@ fs::path make_library(const fs::path& source, const fs::path& parent) {
                        fixtures::make_style(other));
   fixtures::write_file(source / "broken.sty", fixtures::text_bytes("no style"));
   fs::create_directories(parent);
-  const fixtures::ProcessResult made = run({"clean", source.string(), parent.string()});
-  std::smatch match;
-  const std::regex done("\n\n(.*)\n$");
-  if (made.status != 0 || !std::regex_search(made.out, match, done)) return {};
-  return utf8_path(match[1].str());
+  const fixtures::ProcessResult made =
+      run({"clean", source.string(), parent.string(), "--json", "-"});
+  if (made.status != 0) return {};
+  return utf8_path(lsl::parse_json(made.out).text_or(lsl::key::LIBRARY));
 }
 
 void edit_manifest(const fs::path& library, const std::function<void(lsl::Value&)>& edit) {
@@ -207,7 +205,7 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
       const fixtures::ProcessResult result = run(args);
       std::string out = c.out;
       if (out.starts_with("stopped\tLIBRARY")) out.replace(8, 7, utf8_text(library));
-      EXPECT_EQ(result.out, out);
+      EXPECT_EQ(result.out, fixtures::platform_lines(out));
       EXPECT_EQ(result.status, c.status);
       EXPECT_THAT(result.err, IsEmpty());
     }
@@ -322,7 +320,8 @@ TEST(VerifyCommand, ALibraryMadeWithThePlayersChoicesVerifies) {
 
   const fixtures::ProcessResult result = run({"verify", utf8_text(job.destination)});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "2 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\n");
+  EXPECT_EQ(result.out, fixtures::platform_lines(
+                            "2 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\n"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // pelmora-scan on Windows as a player's files meet it: arguments as UTF-16
 // (names in any script reach the program whatever the code page), UTF-8 on
-// standard output, nothing on standard error without a console, and paths
-// past 260 characters scanned, reported and copied.
+// standard output, CR LF on both streams, nothing on standard error without a
+// console, and paths past 260 characters scanned, reported and copied.
 #define WIN32_LEAN_AND_MEAN
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -93,11 +93,49 @@ TEST(WindowsCommandLine, WritesUtf8ToAPipeAndNoProgressWithoutAConsole) {
   fixtures::write_file(folder / "copy" / "a.sty", fixtures::complete_style());
   const fixtures::ProcessResult scanned = run({"scan", utf8_text(folder.path())});
   EXPECT_EQ(scanned.status, 0);
-  // The summary lines end in a line feed on every platform; the bytes are UTF-8.
-  EXPECT_THAT(scanned.out, HasSubstr("Dubbele kopie\xC3\xABn: 1\n"));
+  // The summary lines end in CR LF, as Windows text does; the bytes are UTF-8.
+  EXPECT_THAT(scanned.out, HasSubstr("Dubbele kopie\xC3\xABn: 1\r\n"));
   EXPECT_THAT(scanned.err, IsEmpty());
   const fixtures::ProcessResult version = run({"--version"});
   EXPECT_THAT(version.out, HasSubstr(" \xE2\x80\x94 "));
+}
+
+// Every line on either stream ends in CR LF, and a report on standard output
+// has the bytes of its file: no CR CR LF, no line feed alone.
+TEST(WindowsCommandLine, EndsLinesWithCrLfOnBothStreams) {
+  const fixtures::TempFolder folder("cli_crlf");
+  fixtures::write_file(folder / "Styles" / "a.sty", fixtures::complete_style());
+  fixtures::write_file(folder / "Styles" / "b.sty", fixtures::text_bytes("no style"));
+  const std::string styles = utf8_text(folder / "Styles");
+  const std::string csv = utf8_text(folder / "report.csv");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"the counts and a list", {"scan", styles, "--list", "all"}},
+      {"a JSON report on standard output, the counts on standard error",
+       {"scan", styles, "--json", "-"}},
+      {"a CSV report on standard output", {"scan", styles, "--csv", "-"}},
+      {"a usage error", {"scan", styles, "--bogus"}},
+      {"help", {"clean", "--help"}},
+      {"index JSON and its notice", {"index", "summary", "--index", utf8_text(folder / "no.json")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::ProcessResult result = run(c.args);
+    for (const std::string* stream : {&result.out, &result.err}) {
+      EXPECT_EQ(stream->find("\r\r"), std::string::npos);
+      for (std::size_t at = stream->find('\n'); at != std::string::npos;
+           at = stream->find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && (*stream)[at - 1] == '\r') << *stream;
+    }
+    EXPECT_FALSE(result.out.empty() && result.err.empty());
+  }
+  // The CSV on standard output is the CSV written to a file.
+  const fixtures::ProcessResult to_file = run({"scan", styles, "--csv", csv});
+  ASSERT_EQ(to_file.status, 0);
+  EXPECT_EQ(run({"scan", styles, "--csv", "-"}).out, fixtures::read_file(folder / "report.csv"));
 }
 
 // A chain of folders below `root` whose full path passes `length`

@@ -55,7 +55,7 @@ TEST(WindowsNames, NamesWin32RewritesAreAnalysedAndCopiedLikeAnyOther) {
   const fixtures::ProcessResult scanned =
       run({"scan", root.string(), "--language", "en", "--list", "bad"});
   EXPECT_EQ(scanned.status, 0) << scanned.err;
-  EXPECT_THAT(scanned.out, HasSubstr("Found: 5\nReadable: 5\n"));
+  EXPECT_THAT(scanned.out, HasSubstr("Found: 5\r\nReadable: 5\r\n"));
 
   const fs::path parent = fs::canonical(temp.path()) / "Libraries";
   fs::create_directories(parent);
