@@ -98,6 +98,102 @@ Value text_list(const std::vector<std::string>& items) {
   return Value(std::move(list));
 }
 
+// The first row of the keyword table with a word in the name text gives
+// genre, subgenre and feel, and its words found become the matched words.
+struct GenreMatch {
+  std::string_view genre = "pop";
+  std::string_view subgenre = "pop";
+  std::string_view feel = "straight accompaniment";
+  std::vector<std::string> matched;
+};
+
+GenreMatch match_genre(const std::string& text) {
+  GenreMatch match;
+  for (const GenreRow& row : genre_table()) {
+    for (std::string_view word : row.words) {
+      if (text.find(word) != std::string::npos) match.matched.emplace_back(word);
+    }
+    if (!match.matched.empty()) {
+      match.genre = row.genre;
+      match.subgenre = row.subgenre;
+      match.feel = row.feel;
+      break;
+    }
+  }
+  return match;
+}
+
+// The labels of the instrument table whose family the style has, in the
+// table's order, each once, then "drums".
+std::vector<std::string> instruments_of(std::span<const std::string_view> families) {
+  std::vector<std::string> instruments;
+  for (const InstrumentRow& row : INSTRUMENTS) {
+    const bool present = std::find(families.begin(), families.end(), row.family) != families.end();
+    if (present && !contains(instruments, row.label)) instruments.emplace_back(row.label);
+  }
+  instruments.emplace_back("drums");
+  return instruments;
+}
+
+// The first instrument that is neither drums nor the bass; "neutral" when none is.
+std::string_view primary_instrument(const std::vector<std::string>& instruments) {
+  for (const std::string& label : instruments) {
+    if (label != "drums" && label != "bass guitar") return label;
+  }
+  return "neutral";
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text.push_back(' ');
+    text += word;
+  }
+  return text;
+}
+
+// The energy ladder: the first step that the tempo or the note density reaches.
+std::int64_t energy_of(double tempo, double density) {
+  if (tempo >= 135 || density >= 150) return 8;
+  if (tempo >= 115 || density >= 100) return 7;
+  if (tempo >= 95 || density >= 65) return 6;
+  if (tempo >= 78 || density >= 35) return 5;
+  if (tempo >= 60) return 4;
+  return 3;
+}
+
+std::string_view mood_of(std::int64_t energy) {
+  return energy >= 7 ? "energetic" : energy <= 4 ? "relaxed" : "musical";
+}
+
+// The matched words, the words of the name text, the instruments, the genre
+// and the subgenre, each once, the first MAX_KEYWORDS of them.
+std::vector<std::string> keywords_of(const GenreMatch& match, const std::string& text,
+                                     const std::vector<std::string>& instruments) {
+  std::vector<std::string> keywords;
+  auto add_keyword = [&](std::string_view word) {
+    if (keywords.size() < MAX_KEYWORDS && !contains(keywords, word)) keywords.emplace_back(word);
+  };
+  for (const std::string& word : match.matched) add_keyword(word);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t space = std::min(text.find(' ', i), text.size());
+    if (space > i) add_keyword(std::string_view(text).substr(i, space - i));
+    i = space + 1;
+  }
+  for (const std::string& label : instruments) add_keyword(label);
+  add_keyword(match.genre);
+  add_keyword(match.subgenre);
+  return keywords;
+}
+
+// Records with the same instruments share one list of them.
+Value supporting_instruments(const std::vector<std::string>& instruments) {
+  static SharedValueCache<std::string> instrument_lists;
+  std::string instruments_key;
+  for (const std::string& label : instruments) (instruments_key += label) += '\n';
+  return instrument_lists.get(instruments_key, [&] { return text_list(instruments); });
+}
+
 }  // namespace
 
 std::string_view _program_family(std::int64_t program) {
@@ -112,88 +208,22 @@ Value _genre_profile(std::string_view filename, double tempo,
                      std::span<const std::string_view> families, std::int64_t note_count,
                      double bars) {
   const std::string text = name_text(filename);
-
-  std::string_view genre = "pop";
-  std::string_view subgenre = "pop";
-  std::string_view feel = "straight accompaniment";
-  std::vector<std::string> matched;
-  for (const GenreRow& row : genre_table()) {
-    for (std::string_view word : row.words) {
-      if (text.find(word) != std::string::npos) matched.emplace_back(word);
-    }
-    if (!matched.empty()) {
-      genre = row.genre;
-      subgenre = row.subgenre;
-      feel = row.feel;
-      break;
-    }
-  }
-
-  std::vector<std::string> instruments;
-  for (const InstrumentRow& row : INSTRUMENTS) {
-    const bool present = std::find(families.begin(), families.end(), row.family) != families.end();
-    if (present && !contains(instruments, row.label)) instruments.emplace_back(row.label);
-  }
-  instruments.emplace_back("drums");
-  std::string_view primary = "neutral";
-  for (const std::string& label : instruments) {
-    if (label != "drums" && label != "bass guitar") {
-      primary = label;
-      break;
-    }
-  }
-  std::string focus;
-  for (const std::string& label : instruments) {
-    if (!focus.empty()) focus.push_back(' ');
-    focus += label;
-  }
-
-  const double density = _note_density(note_count, bars);
-  std::int64_t energy = 3;
-  if (tempo >= 135 || density >= 150) {
-    energy = 8;
-  } else if (tempo >= 115 || density >= 100) {
-    energy = 7;
-  } else if (tempo >= 95 || density >= 65) {
-    energy = 6;
-  } else if (tempo >= 78 || density >= 35) {
-    energy = 5;
-  } else if (tempo >= 60) {
-    energy = 4;
-  }
-  const std::string_view mood = energy >= 7 ? "energetic" : energy <= 4 ? "relaxed" : "musical";
-
-  std::vector<std::string> keywords;
-  auto add_keyword = [&](std::string_view word) {
-    if (keywords.size() < MAX_KEYWORDS && !contains(keywords, word)) keywords.emplace_back(word);
-  };
-  for (const std::string& word : matched) add_keyword(word);
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t space = std::min(text.find(' ', i), text.size());
-    if (space > i) add_keyword(std::string_view(text).substr(i, space - i));
-    i = space + 1;
-  }
-  for (const std::string& label : instruments) add_keyword(label);
-  add_keyword(genre);
-  add_keyword(subgenre);
+  const GenreMatch match = match_genre(text);
+  const std::vector<std::string> instruments = instruments_of(families);
+  const std::int64_t energy = energy_of(tempo, _note_density(note_count, bars));
 
   Value profile = Value::object();
   Object& members = profile.as_object();
   members.reserve(20);
-  members.append(key::GENRE, shared_text(genre));
-  members.append(key::SUBGENRE, shared_text(subgenre));
-  members.append(key::FEEL, shared_text(feel));
-  members.append(key::MOOD, shared_text(mood));
+  members.append(key::GENRE, shared_text(match.genre));
+  members.append(key::SUBGENRE, shared_text(match.subgenre));
+  members.append(key::FEEL, shared_text(match.feel));
+  members.append(key::MOOD, shared_text(mood_of(energy)));
   members.append(key::ENERGY, energy);
-  members.append(key::KEYWORDS, text_list(keywords));
-  members.append(key::PRIMARY_INSTRUMENT, shared_text(primary));
-  // Records with the same instruments share one list of them.
-  static SharedValueCache<std::string> instrument_lists;
-  std::string instruments_key;
-  for (const std::string& label : instruments) (instruments_key += label) += '\n';
-  members.append(key::SUPPORTING_INSTRUMENTS,
-                 instrument_lists.get(instruments_key, [&] { return text_list(instruments); }));
-  members.append(key::ARRANGEMENT_FOCUS, commonly_shared_text(focus));
+  members.append(key::KEYWORDS, text_list(keywords_of(match, text, instruments)));
+  members.append(key::PRIMARY_INSTRUMENT, shared_text(primary_instrument(instruments)));
+  members.append(key::SUPPORTING_INSTRUMENTS, supporting_instruments(instruments));
+  members.append(key::ARRANGEMENT_FOCUS, commonly_shared_text(joined(instruments)));
   members.append(key::BEST_FOR_SONGS, shared_empty_list());
   members.append(key::BEST_FOR_ARTISTS, shared_empty_list());
   members.append(key::SIGNATURE_LEVEL, 0);
