@@ -2,6 +2,9 @@
 #include "app/logic/report.h"
 
 #include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "app/logic/app_constants.h"
 #include "app/logic/fixed_texts.h"
@@ -46,35 +49,47 @@ void append_field(std::string& line, const Value* value) {
   line += '"';
 }
 
+Value column_value(const ReportColumn& column, const Record& record,
+                   const StatusAndAdvice& rating) {
+  const std::string_view name = column.record_key.empty() ? column.key : column.record_key;
+  switch (column.value) {
+    case ReportValue::status:
+      return rating.status;
+    case ReportValue::advice:
+      return rating.advice;
+    case ReportValue::text:
+      return record.value_or(name, "");
+    case ReportValue::value_or_null:
+      return record.value_or(name, nullptr);
+    case ReportValue::section_count:
+      return count_structure(record, name);
+    case ReportValue::flag: {
+      const Value* value = record.find(name);
+      return value != nullptr && value->is_set();
+    }
+    case ReportValue::missing_sections: {
+      List missing;
+      for (const std::string& label : missing_sections(record)) missing.emplace_back(label);
+      return Value(std::move(missing));
+    }
+    case ReportValue::count:
+      return set_or(record, name, 0);
+    case ReportValue::list:
+      return set_or(record, name, Value::list());
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Record report_record(const Record& record, std::string_view language) {
   const StatusAndAdvice rating = status_and_advice(record, language);
-  List missing;
-  for (const std::string& label : missing_sections(record)) missing.emplace_back(label);
-  const Value* casm = record.find(key::HAS_CASM);
-  return Value(Object{
-      {key::STATUS, rating.status},
-      {key::ADVICE, rating.advice},
-      {key::FILENAME, record.value_or(key::FILENAME, "")},
-      {key::PATH, record.value_or(key::PATH, "")},
-      {key::FORMAT, record.value_or(key::FORMAT, "")},
-      {key::TEMPO, record.value_or(key::TEMPO, nullptr)},
-      {key::TIME_SIGNATURE, record.value_or(key::TIME_SIGNATURE, "")},
-      {key::INTROS, count_structure(record, key::INTRO)},
-      {key::VARIATIONS, count_structure(record, key::MAIN)},
-      {key::FILLS, count_structure(record, key::FILL)},
-      {key::ENDINGS, count_structure(record, key::ENDING)},
-      {key::HAS_CASM, casm != nullptr && casm->is_set()},
-      {key::MISSING_SECTIONS, Value(std::move(missing))},
-      {key::SHA256, record.value_or(key::SHA256, "")},
-      {key::DUPLICATE_KIND, record.value_or(key::DUPLICATE_KIND, "")},
-      {key::DUPLICATE_PRIMARY_PATH, record.value_or(key::DUPLICATE_PRIMARY_PATH, "")},
-      {key::DUPLICATE_COUNT, set_or(record, key::DUPLICATE_COUNT, 0)},
-      {key::VARIANT_COUNT, set_or(record, key::VARIANT_COUNT, 0)},
-      {key::VARIANT_PATHS, set_or(record, key::VARIANT_PATHS, Value::list())},
-      {key::ERROR_MESSAGE, record.value_or(key::ERROR_MESSAGE, "")},
-  });
+  Object row;
+  row.reserve(std::size(REPORT_COLUMNS));
+  for (const ReportColumn& column : REPORT_COLUMNS) {
+    row.append(column.key, column_value(column, record, rating));
+  }
+  return Value(std::move(row));
 }
 
 List report_rows(const List& records, std::string_view language) {
@@ -109,17 +124,17 @@ void write_json(std::size_t count, const RowAt& row_at, const Record& summary,
 
 void write_csv(std::size_t count, const RowAt& row_at, const TextSink& sink) {
   std::string text = "\xEF\xBB\xBF";
-  for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(REPORT_COLUMNS); ++i) {
     if (i > 0) text += ';';
-    const Value name(REPORT_COLUMNS[i]);
+    const Value name(REPORT_COLUMNS[i].key);
     append_field(text, &name);
   }
   text += "\r\n";
   for (std::size_t r = 0; r < count; ++r) {
     const Record row = row_at(r);
-    for (std::size_t i = 0; i < REPORT_COLUMNS.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(REPORT_COLUMNS); ++i) {
       if (i > 0) text += ';';
-      append_field(text, row.find(REPORT_COLUMNS[i]));
+      append_field(text, row.find(REPORT_COLUMNS[i].key));
     }
     text += "\r\n";
     if (text.size() >= PIECE_BYTES) {

@@ -3,14 +3,13 @@
 // buttons and the command line's --json and --csv share it.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "app/logic/fixed_texts.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/value.h"
-#include "local_style_library/vocabulary.h"
 
 namespace app_logic {
 
@@ -18,22 +17,55 @@ using local_style_library::LineEnd;
 using local_style_library::List;
 using local_style_library::Record;
 
-// The 20 keys of a report row, in order; also the CSV column names.
-inline constexpr std::array<std::string_view, 20> REPORT_COLUMNS = {
-    local_style_library::key::STATUS,           local_style_library::key::ADVICE,
-    local_style_library::key::FILENAME,         local_style_library::key::PATH,
-    local_style_library::key::FORMAT,           local_style_library::key::TEMPO,
-    local_style_library::key::TIME_SIGNATURE,   local_style_library::key::INTROS,
-    local_style_library::key::VARIATIONS,       local_style_library::key::FILLS,
-    local_style_library::key::ENDINGS,          local_style_library::key::HAS_CASM,
-    local_style_library::key::MISSING_SECTIONS, local_style_library::key::SHA256,
-    local_style_library::key::DUPLICATE_KIND,   local_style_library::key::DUPLICATE_PRIMARY_PATH,
-    local_style_library::key::DUPLICATE_COUNT,  local_style_library::key::VARIANT_COUNT,
-    local_style_library::key::VARIANT_PATHS,    local_style_library::key::ERROR_MESSAGE};
+// What a report row holds in a column, for a record.
+enum class ReportValue {
+  status,            // the rating's status text (status_and_advice)
+  advice,            // the rating's advice text
+  text,              // the record's value; empty text when absent
+  value_or_null,     // the record's value; null when absent
+  section_count,     // count_structure for the section kind `record_key`
+  flag,              // true when the record's value is set, else false
+  missing_sections,  // the labels of missing_sections, as a list
+  count,             // the record's value; 0 when absent or empty
+  list,              // the record's value; an empty list when absent or empty
+};
 
-// The report row of a style or error record: all 20 keys, status and advice in
-// `language`. A fallback stands in only for an absent key; a present value is
-// taken unchanged (the counts and variant paths also fall back when empty).
+struct ReportColumn {
+  std::string_view key;  // also the CSV column's name
+  ReportValue value;
+  // The record's key that `value` reads, where it is not the column's own.
+  std::string_view record_key = {};
+};
+
+// A report row's columns, in their order: the keys of every row, in that
+// order, and the CSV report's columns. A fallback stands in only for an absent
+// key; a present value is taken unchanged (counts and lists also fall back
+// when empty).
+inline constexpr ReportColumn REPORT_COLUMNS[] = {
+    {key::STATUS, ReportValue::status},
+    {key::ADVICE, ReportValue::advice},
+    {key::FILENAME, ReportValue::text},
+    {key::PATH, ReportValue::text},
+    {key::FORMAT, ReportValue::text},
+    {key::TEMPO, ReportValue::value_or_null},
+    {key::TIME_SIGNATURE, ReportValue::text},
+    {key::INTROS, ReportValue::section_count, key::INTRO},
+    {key::VARIATIONS, ReportValue::section_count, key::MAIN},
+    {key::FILLS, ReportValue::section_count, key::FILL},
+    {key::ENDINGS, ReportValue::section_count, key::ENDING},
+    {key::HAS_CASM, ReportValue::flag},
+    {key::MISSING_SECTIONS, ReportValue::missing_sections},
+    {key::SHA256, ReportValue::text},
+    {key::DUPLICATE_KIND, ReportValue::text},
+    {key::DUPLICATE_PRIMARY_PATH, ReportValue::text},
+    {key::DUPLICATE_COUNT, ReportValue::count},
+    {key::VARIANT_COUNT, ReportValue::count},
+    {key::VARIANT_PATHS, ReportValue::list},
+    {key::ERROR_MESSAGE, ReportValue::text},
+};
+
+// The report row of a style or error record: every column of REPORT_COLUMNS,
+// in order, status and advice in `language`.
 Record report_record(const Record& record, std::string_view language);
 
 // The report rows of every record, in order.

@@ -5,11 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
@@ -24,6 +27,13 @@ namespace fs = std::filesystem;
 using local_style_library::Object;
 using local_style_library::Value;
 using ::testing::ElementsAreArray;
+
+// The keys of a report row, in their order.
+std::vector<std::string_view> report_keys() {
+  std::vector<std::string_view> keys;
+  for (const ReportColumn& column : REPORT_COLUMNS) keys.push_back(column.key);
+  return keys;
+}
 
 TEST(ScanReport, JsonWithWindowsLineEndsEndsWithOneLineEnd) {
   const Record summary(Object{{key::ROOT, "C:\\Styles"}, {key::FOUND, 0}});
@@ -78,43 +88,50 @@ TEST(ReportRecord, FallbacksOnlyForAbsentKeys) {
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Record row = report_record(c.record, "en");
-    EXPECT_THAT(row.as_object().keys(), ElementsAreArray(REPORT_COLUMNS));
+    EXPECT_THAT(row.as_object().keys(), ElementsAreArray(report_keys()));
     for (const auto& member : c.expected_part.as_object())
       EXPECT_EQ(*row.find(member.key.text()), member.value) << member.key.text();
   }
 }
 
-TEST(CsvReport, QuotesOnlyFieldsThatNeedIt) {
+// The CSV line of a report row that holds `value` in the filename column and
+// empty text in every other.
+std::string csv_line_with_filename(const Value& value) {
   Record row(Object{});
-  for (std::string_view key : REPORT_COLUMNS) row.set(key, "");
-  row.set(key::STATUS, "plain text");
-  row.set(key::ADVICE, "with \"quotes\"");
-  row.set(key::FILENAME, "a;b");
-  row.set(key::PATH, "two\nlines");
-  row.set(key::FORMAT, "cr\rhere");
-  row.set(key::TEMPO, nullptr);
-  row.set(key::INTROS, 3);
-  row.set(key::HAS_CASM, true);
-  row.set(key::MISSING_SECTIONS, Value(List{"Intro 3", "Main D"}));
-  row.set(key::VARIANT_PATHS, Value(List{"x;y"}));
+  for (std::string_view key : report_keys()) row.set(key, "");
+  row.set(key::FILENAME, value);
   const std::string text = csv_report_text({row});
-  const std::string header =
-      "\xEF\xBB\xBFstatus;advice;filename;path;format;tempo;time_signature;intros;variations;"
-      "fills;endings;has_casm;missing_sections;sha256;duplicate_kind;duplicate_primary_path;"
-      "duplicate_count;variant_count;variant_paths;error\r\n";
-  EXPECT_EQ(text,
-            header +
-                "plain text;\"with \"\"quotes\"\"\";\"a;b\";\"two\nlines\";\"cr\rhere\";;;3;;;;"
-                "True;Intro 3 | Main D;;;;;;\"x;y\";\r\n");
+  return text.substr(text.find("\r\n") + 2);
 }
 
-TEST(CsvReport, TextThatLooksLikeAFormulaGetsAnApostrophe) {
+// The CSV line of a row with `field` in the filename column.
+std::string line_with_filename_field(std::string_view field) {
+  const std::vector<std::string_view> keys = report_keys();
+  const auto at = std::size_t(std::find(keys.begin(), keys.end(), key::FILENAME) - keys.begin());
+  return std::string(at, ';') + std::string(field) + std::string(keys.size() - 1 - at, ';') +
+         "\r\n";
+}
+
+TEST(CsvReport, WritesEachFieldAsItMustStand) {
   struct FieldCase {
     const char* name;
     Value value;
     const char* field;
   };
   const FieldCase cases[] = {
+      {"plain text", "plain text", "plain text"},
+      {"quotation marks, quoted and doubled", "with \"quotes\"", "\"with \"\"quotes\"\"\""},
+      {"a semicolon, quoted", "a;b", "\"a;b\""},
+      {"a line feed, quoted", "two\nlines", "\"two\nlines\""},
+      {"a carriage return, quoted", "cr\rhere", "\"cr\rhere\""},
+      {"null, an empty field", nullptr, ""},
+      {"an integer", 3, "3"},
+      {"a float in its shortest form", 120.0, "120.0"},
+      {"true", true, "True"},
+      {"false", false, "False"},
+      {"a list joined", Value(List{"Intro 3", "Main D"}), "Intro 3 | Main D"},
+      {"an empty list", Value::list(), ""},
+      {"a list with a semicolon, quoted", Value(List{"x;y"}), "\"x;y\""},
       {"equals sign", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
       {"plus", "+1+1.sty", "'+1+1.sty"},
       {"minus", "-2.sty", "'-2.sty"},
@@ -131,12 +148,7 @@ TEST(CsvReport, TextThatLooksLikeAFormulaGetsAnApostrophe) {
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Record row(Object{});
-    for (std::string_view key : REPORT_COLUMNS) row.set(key, "");
-    row.set(key::FILENAME, c.value);
-    const std::string text = csv_report_text({row});
-    const std::size_t line = text.find("\r\n") + 2;
-    EXPECT_EQ(text.substr(line), ";;" + std::string(c.field) + std::string(17, ';') + "\r\n");
+    EXPECT_EQ(csv_line_with_filename(c.value), line_with_filename_field(c.field));
   }
 }
 
