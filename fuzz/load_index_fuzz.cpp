@@ -6,12 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
 
@@ -19,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::require;
 
 // One index file per process, reused for every input and removed at exit.
 struct ScratchFile {
@@ -42,17 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    require(static_cast<bool>(out.flush()));
+    require(static_cast<bool>(out.flush()), "the input is written to the scratch index file");
   }
   Record index;
   try {
     index = load_index(scratch.path);
   } catch (...) {
-    std::abort();  // load_index never reports an error
+    require(false, "load_index never reports an error");
   }
-  require(index.is_object());
+  require(index.is_object(), "load_index gives an object");
   const Value* styles = index.find("styles");
-  require(styles != nullptr && styles->is_list());
+  require(styles != nullptr && styles->is_list(), "load_index gives a `styles` list");
 
   // The file's own object is given whenever it is an index; otherwise the empty index.
   bool is_index = false;
@@ -66,17 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Values compare by their JSON text, in which a NaN equals itself.
   const std::string text = to_json_text(index);
   if (is_index) {
-    require(text == to_json_text(parsed));
+    require(text == to_json_text(parsed), "an index file's own object is given");
   } else {
-    require(index.as_object().size() == 3 && styles->as_list().empty());
+    // The empty index, as load_index gives it for a missing file.
+    static const std::string empty = to_json_text(load_index(scratch.path.string() + ".missing"));
+    require(text == empty, "the empty index is given for a file that is no index");
   }
 
   // Whatever was read can be written and read back unchanged.
   for (const LineEnd line_end : {LineEnd::lf, LineEnd::crlf}) {
     try {
-      require(to_json_text(parse_json(to_json_text(index, {line_end, false}))) == text);
+      require(to_json_text(parse_json(to_json_text(index, {line_end, false}))) == text,
+              "the JSON text of what load_index gives reads back as the same value");
     } catch (const JsonError&) {
-      std::abort();
+      require(false, "the JSON text of what load_index gives can be read");
     }
   }
   return 0;

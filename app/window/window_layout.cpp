@@ -542,8 +542,9 @@ QWidget* StyleScannerApp::build_filter_row(QWidget* parent) {
   return row;
 }
 
-// The results table with its twelve columns and both scrollbars, and the
-// notice over it after a stopped scan or a scan of a folder without styles.
+// The results table with the columns of TABLE_COLUMNS and both scrollbars,
+// and the notice over it after a stopped scan or a scan of a folder without
+// styles.
 QFrame* StyleScannerApp::build_results_table(QWidget* parent) {
   WindowWidgets& ui = *ui_;
   auto* region = make_frame(parent, "results_region");

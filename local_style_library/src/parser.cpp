@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -670,7 +671,7 @@ Record parse_result(const MidiHeader& header, AnalysisState& s, std::string_view
 
   Record result = Value::object();
   Object& r = result.as_object();
-  r.reserve(20);
+  r.reserve(std::size(PARSE_RESULT_KEYS));
   r.append(key::MIDI_FORMAT, header.midi_format);
   r.append(key::TRACK_COUNT, header.track_count);
   r.append(key::TICKS_PER_QUARTER, header.division);

@@ -1,5 +1,5 @@
 // The style file parser: one style file's bytes (a Standard MIDI File plus
-// keyboard chunks such as CASM) into the 20-key parse result, or a rejection.
+// keyboard chunks such as CASM) into the parse result (PARSE_RESULT_KEYS), or a rejection.
 // A pure function of its inputs; any thread may call it.
 #pragma once
 

@@ -17,7 +17,8 @@ inline constexpr std::int64_t ANALYSIS_VERSION = 2;
 // values above 127 as 127.
 std::string_view _program_family(std::int64_t program);
 
-// The first 14 keys of the musical profile: genre, subgenre and feel from the
+// The musical profile up to `analysis_source`, before its parse facts
+// (_append_profile_facts): genre, subgenre and feel from the
 // words of the file name, instruments from the families, energy from the
 // rounded tempo and the note density (`note_count` per bar, bars below 1
 // counting as 1), mood, keywords (at most 40), and the fixed empty fields.
@@ -29,7 +30,7 @@ Value _genre_profile(std::string_view filename, double tempo,
 // number) counting as 1, unrounded.
 double _note_density(std::int64_t note_count, double bars);
 
-// Sets the six parse facts on a profile, in order: time_signature,
+// Sets the parse facts on a profile, in order: time_signature,
 // note_density (rounded to 2 decimals), program_families, quality_status,
 // structure_score and analysis_version (ANALYSIS_VERSION). A key the profile
 // holds keeps its place, a new one goes last. The parse and the upgraded copy

@@ -3,6 +3,7 @@
 #include "local_style_library/style_analysis.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,7 +42,7 @@ Record joined_record(const FileFacts& facts, Record parsed) {
   Object& members = record.as_object();
   // Room for what every record of a scan gets from the marking (two counts
   // and variant_paths); the few that the marking gives more make room then.
-  members.reserve(10 + parsed.as_object().size() + 3);
+  members.reserve(std::size(FILE_FACT_KEYS) + parsed.as_object().size() + 3);
   // The id holds the sha256 text, the path mostly the file name and the
   // name: each of those is held once, in the text that holds it.
   const Value id = Value::shared(Value(std::string(local_source::ID_PREFIX) + sha256));

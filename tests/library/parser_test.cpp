@@ -15,6 +15,7 @@
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
+#include "local_style_library/vocabulary.h"
 #include "sha256.h"
 
 namespace local_style_library {
@@ -27,6 +28,7 @@ using fixtures::StyleBuilder;
 using fixtures::text_bytes;
 using fixtures::TrackBuilder;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -235,13 +237,7 @@ TEST(ParseStyle, FourteenByteFileIsAnEmptyStyle) {
   const Bytes bytes = StyleBuilder().division(96).build();
   ASSERT_EQ(bytes.size(), 14u);
   Record r = parse(bytes);
-  EXPECT_EQ(r.as_object().keys(),
-            (std::vector<std::string_view>{
-                "midi_format",     "track_count",    "ticks_per_quarter", "tempo",
-                "time_signature",  "bars",           "note_count",        "average_velocity",
-                "channels",        "programs",       "program_families",  "markers",
-                "structure",       "format",         "has_casm",          "quality_status",
-                "structure_score", "musical_sha256", "behavior_sha256",   "ai_profile"}));
+  EXPECT_THAT(r.as_object().keys(), ElementsAreArray(PARSE_RESULT_KEYS));
   EXPECT_EQ(r["midi_format"], Value(0));
   EXPECT_EQ(r["track_count"], Value(0));
   EXPECT_EQ(r["ticks_per_quarter"], Value(96));

@@ -56,39 +56,7 @@ TEST(AnalyzeStyleFile, HoldsTheFileFactsThenTheParseResult) {
   const fs::path path = folder / "Pop Ballad.sty";
   fixtures::write_file(path, SMALLEST);
   const Record record = analyze_style_file(path);
-  const std::vector<std::string_view> keys = {
-      key::ID,
-      key::NAME,
-      key::FILENAME,
-      key::PATH,
-      key::SIZE,
-      key::MTIME_NS,
-      key::SHA256,
-      key::SOURCE,
-      key::SOURCE_LABEL,
-      key::SCAN_ROOT,
-      key::MIDI_FORMAT,
-      key::TRACK_COUNT,
-      key::TICKS_PER_QUARTER,
-      key::TEMPO,
-      key::TIME_SIGNATURE,
-      key::BARS,
-      key::NOTE_COUNT,
-      key::AVERAGE_VELOCITY,
-      key::CHANNELS,
-      key::PROGRAMS,
-      key::PROGRAM_FAMILIES,
-      key::MARKERS,
-      key::STRUCTURE,
-      key::FORMAT,
-      key::HAS_CASM,
-      key::QUALITY_STATUS,
-      key::STRUCTURE_SCORE,
-      key::MUSICAL_SHA256,
-      key::BEHAVIOR_SHA256,
-      key::AI_PROFILE,
-  };
-  EXPECT_THAT(record.as_object().keys(), ElementsAreArray(keys));
+  EXPECT_THAT(record.as_object().keys(), ElementsAreArray(STYLE_RECORD_KEYS));
   EXPECT_EQ(record.text_or(key::ID), std::string("local:") + SMALLEST_SHA256);
   EXPECT_EQ(record.text_or(key::SOURCE), "local_yamaha_library");
   EXPECT_EQ(record.text_or(key::SOURCE_LABEL), "Mijn Yamaha");

@@ -29,9 +29,9 @@ inline constexpr int COMPLETE_INTROS = 3;
 inline constexpr int COMPLETE_MAINS = 4;
 inline constexpr int COMPLETE_ENDINGS = 3;
 
-// The style record of the file at `path`: ten file facts, then the 20 keys of
-// the parse result. `scan_root` (absent or empty: the file's own folder) is
-// stored made absolute and resolved. The file is opened without waiting and
+// The style record of the file at `path`: its file facts, then the parse
+// result, keys in the order of STYLE_RECORD_KEYS (vocabulary.h). `scan_root` (absent or empty: the
+// file's own folder) is stored made absolute and resolved. The file is opened without waiting and
 // read through that one open (see RegularFile). Throws StyleScanError "geen
 // gewoon bestand" for anything but a regular file (a FIFO, a device, a folder),
 // for a file below 14 or above MAX_STYLE_BYTES bytes (its content is not read)

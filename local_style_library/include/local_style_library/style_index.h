@@ -78,7 +78,7 @@ void save_index(const std::filesystem::path& index_path, const Record& payload,
 // and the whole index is written as save_index writes it, the writers' lock
 // held from before the index is read until the new one is in place, so
 // concurrent scans of different roots all end up in it. Returns the index scan result:
-// the twelve keys of `last_scan`, then `total_indexed` and `roots`. A style file
+// the keys of `last_scan`, then `total_indexed` and `roots`. A style file
 // that fails becomes a failure entry and the scan goes on.
 // Throws StyleScanError "de gekozen map bestaat niet" when `root` is not an
 // existing folder, std::filesystem::filesystem_error when it is one that

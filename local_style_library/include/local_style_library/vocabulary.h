@@ -170,48 +170,6 @@ inline constexpr std::string_view PROBLEM = "problem";
 inline constexpr std::string_view TEXT = "text";
 }  // namespace key
 
-// The keys of a style record as analyze_style_file makes it, in their order:
-// the ten file facts, then the parse result.
-inline constexpr std::string_view STYLE_RECORD_KEYS[] = {
-    key::ID,
-    key::NAME,
-    key::FILENAME,
-    key::PATH,
-    key::SIZE,
-    key::MTIME_NS,
-    key::SHA256,
-    key::SOURCE,
-    key::SOURCE_LABEL,
-    key::SCAN_ROOT,
-    key::MIDI_FORMAT,
-    key::TRACK_COUNT,
-    key::TICKS_PER_QUARTER,
-    key::TEMPO,
-    key::TIME_SIGNATURE,
-    key::BARS,
-    key::NOTE_COUNT,
-    key::AVERAGE_VELOCITY,
-    key::CHANNELS,
-    key::PROGRAMS,
-    key::PROGRAM_FAMILIES,
-    key::MARKERS,
-    key::STRUCTURE,
-    key::FORMAT,
-    key::HAS_CASM,
-    key::QUALITY_STATUS,
-    key::STRUCTURE_SCORE,
-    key::MUSICAL_SHA256,
-    key::BEHAVIOR_SHA256,
-    key::AI_PROFILE,
-};
-
-// The marks that mark_duplicates adds to a style record (mark_variant_paths
-// adds VARIANT_PATHS).
-inline constexpr std::string_view DUPLICATE_MARK_KEYS[] = {
-    key::DUPLICATE_COUNT, key::VARIANT_COUNT,          key::DUPLICATE_OF,
-    key::DUPLICATE_KIND,  key::DUPLICATE_PRIMARY_PATH, key::VARIANT_KIND,
-};
-
 namespace detail {
 // The key lists `lists` one after another, as one array.
 template <std::size_t... N>
@@ -222,6 +180,36 @@ constexpr std::array<std::string_view, (N + ...)> joined_keys(
   ((std::copy(std::begin(lists), std::end(lists), all.begin() + at), at += N), ...);
   return all;
 }
+}  // namespace detail
+
+// The file facts of a style record, in their order, as analyze_style_file
+// sets them before the parse result.
+inline constexpr std::string_view FILE_FACT_KEYS[] = {
+    key::ID,       key::NAME,   key::FILENAME, key::PATH,         key::SIZE,
+    key::MTIME_NS, key::SHA256, key::SOURCE,   key::SOURCE_LABEL, key::SCAN_ROOT,
+};
+
+// The keys of the parse result, in their order, as _parse_style sets them.
+inline constexpr std::string_view PARSE_RESULT_KEYS[] = {
+    key::MIDI_FORMAT,     key::TRACK_COUNT,    key::TICKS_PER_QUARTER, key::TEMPO,
+    key::TIME_SIGNATURE,  key::BARS,           key::NOTE_COUNT,        key::AVERAGE_VELOCITY,
+    key::CHANNELS,        key::PROGRAMS,       key::PROGRAM_FAMILIES,  key::MARKERS,
+    key::STRUCTURE,       key::FORMAT,         key::HAS_CASM,          key::QUALITY_STATUS,
+    key::STRUCTURE_SCORE, key::MUSICAL_SHA256, key::BEHAVIOR_SHA256,   key::AI_PROFILE,
+};
+
+// The keys of a style record as analyze_style_file makes it, in their order:
+// the file facts, then the parse result.
+inline constexpr auto STYLE_RECORD_KEYS = detail::joined_keys(FILE_FACT_KEYS, PARSE_RESULT_KEYS);
+
+// The marks that mark_duplicates adds to a style record (mark_variant_paths
+// adds VARIANT_PATHS).
+inline constexpr std::string_view DUPLICATE_MARK_KEYS[] = {
+    key::DUPLICATE_COUNT, key::VARIANT_COUNT,          key::DUPLICATE_OF,
+    key::DUPLICATE_KIND,  key::DUPLICATE_PRIMARY_PATH, key::VARIANT_KIND,
+};
+
+namespace detail {
 inline constexpr std::string_view OTHER_KEYS[] = {
     key::VARIANT_PATHS,
     key::INTRO,
@@ -330,7 +318,7 @@ inline constexpr std::string_view OTHER_KEYS[] = {
 // Every key name above, once each. Members under these names share one static
 // copy of the name (see Key in value.h).
 inline constexpr auto SYSTEM_KEYS =
-    detail::joined_keys(STYLE_RECORD_KEYS, DUPLICATE_MARK_KEYS, detail::OTHER_KEYS);
+    detail::joined_keys(FILE_FACT_KEYS, PARSE_RESULT_KEYS, DUPLICATE_MARK_KEYS, detail::OTHER_KEYS);
 
 // The quality statuses of `quality_status`, Dutch in data in every language.
 namespace status {
