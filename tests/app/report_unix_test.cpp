@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/logic/fixed_texts.h"
@@ -15,6 +14,7 @@
 #include "app/logic/time_stamps.h"
 #include "fixtures/style_builder.h"
 #include "support/files.h"
+#include "support/golden.h"
 
 namespace app_logic {
 namespace {
@@ -77,17 +77,10 @@ struct FixtureScan {
   Record summary;
 };
 
-// Compares with the expected file, in which @ROOT@ stands for the fixture root.
-// On a mismatch the actual text is left beside the build for inspection.
-void expect_matches_file(const std::string& actual, const std::string& expected_name,
-                         const fs::path& root) {
-  const std::string expected =
-      replace_all(fixtures::read_file(fs::path(PELMORA_TEST_DATA_DIR) / "reports" / expected_name),
-                  "@ROOT@", root.string());
-  EXPECT_EQ(actual, expected);
-  if (actual != expected)
-    std::ofstream(fs::temp_directory_path() / (expected_name + ".actual"), std::ios::binary)
-        << replace_all(actual, root.string(), "@ROOT@");
+// Compares with the golden file reports/`name`, in which @ROOT@ stands for
+// the fixture root.
+void expect_matches_file(const std::string& actual, const std::string& name, const fs::path& root) {
+  fixtures::expect_golden(replace_all(actual, root.string(), "@ROOT@"), fs::path("reports") / name);
 }
 
 TEST(ScanReport, JsonAndCsvByteForByte) {

@@ -12,6 +12,7 @@
 
 #include "fixtures/style_builder.h"
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/process.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST(AnalyzeCommand, PrintsTheExpectedRecordByteForByte) {
   const fixtures::ProcessResult result = scan({"analyze", file.string(), "--scan-root", "/tmp"});
   fs::remove_all(folder);
 
-  EXPECT_EQ(result.out, fixtures::read_file(PELMORA_TEST_DATA_DIR "/analyze_expected.json"));
+  fixtures::expect_golden(result.out, "analyze_expected.json");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
 }

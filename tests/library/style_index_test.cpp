@@ -25,6 +25,7 @@
 #include "style_index_fixture.h"
 #include "support/file_times.h"
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/links.h"
 #include "support/temp_folder.h"
 
@@ -208,8 +209,8 @@ TEST(ScanFolder, CountsFailuresAndCopiesWithBoundedLists) {
   EXPECT_EQ(stored.find(key::STYLES)->as_list().size(), 62u);
 }
 
-// The whole written file against a text checked by hand: the top-level keys,
-// the record keys with the marks after them, last_scan and its entries.
+// The whole written file against its golden file: the top-level keys, the
+// record keys with the marks after them, last_scan and its entries.
 TEST(ScanFolder, WritesTheIndexKeysInTheirOrder) {
   TempFolder folder;
   const fs::path root = folder / "lib";
@@ -232,8 +233,8 @@ TEST(ScanFolder, WritesTheIndexKeysInTheirOrder) {
   };
   replace_all(json_of(root.string()), "ROOT");
   replace_all(json_of(std::string(1, fs::path::preferred_separator)), "/");
-  EXPECT_EQ(text, fixtures::platform_lines(read_file(fs::path(PELMORA_TEST_DATA_DIR) / "index" /
-                                                     "two_copies_and_a_failure.json")));
+  replace_all("\r\n", "\n");  // the golden file's lines end in LF on every platform
+  fixtures::expect_golden(text, fs::path("index") / "two_copies_and_a_failure.json");
 }
 
 TEST(ScanFolder, ReplacesTheSameRootAndKeepsOthers) {
