@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "fixtures/broken_styles.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/json_text.h"
@@ -24,9 +24,16 @@ namespace {
 using fixtures::append;
 using fixtures::be32;
 using fixtures::Bytes;
+using fixtures::cut_to;
+using fixtures::followed_by;
+using fixtures::foreign_chunk_between_tracks;
+using fixtures::one_track_events;
+using fixtures::running_status_notes;
 using fixtures::StyleBuilder;
 using fixtures::text_bytes;
+using fixtures::tick_past_32_bits;
 using fixtures::TrackBuilder;
+using fixtures::with_byte;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::StrEq;
@@ -47,20 +54,6 @@ std::string failure_of(const Bytes& bytes) {
 }
 
 Bytes one_track(const TrackBuilder& track) { return StyleBuilder().track(track).build(); }
-Bytes one_track_raw(const Bytes& events) { return StyleBuilder().track_chunk(events).build(); }
-
-// `count` note-on events under running status in one track: the first with
-// its status, the rest as delta 0 and two data bytes each.
-Bytes running_status_events(std::size_t count) {
-  Bytes events = {0x00, 0x90, 0x3C, 0x40};
-  events.reserve(4 + 3 * count);
-  for (std::size_t i = 1; i < count; ++i) {
-    events.push_back(0x00);
-    events.push_back(0x3C);
-    events.push_back(0x40);
-  }
-  return events;
-}
 
 std::string hex_sha256(const Bytes& bytes) {
   return hex_text(sha256_of(bytes.data(), bytes.size()));
@@ -78,158 +71,76 @@ std::vector<std::string> texts(const Value& list) {
   return out;
 }
 
+std::string missing_track(int track) {
+  return std::string(msg::MISSING_TRACK) + std::to_string(track);
+}
+std::string incomplete_track(int track) {
+  return std::string(msg::INCOMPLETE_TRACK) + std::to_string(track);
+}
+std::string unsupported_status(const char* hex) {
+  return std::string(msg::UNSUPPORTED_STATUS) + hex;
+}
+
 TEST(ParseStyle, RejectsEachLayoutViolationWithItsMessage) {
   struct Case {
     const char* name;
-    std::function<Bytes()> bytes;
+    Bytes bytes;
     std::string message;
   };
   const Bytes valid = one_track(TrackBuilder().note_on(0, 0, 60, 100).end_of_track());
+  const Bytes at_the_limit = running_status_notes(MAX_MIDI_EVENTS);
+  const Bytes short_track_start = text_bytes("MTrk\0\0");
   const Case cases[] = {
-      {"13 bytes", [&] { return Bytes(valid.begin(), valid.begin() + 13); }, msg::NOT_A_STYLE_FILE},
-      {"wrong tag",
-       [&] {
-         Bytes b = valid;
-         b[3] = 'x';
-         return b;
-       },
-       msg::NOT_A_STYLE_FILE},
-      {"header length 5",
-       [&] {
-         Bytes b = valid;
-         b[7] = 5;
-         return b;
-       },
-       msg::INVALID_HEADER},
-      {"header runs past the data",
-       [&] {
-         Bytes b = valid;
-         b[6] = 0x01;
-         return b;
-       },
-       msg::INVALID_HEADER},
-      {"division 0", [] { return StyleBuilder().division(0).build(); }, msg::UNSUPPORTED_DIVISION},
-      {"SMPTE division", [] { return StyleBuilder().division(0xE728).build(); },
-       msg::UNSUPPORTED_DIVISION},
-      {"declared track missing", [] { return StyleBuilder().declared_tracks(1).build(); },
-       std::string(msg::MISSING_TRACK) + "1"},
-      {"foreign chunk before the second track",
-       [] {
-         Bytes chunk = text_bytes("XTRA");
-         append(chunk, be32(0));
-         return StyleBuilder()
-             .track(TrackBuilder().end_of_track())
-             .trailing(chunk)
-             .track(TrackBuilder().end_of_track())
-             .build();
-       },
-       std::string(msg::MISSING_TRACK) + "2"},
+      {"13 bytes", cut_to(valid, 13), msg::NOT_A_STYLE_FILE},
+      {"wrong tag", with_byte(valid, 3, 'x'), msg::NOT_A_STYLE_FILE},
+      {"header length 5", with_byte(valid, 7, 5), msg::INVALID_HEADER},
+      {"header runs past the data", with_byte(valid, 6, 0x01), msg::INVALID_HEADER},
+      {"division 0", StyleBuilder().division(0).build(), msg::UNSUPPORTED_DIVISION},
+      {"SMPTE division", StyleBuilder().division(0xE728).build(), msg::UNSUPPORTED_DIVISION},
+      {"declared track missing", StyleBuilder().declared_tracks(1).build(), missing_track(1)},
+      {"foreign chunk before the second track", foreign_chunk_between_tracks(), missing_track(2)},
       {"fewer than 8 bytes where a track starts",
-       [] { return StyleBuilder().declared_tracks(1).trailing(text_bytes("MTrk\0\0")).build(); },
-       std::string(msg::MISSING_TRACK) + "1"},
+       StyleBuilder().declared_tracks(1).trailing(short_track_start).build(), missing_track(1)},
       {"track length past the data",
-       [] {
-         return StyleBuilder().track_chunk_with_length({0x00, 0xFF, 0x2F, 0x00}, 5).build();
-       },
-       std::string(msg::INCOMPLETE_TRACK) + "1"},
-      {"one event more than the limit",
-       [] { return one_track_raw(running_status_events(MAX_MIDI_EVENTS + 1)); },
+       StyleBuilder().track_chunk_with_length({0x00, 0xFF, 0x2F, 0x00}, 5).build(),
+       incomplete_track(1)},
+      {"one event more than the limit", one_track_events(running_status_notes(MAX_MIDI_EVENTS + 1)),
        msg::TOO_MANY_EVENTS},
       {"the event past the limit counts before its cut delta time",
-       [] {
-         Bytes events = running_status_events(MAX_MIDI_EVENTS);
-         events.push_back(0x81);
-         return one_track_raw(events);
-       },
-       msg::TOO_MANY_EVENTS},
-      {"delta time cut by the track end",
-       [] {
-         return one_track_raw({0x00, 0xC0, 0x01, 0x81});
-       },
+       one_track_events(followed_by(at_the_limit, {0x81})), msg::TOO_MANY_EVENTS},
+      {"delta time cut by the track end", one_track_events({0x00, 0xC0, 0x01, 0x81}),
        msg::UNEXPECTED_END_OF_DATA},
-      {"five-byte delta time",
-       [] {
-         return one_track_raw({0x81, 0x81, 0x81, 0x81, 0x00, 0xF8});
-       },
+      {"five-byte delta time", one_track_events({0x81, 0x81, 0x81, 0x81, 0x00, 0xF8}),
        msg::INVALID_LENGTH},
-      {"track ends after a delta time", [] { return one_track_raw({0x00}); },
-       msg::INCOMPLETE_EVENT},
-      {"data byte at the track start",
-       [] {
-         return one_track_raw({0x00, 0x3C, 0x40});
-       },
+      {"track ends after a delta time", one_track_events({0x00}), msg::INCOMPLETE_EVENT},
+      {"data byte at the track start", one_track_events({0x00, 0x3C, 0x40}),
        msg::INVALID_RUNNING_STATUS},
       {"data byte after a meta event",
-       [] {
-         return one_track_raw({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C, 0x00});
-       },
+       one_track_events({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C, 0x00}),
        msg::INVALID_RUNNING_STATUS},
       {"data byte after a SysEx event",
-       [] {
-         return one_track_raw({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x00});
-       },
+       one_track_events({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x00}),
        msg::INVALID_RUNNING_STATUS},
-      {"track ends after 0xFF",
-       [] {
-         return one_track_raw({0x00, 0xFF});
-       },
-       msg::INCOMPLETE_META_EVENT},
-      {"meta length cut",
-       [] {
-         return one_track_raw({0x00, 0xFF, 0x06});
-       },
-       msg::UNEXPECTED_END_OF_DATA},
-      {"meta payload past the track end",
-       [] {
-         return one_track_raw({0x00, 0xFF, 0x06, 0x05, 'a', 'b'});
-       },
+      {"track ends after 0xFF", one_track_events({0x00, 0xFF}), msg::INCOMPLETE_META_EVENT},
+      {"meta length cut", one_track_events({0x00, 0xFF, 0x06}), msg::UNEXPECTED_END_OF_DATA},
+      {"meta payload past the track end", one_track_events({0x00, 0xFF, 0x06, 0x05, 'a', 'b'}),
        msg::INCOMPLETE_META_DATA},
-      {"SysEx payload past the track end",
-       [] {
-         return one_track_raw({0x00, 0xF0, 0x05, 0x01});
-       },
+      {"SysEx payload past the track end", one_track_events({0x00, 0xF0, 0x05, 0x01}),
        msg::INCOMPLETE_SYSEX_DATA},
-      {"SysEx length cut",
-       [] {
-         return one_track_raw({0x00, 0xF7, 0x80});
-       },
-       msg::UNEXPECTED_END_OF_DATA},
-      {"status 0xF2",
-       [] {
-         return one_track_raw({0x00, 0xF2, 0x00, 0x00});
-       },
-       std::string(msg::UNSUPPORTED_STATUS) + "F2"},
-      {"status 0xFE",
-       [] {
-         return one_track_raw({0x00, 0xFE});
-       },
-       std::string(msg::UNSUPPORTED_STATUS) + "FE"},
-      {"program change without its data byte",
-       [] {
-         return one_track_raw({0x00, 0xC0});
-       },
+      {"SysEx length cut", one_track_events({0x00, 0xF7, 0x80}), msg::UNEXPECTED_END_OF_DATA},
+      {"status 0xF2", one_track_events({0x00, 0xF2, 0x00, 0x00}), unsupported_status("F2")},
+      {"status 0xFE", one_track_events({0x00, 0xFE}), unsupported_status("FE")},
+      {"program change without its data byte", one_track_events({0x00, 0xC0}),
        msg::INCOMPLETE_CHANNEL_EVENT},
-      {"note-on without its velocity",
-       [] {
-         return one_track_raw({0x00, 0x90, 0x3C});
-       },
+      {"note-on without its velocity", one_track_events({0x00, 0x90, 0x3C}),
        msg::INCOMPLETE_CHANNEL_EVENT},
       {"running-status note-on without its velocity",
-       [] {
-         return one_track_raw({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C});
-       },
-       msg::INCOMPLETE_CHANNEL_EVENT},
-      {"channel record tick above 32 bits",
-       [] {
-         TrackBuilder track;
-         for (int i = 0; i < 17; ++i) track.pitch_bend(0x0FFFFFFF, 0, 0, 64);
-         return one_track(track);
-       },
-       msg::TICK_TOO_LARGE},
+       one_track_events({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C}), msg::INCOMPLETE_CHANNEL_EVENT},
+      {"channel record tick above 32 bits", tick_past_32_bits(), msg::TICK_TOO_LARGE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(failure_of(c.bytes()), c.message);
+    EXPECT_EQ(failure_of(c.bytes), c.message);
   }
 }
 
@@ -382,15 +293,15 @@ TEST(ParseStyle, EventLimitCountsOverAllTracks) {
   const std::size_t a = 700000, b = 700000;
   const std::size_t c = MAX_MIDI_EVENTS - a - b;
   const Bytes at_limit = StyleBuilder()
-                             .track_chunk(running_status_events(a))
-                             .track_chunk(running_status_events(b))
-                             .track_chunk(running_status_events(c))
+                             .track_chunk(running_status_notes(a))
+                             .track_chunk(running_status_notes(b))
+                             .track_chunk(running_status_notes(c))
                              .build();
   EXPECT_EQ(parse(at_limit)["note_count"], Value(MAX_MIDI_EVENTS));
   const Bytes over = StyleBuilder()
-                         .track_chunk(running_status_events(a))
-                         .track_chunk(running_status_events(b))
-                         .track_chunk(running_status_events(c))
+                         .track_chunk(running_status_notes(a))
+                         .track_chunk(running_status_notes(b))
+                         .track_chunk(running_status_notes(c))
                          .track(TrackBuilder().end_of_track())
                          .build();
   EXPECT_EQ(failure_of(over), msg::TOO_MANY_EVENTS);
