@@ -4,14 +4,10 @@
 // (offset five) a variant of the record before it with another CASM chunk.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "fixtures/style_builder.h"
-#include "local_style_library/style_analysis.h"
+#include "fixtures/style_records.h"
 #include "local_style_library/value.h"
 
 namespace bench_records {
@@ -24,18 +20,8 @@ inline std::string digest(const char* kind, int n) {
   return text;
 }
 
-// One record as analyze_style_file gives it for a complete fixture style.
-inline lsl::Value analysed_template() {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("pelmora_bench_" + std::to_string(::getpid()) + ".sty");
-  fixtures::write_file(file, fixtures::complete_style());
-  lsl::Value record = lsl::analyze_style_file(file);
-  std::filesystem::remove(file);
-  return record;
-}
-
 inline lsl::List make_records(int count, const std::string& scan_root = "/media/usb/Styles") {
-  const lsl::Value model = analysed_template();
+  const lsl::Value model = fixtures::analysed_record(fixtures::complete_style());
   lsl::List records;
   records.reserve(count);
   for (int i = 0; i < count; ++i) {

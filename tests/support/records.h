@@ -1,7 +1,7 @@
-// Records made by hand for the tests of the results view, the reports, the
-// clean library and the window: style records as the analysis and the marking
-// leave them, with the keys those readers look at, and the marks of an exact
-// copy. Records of real files come from the analysis of fixture files instead.
+// Records for the tests of the results view, the reports, the clean library
+// and the window: style records as the analysis and the marking leave them
+// (fixtures/style_records.h), placed and rated as a test needs, the marks of
+// an exact copy, and structure records to put in them.
 #pragma once
 
 #include <concepts>
@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "fixtures/style_records.h"
 #include "local_style_library/paths.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/value.h"
@@ -43,27 +44,14 @@ inline Value structure_record(std::initializer_list<int> intro, std::initializer
                       {key::BREAK, Value(0)}});
 }
 
-// The style record of a style at `path` rated `quality_status`: name,
-// filename, path, sha256 ("sha-of-" and the file name), tempo 120.0, 4/4,
-// every section, format SFF2 with CASM, the status, and no duplicate or
-// variant (both counts 0).
+// The style record of a style at `path` rated `quality_status`, as a window
+// scan leaves it (fixtures::scanned_record): name, filename, path, sha256
+// ("sha-of-" and the file name), tempo 120.0, 4/4, every section, format SFF2
+// with CASM, the status, and no duplicate or variant (both counts 0, no
+// variant paths).
 inline Record style_record(const std::filesystem::path& path,
                            std::string_view quality_status = status::COMPLETE) {
-  const std::string filename = local_style_library::path_text(path.filename());
-  Object record;
-  record.append(key::NAME, local_style_library::path_text(path.stem()));
-  record.append(key::FILENAME, filename);
-  record.append(key::PATH, local_style_library::path_text(path));
-  record.append(key::SHA256, "sha-of-" + filename);
-  record.append(key::TEMPO, 120.0);
-  record.append(key::TIME_SIGNATURE, "4/4");
-  record.append(key::STRUCTURE, structure_record({1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1}));
-  record.append(key::FORMAT, local_style_library::formats::SFF2);
-  record.append(key::HAS_CASM, true);
-  record.append(key::QUALITY_STATUS, quality_status);
-  record.append(key::DUPLICATE_COUNT, 0);
-  record.append(key::VARIANT_COUNT, 0);
-  return Value(std::move(record));
+  return scanned_record(path, quality_status);
 }
 
 // The same for a path written as UTF-8 text ("/usb/Styles/\u00c4rger.sty"),
@@ -96,10 +84,7 @@ inline Record with(Record record, std::string_view name, Value value) {
 
 // `record` marked as an exact copy of the style at `primary_path`.
 inline Record exact_copy(Record record, std::string_view primary_path = "/music/primary.sty") {
-  record.set(key::DUPLICATE_OF, "local:sha-of-primary");
-  record.set(key::DUPLICATE_KIND, local_style_library::duplicate_kind::EXACT);
-  record.set(key::DUPLICATE_PRIMARY_PATH, primary_path);
-  return record;
+  return marked_as_exact_copy(std::move(record), primary_path, "local:sha-of-primary");
 }
 
 }  // namespace fixtures
