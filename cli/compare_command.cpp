@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/style_index.h"
 #include "messages.h"
 #include "progress_line.h"
@@ -97,7 +98,7 @@ WalkOrderScan scan_in_walk_order(const fs::path& root, unsigned jobs, std::strin
   std::unordered_set<std::string> failed;
   auto first_error = all.begin();
   for (; first_error != all.end(); ++first_error)
-    if (app_logic::is_error_record(*first_error)) break;
+    if (local_style_library::is_error_record(*first_error)) break;
   for (auto it = first_error; it != all.end(); ++it) failed.emplace(it->text_or(key::PATH));
   lsl::List ordered;
   ordered.reserve(all.size());
@@ -216,7 +217,7 @@ int run_compare(std::span<const std::string_view> args) {
     WalkOrderScan of_other = scan_in_walk_order(other, jobs, language);
     if (!of_other.records) return fail_with_error(language, of_other.fatal);
     for (lsl::Value& record : *of_other.records)
-      if (!app_logic::is_error_record(record)) other_styles.push_back(std::move(record));
+      if (!local_style_library::is_error_record(record)) other_styles.push_back(std::move(record));
   }
 
   const lsl::Record comparison = app_logic::compare_collections(

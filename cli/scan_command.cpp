@@ -13,6 +13,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/vocabulary.h"
 #include "messages.h"
 #include "report_files.h"
@@ -140,7 +141,7 @@ std::string list_lines(const local_style_library::List& records, const ScanOptio
     text += between;
     text += shown_name(record.text_or(key::PATH), stream);
     text += between;
-    text += app_logic::is_error_record(record)
+    text += local_style_library::is_error_record(record)
                 ? shown_name(record.text_or(key::ERROR_MESSAGE), stream)
                 : app_logic::reasons_line(record, language);
     if (options.status_key) {

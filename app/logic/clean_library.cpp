@@ -20,6 +20,7 @@
 #include "app/platform/final_path.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/long_paths.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/regular_file.h"
 
 namespace app_logic {
@@ -46,7 +47,8 @@ const CleanModeRule& rule_of(std::string_view mode) {
 }
 
 bool is_candidate(const Record& record, std::span<const std::string_view> statuses) {
-  if (is_error_record(record) || is_exact_copy(record)) return false;
+  if (local_style_library::is_error_record(record) || local_style_library::is_exact_copy(record))
+    return false;
   const Value* quality = record.find(key::QUALITY_STATUS);
   return quality != nullptr && quality->is_string() &&
          std::find(statuses.begin(), statuses.end(), quality->as_string()) != statuses.end();
@@ -68,21 +70,21 @@ std::size_t records_handled(const std::vector<CleanDecision>& decisions, std::in
   return decisions.size();
 }
 
-bool is_damaged(const Record& record) {
-  return is_error_record(record) || record.text_or(key::QUALITY_STATUS) == status::DAMAGED;
-}
+bool is_damaged(const Record& record) { return local_style_library::record_kind(record).damaged(); }
 
 // A member of an exact group: a copy, or the primary of copies.
 bool in_exact_group(const Record& record) {
-  return is_exact_copy(record) || record.int_or(key::DUPLICATE_COUNT, 0) > 0;
+  const local_style_library::RecordKind kind = local_style_library::record_kind(record);
+  return kind.exact_copy || kind.has_copies;
 }
 
 // The mode's rule for a record that is neither damaged nor an exact copy.
 std::optional<std::string_view> mode_reason(const Record& record, std::string_view mode) {
-  const std::string_view quality = record.text_or(key::QUALITY_STATUS);
-  if (quality == status::LIMITED && mode == clean_mode::COMPLETE)
+  using local_style_library::Quality;
+  const Quality quality = local_style_library::record_kind(record).quality;
+  if (quality == Quality::limited && mode == clean_mode::COMPLETE)
     return exclusion::LIMITED_NOT_CHOSEN;
-  if (quality == status::COMPLETE && mode == clean_mode::LIMITED)
+  if (quality == Quality::complete && mode == clean_mode::LIMITED)
     return exclusion::COMPLETE_NOT_CHOSEN;
   return std::nullopt;
 }
@@ -368,7 +370,7 @@ std::vector<CleanDecision> clean_decisions(const List& records, std::string_view
     const auto chosen = choices.find(i);
     const bool chose_leave_out = chosen != choices.end() && chosen->second == Choice::leave_out;
     const bool chose_keep = chosen != choices.end() && chosen->second == Choice::keep;
-    bool exact_copy = is_exact_copy(record);
+    bool exact_copy = local_style_library::is_exact_copy(record);
     if (!kept_in_group.empty() && in_exact_group(record)) {
       const auto kept = kept_in_group.find(record.text_or(key::SHA256));
       if (kept != kept_in_group.end()) exact_copy = kept->second != i;
@@ -430,7 +432,7 @@ List clean_library_candidates(const List& records, std::string_view mode, const 
 
 std::optional<std::string_view> exclusion_reason(const Record& record, std::string_view mode) {
   if (is_damaged(record)) return exclusion::DAMAGED;
-  if (is_exact_copy(record)) return exclusion::EXACT_DUPLICATE;
+  if (local_style_library::is_exact_copy(record)) return exclusion::EXACT_DUPLICATE;
   return mode_reason(record, mode);
 }
 

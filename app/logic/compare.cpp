@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/logic/fixed_texts.h"
-#include "app/logic/row_view.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/text.h"
 
 namespace app_logic {
@@ -72,7 +72,7 @@ Record compare_collections(const List& folder_records, const List& other_styles,
   for (const Value& record : folder_records) {
     Value entry = Value::object();
     entry.set(key::PATH, record.text_or(key::PATH));
-    if (is_error_record(record)) {
+    if (local_style_library::is_error_record(record)) {
       ++failed;
       entry.set(key::RELATION, relation::FAILED);
       entry.set(key::ERROR_MESSAGE, record.text_or(key::ERROR_MESSAGE));

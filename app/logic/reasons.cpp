@@ -9,6 +9,7 @@
 #include "app/logic/row_view.h"
 #include "app/logic/structure.h"
 #include "local_style_library/errors.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/style_analysis.h"
 
 namespace app_logic {
@@ -80,9 +81,9 @@ std::string_view failure_reason_key(std::string_view message) {
 }
 
 std::vector<Reason> reasons(const Record& record) {
-  if (is_error_record(record))
-    return {Reason{failure_reason_key(record.text_or(key::ERROR_MESSAGE))}};
-  if (record.text_or(key::QUALITY_STATUS) == status::COMPLETE) return {};
+  const local_style_library::RecordKind kind = local_style_library::record_kind(record);
+  if (kind.error_record) return {Reason{failure_reason_key(record.text_or(key::ERROR_MESSAGE))}};
+  if (kind.quality == local_style_library::Quality::complete) return {};
 
   std::vector<Reason> found;
   const Value* casm = record.find(key::HAS_CASM);

@@ -6,6 +6,7 @@
 
 #include "app/logic/fixed_texts.h"
 #include "app/logic/row_view.h"
+#include "local_style_library/record_rules.h"
 
 namespace app_logic {
 
@@ -21,12 +22,12 @@ GroupOrder group_order(const List& records, std::string_view filter_key,
   const bool exact = filter_key == "duplicates";
   // The text that a record's group shares; empty for a record in no group.
   const auto group_of = [&](const Record& record) -> std::string_view {
+    const local_style_library::RecordKind kind = local_style_library::record_kind(record);
     if (exact) {
-      const bool member = is_exact_copy(record) || record.int_or(key::DUPLICATE_COUNT, 0) > 0;
+      const bool member = kind.exact_copy || kind.has_copies;
       return member ? record.text_or(key::SHA256) : std::string_view();
     }
-    return record.int_or(key::VARIANT_COUNT, 0) > 0 ? record.text_or(key::MUSICAL_SHA256)
-                                                    : std::string_view();
+    return kind.variant ? record.text_or(key::MUSICAL_SHA256) : std::string_view();
   };
   // The members of each group in record order, the groups in the order of
   // their first members.

@@ -15,14 +15,12 @@ namespace {
 
 using local_style_library::Kind;
 using local_style_library::List;
+using local_style_library::Quality;
+using local_style_library::RecordKind;
 using local_style_library::Value;
 
 constexpr std::string_view ABSENT = "—";  // em dash, only for an absent key
 constexpr std::size_t MAX_DETAIL_VARIANTS = 8;
-
-bool is_bad(const Record& record) {
-  return is_error_record(record) || record.text_or(key::QUALITY_STATUS) == status::DAMAGED;
-}
 
 std::string present_or_absent(const Record& record, std::string_view key) {
   const Value* value = record.find(key);
@@ -72,14 +70,6 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 
 }  // namespace
 
-bool is_error_record(const Record& record) {
-  return record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
-}
-
-bool is_exact_copy(const Record& record) {
-  return record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
-}
-
 std::string value_text(const Value& value) {
   switch (value.kind()) {
     case Kind::null:
@@ -109,72 +99,29 @@ std::string value_text(const Value& value) {
 
 StatusAndAdvice status_and_advice(const Record& record, std::string_view language) {
   using catalogue::tr;
-  if (is_bad(record)) {
+  const RecordKind kind = record_kind(record);
+  if (kind.damaged()) {
     return {tr(language, "bad"), tr(language, "exclude"), std::string(row_tag::BAD)};
   }
-  if (is_exact_copy(record)) {
+  if (kind.exact_copy) {
     return {tr(language, "exact_duplicate"), tr(language, "exclude"),
             std::string(row_tag::DUPLICATE)};
   }
-  if (record.text_or(key::QUALITY_STATUS) == status::COMPLETE) {
+  if (kind.quality == Quality::complete) {
     return {tr(language, "complete"), tr(language, "include"), std::string(row_tag::COMPLETE)};
   }
   return {tr(language, "limited"), tr(language, "choice"), std::string(row_tag::LIMITED)};
 }
 
 RowFacts row_facts(const Record& record) {
-  // One pass over the members instead of a lookup per key: a refresh after
-  // new results takes the facts of every record of the scan.
-  const Value* record_type = nullptr;
-  const Value* quality = nullptr;
-  const Value* kind = nullptr;
-  const Value* copies = nullptr;
-  const Value* variants = nullptr;
-  if (record.is_object()) {
-    for (const auto& member : record.as_object()) {
-      const std::string_view name = member.key.text();
-      if (name.empty()) continue;
-      switch (name[0]) {
-        case key::RECORD_TYPE[0]:
-          if (name == key::RECORD_TYPE) record_type = &member.value;
-          break;
-        case key::QUALITY_STATUS[0]:
-          if (name == key::QUALITY_STATUS) quality = &member.value;
-          break;
-        case key::DUPLICATE_KIND[0]:
-          if (name == key::DUPLICATE_KIND) {
-            kind = &member.value;
-          } else if (name == key::DUPLICATE_COUNT) {
-            copies = &member.value;
-          }
-          break;
-        case key::VARIANT_COUNT[0]:
-          if (name == key::VARIANT_COUNT) variants = &member.value;
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  auto text = [](const Value* value) {
-    return value != nullptr && value->is_string() ? value->as_string() : std::string_view();
-  };
-  // As a whole number (floats cut towards zero, true is 1), greater than 0.
-  auto positive = [](const Value* value) {
-    if (value == nullptr) return false;
-    if (value->is_int()) return value->as_int() > 0;
-    if (value->is_bool()) return value->as_bool();
-    if (value->is_float()) return value->as_float() >= 1.0;
-    return false;
-  };
+  const RecordKind kind = record_kind(record);
   RowFacts facts;
-  facts.bad = text(record_type) == local_style_library::record_type::ERROR_RECORD ||
-              text(quality) == status::DAMAGED;
-  facts.exact_copy = text(kind) == local_style_library::duplicate_kind::EXACT;
-  facts.in_duplicate_group = facts.exact_copy || positive(copies);
-  facts.variant = positive(variants);
-  facts.complete = text(quality) == status::COMPLETE;
-  facts.limited = text(quality) == status::LIMITED;
+  facts.bad = kind.damaged();
+  facts.exact_copy = kind.exact_copy;
+  facts.in_duplicate_group = kind.exact_copy || kind.has_copies;
+  facts.variant = kind.variant;
+  facts.complete = kind.quality == Quality::complete;
+  facts.limited = kind.quality == Quality::limited;
   return facts;
 }
 

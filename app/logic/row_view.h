@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/logic/table_columns.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/value.h"
 #include "local_style_library/vocabulary.h"
 
@@ -35,14 +36,6 @@ struct StatusAndAdvice {
 // integers in decimal, floats in their shortest round-trip form, True/False,
 // null as empty text, lists joined by " | ", records as JSON text.
 std::string value_text(const local_style_library::Value& value);
-
-// True for an error record, the stand-in for a file that failed (its
-// `record_type` is "error").
-bool is_error_record(const Record& record);
-
-// True for a record that the marking made an exact copy of another (its
-// `duplicate_kind` is "exact").
-bool is_exact_copy(const Record& record);
 
 // Status text, advice text and row tag of a style or error record.
 StatusAndAdvice status_and_advice(const Record& record, std::string_view language);
@@ -75,8 +68,8 @@ std::string_view card_filter(std::string_view card_key);
 // with a filter, that a click shows them.
 std::string card_tip(const Record& summary, std::string_view card_key, std::string_view language);
 
-// What the filters look at in a record, taken once so that a table refresh
-// over many records only tests bits.
+// What the filters look at in a record (local_style_library::record_kind),
+// taken once so that a table refresh over many records only tests bits.
 struct RowFacts {
   bool bad = false;                 // an error record or "beschadigd/onbruikbaar"
   bool exact_copy = false;          // duplicate_kind "exact"

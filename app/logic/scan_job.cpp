@@ -16,6 +16,7 @@
 #include "local_style_library/duplicates.h"
 #include "local_style_library/errors.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
 
@@ -39,14 +40,14 @@ struct SummaryFacts {
 };
 
 SummaryFacts summary_facts(const Record& record) {
-  const std::string_view quality = record.text_or(key::QUALITY_STATUS);
+  using local_style_library::Quality;
+  const local_style_library::RecordKind kind = local_style_library::record_kind(record);
   SummaryFacts facts;
-  facts.error = record.text_or(key::RECORD_TYPE) == local_style_library::record_type::ERROR_RECORD;
-  facts.complete = quality == status::COMPLETE;
-  facts.limited = quality == status::LIMITED;
-  facts.damaged = quality == status::DAMAGED;
-  facts.exact_copy =
-      record.text_or(key::DUPLICATE_KIND) == local_style_library::duplicate_kind::EXACT;
+  facts.error = kind.error_record;
+  facts.complete = kind.quality == Quality::complete;
+  facts.limited = kind.quality == Quality::limited;
+  facts.damaged = kind.quality == Quality::damaged;
+  facts.exact_copy = kind.exact_copy;
   return facts;
 }
 

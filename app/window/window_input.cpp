@@ -188,10 +188,10 @@ void StyleScannerApp::show_row_menu(const QPoint& at) {
     } else if (decisions_[*position].copied) {
       choice_key = "choice_leave_out";
     } else {
-      choice_key =
-          is_exact_copy(*record) || decisions_[*position].reason == exclusion::EXACT_DUPLICATE
-              ? "choice_keep_copy"
-              : "choice_keep";
+      choice_key = local_style_library::is_exact_copy(*record) ||
+                           decisions_[*position].reason == exclusion::EXACT_DUPLICATE
+                       ? "choice_keep_copy"
+                       : "choice_keep";
     }
     menu->addSeparator();
     QAction* choose = menu->addAction(qstring(tr(choice_key)));

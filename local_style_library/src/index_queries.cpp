@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "local_style_library/paths.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/style_index.h"
 #include "local_style_library/text.h"
 #include "local_style_library/vocabulary.h"
@@ -19,10 +20,6 @@
 namespace local_style_library {
 namespace fs = std::filesystem;
 namespace {
-
-bool is_exact_copy(const Value& record) {
-  return record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT;
-}
 
 // The merge's key of a record: its `sha256` text lower-cased; empty when it has none.
 std::string merge_key(const Value& record) { return lower_case(record.text_or(key::SHA256)); }
@@ -37,7 +34,7 @@ List searchable_styles_in(const Record& index) {
   List result;
   for (const Value& record : index.find(key::STYLES)->as_list()) {
     if (!record.is_object() || is_exact_copy(record)) continue;
-    if (_upgraded_quality(record).first == status::DAMAGED) continue;
+    if (stored_quality_status(record) == status::DAMAGED) continue;
     const std::string_view path = record.text_or(key::PATH);
     if (path.empty()) continue;
     std::error_code error;
@@ -90,7 +87,7 @@ struct SummaryCounts {
   void add(const Value& record) {
     if (!record.is_object()) return;
     ++total;
-    const std::string status = _upgraded_quality(record).first;
+    const std::string status = stored_quality_status(record);
     if (is_exact_copy(record)) ++exact;
     if (!is_exact_copy(record) && status != status::DAMAGED) ++searchable;
     if (const Value* count = record.find(key::VARIANT_COUNT); count != nullptr && count->is_set()) {

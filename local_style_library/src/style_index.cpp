@@ -22,6 +22,7 @@
 #include "local_style_library/json_text.h"
 #include "local_style_library/numbers.h"
 #include "local_style_library/paths.h"
+#include "local_style_library/record_rules.h"
 #include "local_style_library/regular_file.h"
 #include "local_style_library/style_analysis.h"
 #include "local_style_library/vocabulary.h"
@@ -613,12 +614,11 @@ StoredCounts count_stored(const List& stored) {
   std::vector<std::string_view> roots;
   for (const Value& record : stored) {
     if (!record.is_object()) continue;
-    const std::string status = _upgraded_quality(record).first;
+    const std::string status = stored_quality_status(record);
     if (status == status::COMPLETE) ++counts.complete;
     if (status == status::LIMITED) ++counts.limited;
     if (status == status::DAMAGED) ++counts.unusable;
-    if (counts.examples.size() < MAX_DUPLICATE_EXAMPLES &&
-        record.text_or(key::DUPLICATE_KIND) == duplicate_kind::EXACT) {
+    if (counts.examples.size() < MAX_DUPLICATE_EXAMPLES && is_exact_copy(record)) {
       counts.examples.emplace_back(
           Object{{key::FILE, Value(record.text_or(key::PATH))},
                  {key::SAME_AS, Value(record.text_or(key::DUPLICATE_PRIMARY_PATH))}});
