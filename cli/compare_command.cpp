@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
-namespace key = lsl::key;
+namespace key = app_logic::key;
 namespace relation = app_logic::relation;
 using app_logic::catalogue::tr;
 

@@ -14,6 +14,7 @@
 
 #include "app/logic/catalogue.h"
 #include "app/logic/clean_library.h"
+#include "app/logic/fixed_texts.h"
 #include "arguments.h"
 #include "commands.h"
 #include "local_style_library/json_text.h"
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
-namespace key = lsl::key;
+namespace key = app_logic::key;
 using app_logic::catalogue::tr;
 
 constexpr std::string_view VERIFY_USAGE =

@@ -48,14 +48,8 @@ bool record_matches(const Record& record, std::string_view filter_key, std::stri
 // keys of the captions. The window's cards and the command line's summary lines
 // both follow this list.
 inline constexpr std::array<std::string_view, 8> SUMMARY_CARD_KEYS = {
-    local_style_library::key::FOUND,
-    local_style_library::key::READABLE,
-    local_style_library::key::COMPLETE,
-    local_style_library::key::LIMITED,
-    local_style_library::key::BAD,
-    local_style_library::key::DUPLICATE_COPIES,
-    local_style_library::key::VARIANT_GROUPS,
-    local_style_library::key::USABLE};
+    key::FOUND, key::READABLE,         key::COMPLETE,       key::LIMITED,
+    key::BAD,   key::DUPLICATE_COPIES, key::VARIANT_GROUPS, key::USABLE};
 
 // The filter key that a click on the summary card `card_key` chooses:
 // `found` all, `complete`, `limited`, `bad`, `duplicate_copies` duplicates,

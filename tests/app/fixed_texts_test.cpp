@@ -685,8 +685,11 @@ TEST(FixedTexts, EveryKeyOfTheVocabularyIsSpeltOut) {
   for (const char* file : {"analyze_expected.json", "reports/scan_report_en.json",
                            "index/two_copies_and_a_failure.json"})
     collect_keys(local_style_library::parse_json(fixtures::read_file(golden / file)), spelt);
-  const std::set<std::string> vocabulary(std::begin(local_style_library::SYSTEM_KEYS),
-                                         std::end(local_style_library::SYSTEM_KEYS));
+  // The library's vocabulary and the app core's, which name no key twice.
+  std::set<std::string> vocabulary(std::begin(local_style_library::SYSTEM_KEYS),
+                                   std::end(local_style_library::SYSTEM_KEYS));
+  for (std::string_view app_key : APP_KEYS)
+    EXPECT_TRUE(vocabulary.emplace(app_key).second) << app_key << " is the library's too";
   EXPECT_EQ(spelt, vocabulary);
 }
 

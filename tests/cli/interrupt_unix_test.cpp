@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "app/logic/fixed_texts.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
-#include "local_style_library/vocabulary.h"
 #include "support/files.h"
 #include "support/redirect_unix.h"
 #include "support/temp_folder.h"
@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 using ::testing::HasSubstr;
 
 // The smallest style, no tracks, with bytes of its own after it: quick to scan.

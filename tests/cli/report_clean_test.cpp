@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 
 namespace fs = std::filesystem;
 using local_style_library::List;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/logic/fixed_texts.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/paths.h"
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace lsl = local_style_library;
-namespace key = lsl::key;
+namespace key = app_logic::key;
 
 // A path from its UTF-8 text, and the UTF-8 text of a path, as the program
 // takes and writes them on every platform.

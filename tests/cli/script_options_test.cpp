@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/fixed_texts.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
-#include "local_style_library/vocabulary.h"
 #include "report_clean_fixture.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 using fixtures::platform_lines;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/logic/clean_library.h"
+#include "app/logic/fixed_texts.h"
 #include "app/logic/scan_job.h"
 #include "fixtures/style_builder.h"
 #include "local_style_library/json_text.h"
@@ -55,7 +56,7 @@ fs::path make_library(const fs::path& source, const fs::path& parent) {
   const fixtures::ProcessResult made =
       run({"clean", source.string(), parent.string(), "--json", "-"});
   if (made.status != 0) return {};
-  return utf8_path(lsl::parse_json(made.out).text_or(lsl::key::LIBRARY));
+  return utf8_path(lsl::parse_json(made.out).text_or(app_logic::key::LIBRARY));
 }
 
 void edit_manifest(const fs::path& library, const std::function<void(lsl::Value&)>& edit) {
@@ -142,7 +143,7 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
        1},
       {"a stopped copy",
        [](const fs::path& library) {
-         edit_manifest(library, [](lsl::Value& m) { m.set(lsl::key::STOPPED, true); });
+         edit_manifest(library, [](lsl::Value& m) { m.set(app_logic::key::STOPPED, true); });
        },
        {},
        "stopped\tLIBRARY\n" + counts_ok,
@@ -150,7 +151,8 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
       {"an entry outside the library's folder",
        [](const fs::path& library) {
          edit_manifest(library, [](lsl::Value& m) {
-           m[lsl::key::COPIED_STYLES].as_list()[0].set(lsl::key::COPIED_TO, "/elsewhere/Pop.sty");
+           m[app_logic::key::COPIED_STYLES].as_list()[0].set(app_logic::key::COPIED_TO,
+                                                             "/elsewhere/Pop.sty");
          });
          fs::remove(library / "Pop.sty");
        },
@@ -164,11 +166,11 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
            lsl::List failures;
            for (const char* source : {"/Stijlen/a.sty", "/Stijlen/b.sty"}) {
              lsl::Value failure = lsl::Value::object();
-             failure.set(lsl::key::SOURCE, source);
-             failure.set(lsl::key::ERROR_MESSAGE, "Permission denied");
+             failure.set(app_logic::key::SOURCE, source);
+             failure.set(app_logic::key::ERROR_MESSAGE, "Permission denied");
              failures.push_back(std::move(failure));
            }
-           m.set(lsl::key::COPY_FAILURES, lsl::Value(std::move(failures)));
+           m.set(app_logic::key::COPY_FAILURES, lsl::Value(std::move(failures)));
          });
        },
        {},
@@ -178,8 +180,9 @@ TEST(VerifyCommand, FindsEveryProblemWhereverTheLibraryLies) {
       {"no copies at all",
        [](const fs::path& library) {
          for (const char* name : {"Pop.sty", "Latin", "Wereld"}) fs::remove_all(library / name);
-         edit_manifest(library,
-                       [](lsl::Value& m) { m.set(lsl::key::COPIED_STYLES, lsl::Value::list()); });
+         edit_manifest(library, [](lsl::Value& m) {
+           m.set(app_logic::key::COPIED_STYLES, lsl::Value::list());
+         });
        },
        {},
        "0 styles gecontroleerd: 0 ontbreken, 0 gewijzigd, 0 extra.\n",
@@ -232,8 +235,8 @@ TEST(VerifyCommand, CopyPlacesThatLeaveTheLibraryAreMissing) {
   for (const std::string& place : places) {
     SCOPED_TRACE(place);
     edit_manifest(library, [&](lsl::Value& m) {
-      m[lsl::key::COPIED_STYLES].as_list()[0].set(
-          lsl::key::COPIED_TO, place.empty() ? destination : destination + sep + place);
+      m[app_logic::key::COPIED_STYLES].as_list()[0].set(
+          app_logic::key::COPIED_TO, place.empty() ? destination : destination + sep + place);
     });
     const fixtures::ProcessResult result = run({"verify", destination, "--language", "en"});
     EXPECT_EQ(result.status, 1);
@@ -316,7 +319,7 @@ TEST(VerifyCommand, ALibraryMadeWithThePlayersChoicesVerifies) {
                                        "20260301_142530", lsl::platform_path_rule(), choices);
   app_logic::copy_clean_library_worker(job, [](app_logic::WorkerMessage) {});
   const lsl::Value manifest = lsl::parse_json(fixtures::read_file(job.destination / MANIFEST));
-  ASSERT_EQ(manifest.find(lsl::key::KEPT_BY_USER)->as_list().size(), 2u);
+  ASSERT_EQ(manifest.find(app_logic::key::KEPT_BY_USER)->as_list().size(), 2u);
 
   const fixtures::ProcessResult result = run({"verify", utf8_text(job.destination)});
   EXPECT_EQ(result.status, 0) << result.err;

@@ -41,7 +41,7 @@ namespace catalogue = app_logic::catalogue;
 
 namespace {
 
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 namespace status = local_style_library::status;
 
 using window_tests::choose;

@@ -26,7 +26,7 @@
 using app_window::StyleScannerApp;
 using local_style_library::List;
 using local_style_library::Record;
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 namespace status = local_style_library::status;
 
 namespace {

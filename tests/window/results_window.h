@@ -21,7 +21,7 @@
 namespace window_tests {
 
 namespace fs = std::filesystem;
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 namespace status = local_style_library::status;
 using local_style_library::Object;
 using local_style_library::Record;

@@ -66,7 +66,7 @@
 
 namespace {
 
-namespace key = local_style_library::key;
+namespace key = app_logic::key;
 namespace status = local_style_library::status;
 
 using app_window::StyleScannerApp;

@@ -1,8 +1,10 @@
-// The vocabulary of the records: every key name that the library, the app core
-// and the command line write into a record, the quality statuses, and the other
-// fixed texts that records hold as values. Each is defined here once; code
-// names the constant, never the text. Statuses and values are Dutch or English
-// data texts in every language: the window translates a status only for display.
+// The library's vocabulary: every key name that the library writes into a
+// record (style records, profiles, the style index and its queries), the
+// quality statuses, and the other fixed texts that records hold as values.
+// Each is defined here once; code names the constant, never the text. Statuses
+// and values are Dutch or English data texts in every language: the window
+// translates a status only for display. The keys of the app's own records
+// (scan summary, reports, manifest, comparison) live in app/logic/fixed_texts.h.
 #pragma once
 
 #include <algorithm>
@@ -83,18 +85,13 @@ inline constexpr std::string_view ANALYSIS_VERSION = "analysis_version";
 // error record (record_type, filename, name, path, error, quality_status)
 inline constexpr std::string_view RECORD_TYPE = "record_type";
 inline constexpr std::string_view ERROR_MESSAGE = "error";
-// scan summary (and the copy job's result: copied, failed, path)
+// index scan result (also found, failed, complete, limited; and the root of
+// the app's scan summary)
 inline constexpr std::string_view ROOT = "root";
 inline constexpr std::string_view FOUND = "found";
-inline constexpr std::string_view READABLE = "readable";
 inline constexpr std::string_view COMPLETE = "complete";
 inline constexpr std::string_view LIMITED = "limited";
-inline constexpr std::string_view BAD = "bad";
 inline constexpr std::string_view FAILED = "failed";
-inline constexpr std::string_view DUPLICATE_COPIES = "duplicate_copies";
-inline constexpr std::string_view DUPLICATE_GROUPS = "duplicate_groups";
-inline constexpr std::string_view VARIANT_GROUPS = "variant_groups";
-inline constexpr std::string_view USABLE = "usable";
 // style index, its scan result, duplicate statistics and queries
 inline constexpr std::string_view VERSION = "version";
 inline constexpr std::string_view ROOTS = "roots";
@@ -116,58 +113,6 @@ inline constexpr std::string_view VARIANT_STYLES = "variant_styles";
 inline constexpr std::string_view DUPLICATE_SOURCES = "duplicate_sources";
 inline constexpr std::string_view ADDED_LOCAL = "added_local";
 inline constexpr std::string_view HIDDEN_EXACT_DUPLICATES = "hidden_exact_duplicates";
-// scan report: report row and the report itself
-inline constexpr std::string_view STATUS = "status";
-inline constexpr std::string_view ADVICE = "advice";
-inline constexpr std::string_view INTROS = "intros";
-inline constexpr std::string_view VARIATIONS = "variations";
-inline constexpr std::string_view FILLS = "fills";
-inline constexpr std::string_view ENDINGS = "endings";
-inline constexpr std::string_view MISSING_SECTIONS = "missing_sections";
-inline constexpr std::string_view PROGRAM = "program";
-inline constexpr std::string_view CREATED_AT = "created_at";
-inline constexpr std::string_view READ_ONLY = "read_only";
-inline constexpr std::string_view SUMMARY = "summary";
-inline constexpr std::string_view RESULTS = "results";
-// clean-library manifest
-inline constexpr std::string_view SOURCE_ROOT = "source_root";
-inline constexpr std::string_view DESTINATION = "destination";
-inline constexpr std::string_view SOURCE_UNCHANGED = "source_unchanged";
-inline constexpr std::string_view SELECTION_MODE = "selection_mode";
-inline constexpr std::string_view INCLUDE_LIMITED = "include_limited";
-inline constexpr std::string_view COPIED = "copied";
-inline constexpr std::string_view COPY_FAILURES = "copy_failures";
-inline constexpr std::string_view COPIED_STYLES = "copied_styles";
-inline constexpr std::string_view COPIED_TO = "copied_to";
-inline constexpr std::string_view EXCLUDED = "excluded";
-inline constexpr std::string_view REASON = "reason";
-inline constexpr std::string_view MUSICAL_VARIANTS_KEPT = "musical_variants_kept";
-// the styles that the player kept against the rules; only where the player chose
-inline constexpr std::string_view KEPT_BY_USER = "kept_by_user";
-inline constexpr std::string_view STOPPED = "stopped";  // only in a stopped copy's manifest
-// the result of a clean library (pelmora-scan clean --json)
-inline constexpr std::string_view LIBRARY = "library";
-// the comparison of two collections (pelmora-scan compare)
-inline constexpr std::string_view FOLDER = "folder";
-inline constexpr std::string_view WITH = "with";
-inline constexpr std::string_view COUNTS = "counts";
-inline constexpr std::string_view EXACT = "exact";
-inline constexpr std::string_view VARIANT = "variant";
-inline constexpr std::string_view SAME_NAME = "same_name";
-inline constexpr std::string_view NEW = "new";
-inline constexpr std::string_view MISSING_FROM_FOLDER = "missing_from_folder";
-inline constexpr std::string_view RELATION = "relation";
-inline constexpr std::string_view MATCHES = "matches";
-// section report (pelmora-scan sections --json)
-inline constexpr std::string_view SECTIONS = "sections";
-inline constexpr std::string_view SECTION = "section";
-inline constexpr std::string_view MARKER = "marker";
-inline constexpr std::string_view START_TICK = "start_tick";
-inline constexpr std::string_view END_TICK = "end_tick";
-inline constexpr std::string_view NOTES = "notes";
-inline constexpr std::string_view PROBLEMS = "problems";
-inline constexpr std::string_view PROBLEM = "problem";
-inline constexpr std::string_view TEXT = "text";
 }  // namespace key
 
 namespace detail {
@@ -237,15 +182,9 @@ inline constexpr std::string_view OTHER_KEYS[] = {
     key::ERROR_MESSAGE,
     key::ROOT,
     key::FOUND,
-    key::READABLE,
     key::COMPLETE,
     key::LIMITED,
-    key::BAD,
     key::FAILED,
-    key::DUPLICATE_COPIES,
-    key::DUPLICATE_GROUPS,
-    key::VARIANT_GROUPS,
-    key::USABLE,
     key::VERSION,
     key::ROOTS,
     key::STYLES,
@@ -266,52 +205,6 @@ inline constexpr std::string_view OTHER_KEYS[] = {
     key::DUPLICATE_SOURCES,
     key::ADDED_LOCAL,
     key::HIDDEN_EXACT_DUPLICATES,
-    key::STATUS,
-    key::ADVICE,
-    key::INTROS,
-    key::VARIATIONS,
-    key::FILLS,
-    key::ENDINGS,
-    key::MISSING_SECTIONS,
-    key::PROGRAM,
-    key::CREATED_AT,
-    key::READ_ONLY,
-    key::SUMMARY,
-    key::RESULTS,
-    key::SOURCE_ROOT,
-    key::DESTINATION,
-    key::SOURCE_UNCHANGED,
-    key::SELECTION_MODE,
-    key::INCLUDE_LIMITED,
-    key::COPIED,
-    key::COPY_FAILURES,
-    key::COPIED_STYLES,
-    key::COPIED_TO,
-    key::EXCLUDED,
-    key::REASON,
-    key::MUSICAL_VARIANTS_KEPT,
-    key::KEPT_BY_USER,
-    key::STOPPED,
-    key::LIBRARY,
-    key::FOLDER,
-    key::WITH,
-    key::COUNTS,
-    key::EXACT,
-    key::VARIANT,
-    key::SAME_NAME,
-    key::NEW,
-    key::MISSING_FROM_FOLDER,
-    key::RELATION,
-    key::MATCHES,
-    key::SECTIONS,
-    key::SECTION,
-    key::MARKER,
-    key::START_TICK,
-    key::END_TICK,
-    key::NOTES,
-    key::PROBLEMS,
-    key::PROBLEM,
-    key::TEXT,
 };
 }  // namespace detail
 
