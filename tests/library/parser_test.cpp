@@ -412,30 +412,19 @@ TEST(ParseStyle, ChannelEventsAndTheNormalisedStream) {
   EXPECT_THAT(ints(r["programs"]), ElementsAre(200));
   EXPECT_THAT(texts(r["program_families"]), ElementsAre("sound effects"));
   EXPECT_THAT(texts(r["markers"]), ElementsAre("main b", "fill b"));
-  const std::string expected = ExpectedStream()
-                                   .channel(0, 0xB0, 3, 7, 100)
-                                   .marker(4, "main b")
-                                   .channel(10, 0x90, 3, 40, 0)
-                                   .channel(10, 0x90, 3, 41, 99)
-                                   .channel(10, 0x90, 3, 42, 100)
-                                   .channel(12, 0xE0, 3, 0, 0x40)
-                                   .channel(12, 0xA0, 3, 41, 5)
-                                   .channel(13, 0x80, 3, 41, 64)
-                                   .marker(13, "fill b")
-                                   .hex();
-  EXPECT_EQ(r["musical_sha256"], Value(expected));
+  ExpectedStream stream;
+  stream.channel(0, 0xB0, 3, 7, 100)
+      .marker(4, "main b")
+      .channel(10, 0x90, 3, 40, 0)
+      .channel(10, 0x90, 3, 41, 99)
+      .channel(10, 0x90, 3, 42, 100)
+      .channel(12, 0xE0, 3, 0, 0x40)
+      .channel(12, 0xA0, 3, 41, 5)
+      .channel(13, 0x80, 3, 41, 64)
+      .marker(13, "fill b");
+  EXPECT_EQ(r["musical_sha256"], Value(stream.hex()));
   // Without CASM the behaviour digest is that of the 32 digest bytes alone.
-  const Sha256Digest musical = ExpectedStream()
-                                   .channel(0, 0xB0, 3, 7, 100)
-                                   .marker(4, "main b")
-                                   .channel(10, 0x90, 3, 40, 0)
-                                   .channel(10, 0x90, 3, 41, 99)
-                                   .channel(10, 0x90, 3, 42, 100)
-                                   .channel(12, 0xE0, 3, 0, 0x40)
-                                   .channel(12, 0xA0, 3, 41, 5)
-                                   .channel(13, 0x80, 3, 41, 64)
-                                   .marker(13, "fill b")
-                                   .digest();
+  const Sha256Digest musical = stream.digest();
   EXPECT_EQ(r["behavior_sha256"], Value(hex_text(sha256_of(musical.data(), musical.size()))));
 }
 
