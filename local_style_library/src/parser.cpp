@@ -631,30 +631,35 @@ std::optional<std::uint64_t> structure_flags(const Value& structure) {
   return flags;
 }
 
-// The parse result from what the walk gathered (its markers and structure
-// are moved out).
-Record parse_result(const MidiHeader& header, AnalysisState& s, std::string_view format,
-                    bool has_casm, const Fingerprints& fingerprints, std::string_view filename) {
-  const TimeFacts time = time_facts(s, header.division);
-  Value average_velocity =
-      s.note_count == 0 ? Value(0)
-                        : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
-  // The lists and the structure that many styles have alike are shared with
-  // the records made before, on any thread.
+// The lists of a parse result, and the program families that the profile reads.
+struct ResultLists {
+  Value channels;
+  Value programs;
+  std::vector<std::string_view> families;
+  Value family_list;
+  Value marker_list;
+};
+
+// The lists of the walk's facts. Those that many styles have alike (channels,
+// families, markers) are shared with the records made before, on any thread,
+// and so is the walk's structure, which takes the shared one's place.
+ResultLists result_lists(AnalysisState& s) {
   static SharedValueCache<std::uint64_t> channel_lists;
   static SharedValueCache<std::uint64_t> family_lists;
   static SharedValueCache<std::string> marker_lists;
   static SharedValueCache<std::uint64_t> structures;
-  Value channels = channel_lists.get(s.channels, [&] {
+  ResultLists lists;
+  lists.channels = channel_lists.get(s.channels, [&] {
     const std::uint64_t channel_words[1] = {s.channels};
     return int_list_from_bits(channel_words, 16, 1);
   });
   // Program sets differ from style to style: each record has its own list.
-  Value programs = int_list_from_bits(s.programs.data(), 256, 0);
-  const std::vector<std::string_view> families = program_families(programs);
-  Value family_list = family_lists.get(
-      family_bits(s.programs), [&] { return Value(List(families.begin(), families.end())); });
-  Value marker_list = marker_lists.get(marker_key(s.markers), [&] {
+  lists.programs = int_list_from_bits(s.programs.data(), 256, 0);
+  lists.families = program_families(lists.programs);
+  lists.family_list = family_lists.get(family_bits(s.programs), [&] {
+    return Value(List(lists.families.begin(), lists.families.end()));
+  });
+  lists.marker_list = marker_lists.get(marker_key(s.markers), [&] {
     List list;
     list.reserve(s.markers.size());
     for (const std::string& marker : s.markers) list.emplace_back(marker);
@@ -663,11 +668,23 @@ Record parse_result(const MidiHeader& header, AnalysisState& s, std::string_view
   if (const std::optional<std::uint64_t> flags = structure_flags(s.structure)) {
     s.structure = structures.get(*flags, [&] { return std::move(s.structure); });
   }
+  return lists;
+}
+
+// The parse result from what the walk gathered (its markers and structure
+// are moved out).
+Record parse_result(const MidiHeader& header, AnalysisState& s, std::string_view format,
+                    bool has_casm, const Fingerprints& fingerprints, std::string_view filename) {
+  const TimeFacts time = time_facts(s, header.division);
+  Value average_velocity =
+      s.note_count == 0 ? Value(0)
+                        : Value(round_to(static_cast<double>(s.velocity_total) / s.note_count, 1));
+  ResultLists lists = result_lists(s);
 
   auto [quality_status, structure_score] = _quality_status(s.structure, has_casm, s.note_count);
-  Value profile = _genre_profile(filename, time.tempo, families, s.note_count, time.bars);
+  Value profile = _genre_profile(filename, time.tempo, lists.families, s.note_count, time.bars);
   _append_profile_facts(profile, time.time_signature, _note_density(s.note_count, time.bars),
-                        family_list, quality_status, structure_score);
+                        lists.family_list, quality_status, structure_score);
 
   Record result = Value::object();
   Object& r = result.as_object();
@@ -680,10 +697,10 @@ Record parse_result(const MidiHeader& header, AnalysisState& s, std::string_view
   r.append(key::BARS, time.bars);
   r.append(key::NOTE_COUNT, s.note_count);
   r.append(key::AVERAGE_VELOCITY, std::move(average_velocity));
-  r.append(key::CHANNELS, std::move(channels));
-  r.append(key::PROGRAMS, std::move(programs));
-  r.append(key::PROGRAM_FAMILIES, std::move(family_list));
-  r.append(key::MARKERS, std::move(marker_list));
+  r.append(key::CHANNELS, std::move(lists.channels));
+  r.append(key::PROGRAMS, std::move(lists.programs));
+  r.append(key::PROGRAM_FAMILIES, std::move(lists.family_list));
+  r.append(key::MARKERS, std::move(lists.marker_list));
   r.append(key::STRUCTURE, std::move(s.structure));
   r.append(key::FORMAT, format);
   r.append(key::HAS_CASM, has_casm);
