@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/logic/fixed_texts.h"
@@ -114,10 +117,22 @@ TEST(RowOrder, TextsRankByTheGivenComparisonWithAbsentFormatsLast) {
 }
 
 TEST(RowOrder, EachColumnSortsByNumberOrText) {
-  std::vector<std::string_view> number_columns;
-  for (const TableColumn& column : TABLE_COLUMNS)
-    if (column.sort == ColumnSort::number) number_columns.push_back(column.key);
-  EXPECT_THAT(number_columns, ElementsAre("tempo", "intros", "mains", "fills", "endings"));
+  // The tempo and the section counts sort by number, the other columns by
+  // text: collated once where all records show a handful of texts.
+  const std::pair<std::string_view, ColumnSort> sorts[] = {
+      {"status", ColumnSort::shared_text}, {"name", ColumnSort::own_text},
+      {"format", ColumnSort::shared_text}, {"tempo", ColumnSort::number},
+      {"meter", ColumnSort::shared_text},  {"intros", ColumnSort::number},
+      {"mains", ColumnSort::number},       {"fills", ColumnSort::number},
+      {"endings", ColumnSort::number},     {"casm", ColumnSort::shared_text},
+      {"advice", ColumnSort::shared_text}, {"path", ColumnSort::own_text},
+  };
+  for (const auto& [key, sort] : sorts) {
+    const auto column = std::find_if(std::begin(TABLE_COLUMNS), std::end(TABLE_COLUMNS),
+                                     [&](const TableColumn& c) { return c.key == key; });
+    ASSERT_NE(column, std::end(TABLE_COLUMNS)) << key;
+    EXPECT_EQ(column->sort, sort) << key;
+  }
   const Record limited = style("L.sty", status::LIMITED, 1);
   EXPECT_EQ(sort_text(limited, STATUS, "nl"), "Beperkt");
   EXPECT_EQ(sort_text(limited, METER, "nl"), "4/4");

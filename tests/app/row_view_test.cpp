@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,9 @@ TEST(RecordMatches, SearchLooksInFileNameAndPathLowerCased) {
 }
 
 TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
+  // The columns whose cells each case lists, in this order.
+  const std::string_view listed[] = {"status", "name",  "format",  "tempo", "meter",  "intros",
+                                     "mains",  "fills", "endings", "casm",  "advice", "path"};
   struct Case {
     const char* name;
     Record record;
@@ -168,7 +173,13 @@ TEST(RowCells, ShowEveryColumnWithDashesOnlyForAbsentKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto cells = row_cells(c.record, "en");
-    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), c.cells);
+    ASSERT_EQ(c.cells.size(), std::size(listed));
+    for (std::size_t i = 0; i < std::size(listed); ++i) {
+      const auto column = std::find_if(std::begin(TABLE_COLUMNS), std::end(TABLE_COLUMNS),
+                                       [&](const TableColumn& t) { return t.key == listed[i]; });
+      ASSERT_NE(column, std::end(TABLE_COLUMNS)) << listed[i];
+      EXPECT_EQ(cells[std::size_t(column - std::begin(TABLE_COLUMNS))], c.cells[i]) << listed[i];
+    }
     for (std::size_t column = 0; column < cells.size(); ++column) {
       EXPECT_EQ(row_cell(c.record, column, "en"), cells[column]) << column;
     }

@@ -166,7 +166,7 @@ class MainWindowTest : public QObject {
 
   void tableHasItsColumns() {
     auto* tree = widget<QTableView>("tree");
-    QCOMPARE(tree->model()->columnCount(), 12);
+    QCOMPARE(tree->model()->columnCount(), app_logic::COLUMN_COUNT);
     QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(!tree->isSortingEnabled());
     // At least their widths; wider where a language's heading or fixed cell

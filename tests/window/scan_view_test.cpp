@@ -13,6 +13,7 @@
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,21 +164,19 @@ class ScanViewTest : public QObject {
   void rowsShowCellsAndTags() {
     scan_tree();
     const QString samba = qstring(tree_->path("Samba Pop.sty"));
+    // The columns whose cells the rows below list, in this order.
+    const int listed[] = {column("status"),  column("name"),   column("format"), column("tempo"),
+                          column("meter"),   column("intros"), column("mains"),  column("fills"),
+                          column("endings"), column("casm"),   column("advice"), column("path")};
+    const auto expect_cells = [&](int row, const QStringList& cells) {
+      QCOMPARE(cells.size(), qsizetype(std::size(listed)));
+      for (std::size_t i = 0; i < std::size(listed); ++i)
+        QCOMPARE(cell(row, listed[i]), cells[qsizetype(i)]);
+    };
     // r5: the file that failed.
-    const QStringList error_cells = {"Beschadigd/onbruikbaar",
-                                     "broken.sty",
-                                     "\u2014",
-                                     "\u2014",
-                                     "\u2014",
-                                     "0",
-                                     "0",
-                                     "0",
-                                     "0",
-                                     "Nee",
-                                     "Niet opnemen",
-                                     qstring((tree_->folder / "broken.sty").string())};
-    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
-      QCOMPARE(cell(5, column), error_cells[column]);
+    expect_cells(
+        5, {"Beschadigd/onbruikbaar", "broken.sty", "\u2014", "\u2014", "\u2014", "0", "0", "0",
+            "0", "Nee", "Niet opnemen", qstring((tree_->folder / "broken.sty").string())});
     QCOMPARE(colour(5), QColor(app_logic::RED));
     // r1 the primary of an exact group, r3 its copy.
     QCOMPARE(cell(1, column("status")), QString("Volledig"));
@@ -187,11 +186,8 @@ class ScanViewTest : public QObject {
     QCOMPARE(cell(3, column("advice")), QString("Niet opnemen"));
     QCOMPARE(colour(3), QColor(app_logic::DUPLICATE));
     // r2 a complete style.
-    const QStringList complete_cells = {
-        "Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3", "4", "4", "3",
-        "Ja",       "Opnemen",       samba};
-    for (int column = 0; column < app_logic::COLUMN_COUNT; ++column)
-      QCOMPARE(cell(2, column), complete_cells[column]);
+    expect_cells(2, {"Volledig", "Samba Pop.sty", "SFF1", "120.0", "4/4", "3", "4", "4", "3", "Ja",
+                     "Opnemen", samba});
     QCOMPARE(cell(0, column("tempo")), QString("150.0"));  // 400,000 µs a beat
     // r4 a limited style.
     QCOMPARE(cell(4, column("status")), QString("Beperkt"));
@@ -363,7 +359,7 @@ class ScanViewTest : public QObject {
     QCOMPARE(widget<QComboBox>("filter_combo")->currentText(), QString("Exact duplicates"));
     QCOMPARE(iids(), (std::vector<std::string>{"r1", "r3"}));
     QCOMPARE(cell(0, column("status")), QString("Complete"));
-    QCOMPARE(cell(0, 9), QString("Yes"));
+    QCOMPARE(cell(0, column("casm")), QString("Yes"));
     QCOMPARE(cell(1, column("status")), QString("Exact duplicate"));
     QCOMPARE(cell(1, column("advice")), QString("Do not include"));
     QCOMPARE(widget<QLabel>("status_label")->text(),
