@@ -168,6 +168,35 @@ std::string table_text(const lsl::Record& comparison, std::string_view language)
   return text;
 }
 
+// The style records of the style index file `other` that hold a `sha256`;
+// nullopt when it is no readable index, or a file whose styles are no style
+// records (a comparison, a report).
+std::optional<lsl::List> index_styles(const fs::path& other) {
+  std::optional<lsl::Record> index = lsl::read_index_file(other);
+  if (!index || !lsl::holds_only_style_records(*index)) return std::nullopt;
+  lsl::List styles;
+  for (lsl::Value& style : (*index)[key::STYLES].as_list())
+    if (!style.text_or(key::SHA256).empty()) styles.push_back(std::move(style));
+  return styles;
+}
+
+// Writes the table of `comparison` to standard output, unless the JSON goes
+// there, and the JSON to `json_file` where one is given; the exit status.
+int show_comparison(const lsl::Record& comparison, const std::string& json_file,
+                    const std::string& language) {
+  if (json_file != STANDARD_OUTPUT) {
+    write_text(stdout, table_text(comparison, language));
+    flush_text(stdout);
+  }
+  if (json_file.empty()) return EXIT_OK;
+  return write_report(
+      json_file,
+      [&](const app_logic::FileWriter& write) {
+        lsl::write_json_text(comparison, {lsl::platform_line_end(), true}, write);
+      },
+      language, stdout);
+}
+
 }  // namespace
 
 int run_compare(std::span<const std::string_view> args) {
@@ -201,15 +230,12 @@ int run_compare(std::span<const std::string_view> args) {
   (fs::is_directory(other_status) ? inputs.folders : inputs.files).push_back(other);
   if (check_report_paths(inputs, {json_file}, language) != EXIT_OK) return EXIT_FAILED;
 
-  // OTHER first: an index that cannot be read costs no scan. A file whose
-  // styles are no style records (a comparison, a report) is no index.
+  // OTHER first: an index that cannot be read costs no scan.
   lsl::List other_styles;
   if (!fs::is_directory(other_status)) {
-    std::optional<lsl::Record> index = lsl::read_index_file(other);
-    if (!index || !lsl::holds_only_style_records(*index))
-      return fail(tr(language, "index_unreadable", {{"path", *with}}));
-    for (lsl::Value& style : (*index)[key::STYLES].as_list())
-      if (!style.text_or(key::SHA256).empty()) other_styles.push_back(std::move(style));
+    std::optional<lsl::List> styles = index_styles(other);
+    if (!styles) return fail(tr(language, "index_unreadable", {{"path", *with}}));
+    other_styles = std::move(*styles);
   }
   WalkOrderScan scanned = scan_in_walk_order(root, jobs, language);
   if (!scanned.records) return fail_with_error(language, scanned.fatal);
@@ -222,17 +248,7 @@ int run_compare(std::span<const std::string_view> args) {
 
   const lsl::Record comparison = app_logic::compare_collections(
       *scanned.records, other_styles, resolved_text(root), resolved_text(other));
-  if (json_file != STANDARD_OUTPUT) {
-    write_text(stdout, table_text(comparison, language));
-    flush_text(stdout);
-  }
-  if (json_file.empty()) return EXIT_OK;
-  return write_report(
-      json_file,
-      [&](const app_logic::FileWriter& write) {
-        lsl::write_json_text(comparison, {lsl::platform_line_end(), true}, write);
-      },
-      language, stdout);
+  return show_comparison(comparison, json_file, language);
 }
 
 }  // namespace pelmora_cli

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/logic/fixed_texts.h"
 #include "local_style_library/duplicates.h"
@@ -152,95 +154,153 @@ class ScanWatch {
   std::chrono::steady_clock::time_point last_;
 };
 
-void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps,
-          ScanWatch& watch) {
-  // With more than one thread the analysis starts at the first file found,
-  // while the walk goes on; what it finishes during the walk waits in
-  // `early` and is kept, with its progress, once the walk is complete.
-  const unsigned wanted_threads = scan_thread_count(jobs);
-  const auto analyze = [&](const fs::path& file) { return analyze_one(steps, file, root); };
+// The analysis of one file of the scan of a root.
+using Analysis = local_style_library::FilePool<Outcome>::Work;
+
+// The files of a walk. With more than one thread the analysis starts at the
+// first file found, while the walk goes on: the pool takes each file as the
+// walk finds it, and what it finishes during the walk waits in `early`, to be
+// kept, with its progress, once the walk is complete.
+struct WalkedFiles {
+  std::vector<fs::path> files;
   std::optional<local_style_library::FilePool<Outcome>> pool;
   std::vector<Outcome> early;
-  std::size_t fed = 0;
-  std::vector<fs::path> files = steps.walk(root, [&](const fs::path& file, std::size_t count) {
-    if (wanted_threads > 1) {
-      if (!pool) pool.emplace(analyze, wanted_threads);
-      pool->add(file);
-      ++fed;
-      if (count % 64 == 0) pool->take_ready(early);  // room for the threads
+  std::size_t fed = 0;  // the files that the pool took during the walk
+};
+
+void walk_files(const fs::path& root, const ScanSteps& steps, const Analysis& analyze,
+                unsigned threads, ScanWatch& watch, WalkedFiles& walked) {
+  walked.files = steps.walk(root, [&](const fs::path& file, std::size_t count) {
+    if (threads > 1) {
+      if (!walked.pool) walked.pool.emplace(analyze, threads);
+      walked.pool->add(file);
+      ++walked.fed;
+      if (count % 64 == 0) walked.pool->take_ready(walked.early);  // room for the threads
     }
     return watch.found(count);
   });
-  watch.stop_if_requested();
-  const auto total = static_cast<std::int64_t>(files.size());
-  post(CountMessage{total});
+}
 
-  List styles;
-  List failures;
-  local_style_library::PreparedMarking marking(files.size());
-  std::vector<SummaryFacts> style_facts;
-  SummaryCounts counts;
-  auto keep = [&](Outcome outcome, std::int64_t done) {
+// Keeps an outcome as the `done`th of the walk's files.
+using Keep = std::function<void(Outcome outcome, std::int64_t done)>;
+
+void analyse_in_turn(const std::vector<fs::path>& files, const Analysis& analyze, ScanWatch& watch,
+                     const Keep& keep) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    watch.stop_if_requested();
+    watch.analysing(files[i]);
+    keep(analyze(files[i]), static_cast<std::int64_t>(i) + 1);
+  }
+}
+
+void analyse_on_pool(WalkedFiles& walked, const Analysis& analyze, unsigned threads,
+                     ScanWatch& watch, const Keep& keep) {
+  std::vector<fs::path>& files = walked.files;
+  std::optional<local_style_library::FilePool<Outcome>>& pool = walked.pool;
+  // A stop leaves the pool, whose threads finish the files they hold.
+  if (!pool) pool.emplace(analyze, threads);
+  // A walk tells of its files as it finds them; one that did not is taken
+  // from the list it returned.
+  for (std::size_t i = walked.fed; i < files.size(); ++i) pool->add(files[i]);
+  pool->walk_done();
+  const auto total = static_cast<std::int64_t>(files.size());
+  std::int64_t done = 0;
+  // What the threads finished during the walk is the first batch.
+  std::vector<Outcome> ready = std::move(walked.early);
+  while (done < total) {
+    watch.stop_if_requested();
+    watch.analysing(files[static_cast<std::size_t>(done)]);
+    if (ready.empty()) pool->take_next(ready);
+    for (Outcome& outcome : ready) {
+      // The paths of the files kept are freed while the others are
+      // analysed, not all at the end.
+      files[static_cast<std::size_t>(done)] = fs::path();
+      keep(std::move(outcome), ++done);
+    }
+    ready.clear();
+  }
+  pool.reset();
+}
+
+// The outcomes of a scan's files, kept in walk order: the style records with
+// their marks and summary facts, the error records, and the counts.
+class KeptOutcomes {
+ public:
+  explicit KeptOutcomes(std::size_t files) : marking_(files) {}
+
+  void keep(Outcome outcome) {
     if (outcome.failed) {
-      failures.push_back(std::move(outcome.record));
+      failures_.push_back(std::move(outcome.record));
     } else {
-      styles.push_back(std::move(outcome.record));
-      marking.add(outcome.marks);
-      style_facts.push_back(outcome.summary);
+      styles_.push_back(std::move(outcome.record));
+      marking_.add(outcome.marks);
+      style_facts_.push_back(outcome.summary);
     }
     // Marking never changes an error record; a style record that it marks
-    // an exact copy is taken out of the usable count below.
-    counts.add(outcome.summary);
+    // an exact copy is taken out of the usable count by mark().
+    counts_.add(outcome.summary);
+  }
+
+  // Marks the exact copies and the musical variants among the styles, on
+  // `threads` threads.
+  void mark(unsigned threads) {
+    local_style_library::MarkResult marked = marking_.mark(styles_, threads);
+    for (const std::uint32_t copy : marked.exact_copies) {
+      const SummaryFacts& facts = style_facts_[copy];
+      if (!facts.error && !facts.damaged) --counts_.usable;
+    }
+    statistics_ = std::move(marked.statistics);
+  }
+
+  // Every record, the styles first, and the summary of the scan of `root`,
+  // which found `total` files.
+  DoneMessage done(const fs::path& root, std::int64_t total) {
+    List records = std::move(styles_);
+    records.reserve(records.size() + failures_.size());
+    for (Record& failure : failures_) records.push_back(std::move(failure));
+    failures_.clear();
+    Record summary = summary_record(root, total, counts_, statistics_);
+    return DoneMessage{std::move(records), std::move(summary)};
+  }
+
+ private:
+  List styles_;
+  List failures_;
+  local_style_library::PreparedMarking marking_;
+  std::vector<SummaryFacts> style_facts_;
+  SummaryCounts counts_;
+  Record statistics_;
+};
+
+// The walk, the analysis of its files in walk order and the marking.
+void scan(const fs::path& root, const PostMessage& post, unsigned jobs, const ScanSteps& steps,
+          ScanWatch& watch) {
+  const unsigned wanted_threads = scan_thread_count(jobs);
+  const Analysis analyze = [&](const fs::path& file) { return analyze_one(steps, file, root); };
+  WalkedFiles walked;
+  walk_files(root, steps, analyze, wanted_threads, watch, walked);
+  watch.stop_if_requested();
+  const auto total = static_cast<std::int64_t>(walked.files.size());
+  post(CountMessage{total});
+
+  KeptOutcomes kept(walked.files.size());
+  const Keep keep = [&](Outcome outcome, std::int64_t done) {
+    kept.keep(std::move(outcome));
     if (done % 10 == 0 || done == total) post(ProgressMessage{done, total});
   };
   const unsigned threads =
-      static_cast<unsigned>(std::min<std::size_t>(wanted_threads, files.size()));
-  if (!pool && threads <= 1) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      watch.stop_if_requested();
-      watch.analysing(files[i]);
-      keep(analyze_one(steps, files[i], root), static_cast<std::int64_t>(i) + 1);
-    }
+      static_cast<unsigned>(std::min<std::size_t>(wanted_threads, walked.files.size()));
+  if (!walked.pool && threads <= 1) {
+    analyse_in_turn(walked.files, analyze, watch, keep);
   } else {
-    // A stop leaves the pool, whose threads finish the files they hold.
-    if (!pool) pool.emplace(analyze, wanted_threads);
-    // A walk tells of its files as it finds them; one that did not is taken
-    // from the list it returned.
-    for (std::size_t i = fed; i < files.size(); ++i) pool->add(files[i]);
-    pool->walk_done();
-    std::int64_t done = 0;
-    // What the threads finished during the walk is the first batch.
-    std::vector<Outcome> ready = std::move(early);
-    while (done < total) {
-      watch.stop_if_requested();
-      watch.analysing(files[static_cast<std::size_t>(done)]);
-      if (ready.empty()) pool->take_next(ready);
-      for (Outcome& outcome : ready) {
-        // The paths of the files kept are freed while the others are
-        // analysed, not all at the end.
-        files[static_cast<std::size_t>(done)] = fs::path();
-        keep(std::move(outcome), ++done);
-      }
-      ready.clear();
-    }
-    pool.reset();
+    analyse_on_pool(walked, analyze, wanted_threads, watch, keep);
   }
 
   watch.stop_if_requested();
   post(PhaseMessage{"processing"});
-  const local_style_library::MarkResult marked = marking.mark(styles, threads);
-  for (const std::uint32_t copy : marked.exact_copies) {
-    const SummaryFacts& facts = style_facts[copy];
-    if (!facts.error && !facts.damaged) --counts.usable;
-  }
+  kept.mark(threads);
   watch.stop_if_requested();
-
-  List records = std::move(styles);
-  records.reserve(records.size() + failures.size());
-  for (Record& failure : failures) records.push_back(std::move(failure));
-  failures.clear();
-  Record summary = summary_record(root, total, counts, marked.statistics);
-  post(DoneMessage{std::move(records), std::move(summary)});
+  post(kept.done(root, total));
 }
 
 // A scan root resolved at its first use. Steps used for another root

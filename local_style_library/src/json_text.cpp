@@ -534,6 +534,54 @@ class Reader {
     return code;
   }
 
+  // Decodes one escape of a string token onto scratch_, `pos_` just past its
+  // backslash.
+  void parse_escape() {
+    if (pos_ >= text_.size()) fail("unterminated string");
+    const char e = text_[pos_++];
+    switch (e) {
+      case '"':
+        scratch_ += '"';
+        break;
+      case '\\':
+        scratch_ += '\\';
+        break;
+      case '/':
+        scratch_ += '/';
+        break;
+      case 'b':
+        scratch_ += '\b';
+        break;
+      case 'f':
+        scratch_ += '\f';
+        break;
+      case 'n':
+        scratch_ += '\n';
+        break;
+      case 'r':
+        scratch_ += '\r';
+        break;
+      case 't':
+        scratch_ += '\t';
+        break;
+      case 'u': {
+        std::uint32_t code = parse_hex4();
+        if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          if (text_.substr(pos_, 2) != "\\u") fail("high surrogate without low surrogate");
+          pos_ += 2;
+          const std::uint32_t low = parse_hex4();
+          if (low < 0xDC00 || low > 0xDFFF) fail("high surrogate without low surrogate");
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(scratch_, code);
+        break;
+      }
+      default:
+        fail("invalid escape");
+    }
+  }
+
   // The text of a string token, its escapes decoded. The view points into the
   // input when the token has no escapes, else into scratch_, and is valid
   // until the next call.
@@ -564,49 +612,7 @@ class Reader {
         escaped = true;
       }
       ++pos_;
-      if (pos_ >= text_.size()) fail("unterminated string");
-      const char e = text_[pos_++];
-      switch (e) {
-        case '"':
-          scratch_ += '"';
-          break;
-        case '\\':
-          scratch_ += '\\';
-          break;
-        case '/':
-          scratch_ += '/';
-          break;
-        case 'b':
-          scratch_ += '\b';
-          break;
-        case 'f':
-          scratch_ += '\f';
-          break;
-        case 'n':
-          scratch_ += '\n';
-          break;
-        case 'r':
-          scratch_ += '\r';
-          break;
-        case 't':
-          scratch_ += '\t';
-          break;
-        case 'u': {
-          std::uint32_t code = parse_hex4();
-          if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
-          if (code >= 0xD800 && code <= 0xDBFF) {
-            if (text_.substr(pos_, 2) != "\\u") fail("high surrogate without low surrogate");
-            pos_ += 2;
-            const std::uint32_t low = parse_hex4();
-            if (low < 0xDC00 || low > 0xDFFF) fail("high surrogate without low surrogate");
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          }
-          append_utf8(scratch_, code);
-          break;
-        }
-        default:
-          fail("invalid escape");
-      }
+      parse_escape();
     }
     const std::string_view result =
         escaped ? std::string_view(scratch_) : text_.substr(start, pos_ - start);
