@@ -9,6 +9,7 @@
 
 #include "fixtures/style_records.h"
 #include "local_style_library/value.h"
+#include "local_style_library/vocabulary.h"
 
 namespace bench_records {
 
@@ -31,14 +32,15 @@ inline lsl::List make_records(int count, const std::string& scan_root = "/media/
     const int behaviour = bytes;
     const std::string name = "Style " + std::to_string(i);
     const std::string sha = digest("a5a5a5", bytes);
-    record.set("id", "local:" + sha);
-    record.set("name", name);
-    record.set("filename", name + ".sty");
-    record.set("path", scan_root + "/Folder " + std::to_string(i / 100) + "/" + name + ".sty");
-    record.set("sha256", sha);
-    record.set("scan_root", scan_root);
-    record.set("musical_sha256", digest("b6b6b6", music));
-    record.set("behavior_sha256", digest("c7c7c7", behaviour));
+    record.set(lsl::key::ID, "local:" + sha);
+    record.set(lsl::key::NAME, name);
+    record.set(lsl::key::FILENAME, name + ".sty");
+    record.set(lsl::key::PATH,
+               scan_root + "/Folder " + std::to_string(i / 100) + "/" + name + ".sty");
+    record.set(lsl::key::SHA256, sha);
+    record.set(lsl::key::SCAN_ROOT, scan_root);
+    record.set(lsl::key::MUSICAL_SHA256, digest("b6b6b6", music));
+    record.set(lsl::key::BEHAVIOR_SHA256, digest("c7c7c7", behaviour));
     records.push_back(std::move(record));
   }
   return records;

@@ -14,6 +14,7 @@
 #include "fuzz_check.h"
 #include "local_style_library/json_text.h"
 #include "local_style_library/style_index.h"
+#include "local_style_library/vocabulary.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(false, "load_index never reports an error");
   }
   require(index.is_object(), "load_index gives an object");
-  const Value* styles = index.find("styles");
+  const Value* styles = index.find(key::STYLES);
   require(styles != nullptr && styles->is_list(), "load_index gives a `styles` list");
 
   // The file's own object is given whenever it is an index; otherwise the empty index.
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Value parsed;
   try {
     parsed = parse_json(bytes);
-    const Value* own_styles = parsed.is_object() ? parsed.find("styles") : nullptr;
+    const Value* own_styles = parsed.is_object() ? parsed.find(key::STYLES) : nullptr;
     is_index = own_styles != nullptr && own_styles->is_list();
   } catch (const JsonError&) {
   }

@@ -48,6 +48,7 @@
 #include "fixtures/style_builder.h"
 #include "fixtures/valid_utf8.h"
 #include "local_style_library/json_text.h"
+#include "local_style_library/vocabulary.h"
 
 namespace {
 
@@ -414,8 +415,9 @@ std::map<std::string, std::string> records_by_path(const std::string& index_text
   std::map<std::string, std::string> records;
   try {
     const local_style_library::Value index = local_style_library::parse_json(index_text);
-    for (const local_style_library::Value& style : index.find("styles")->as_list()) {
-      const std::string path(style.text_or("path"));
+    for (const local_style_library::Value& style :
+         index.find(local_style_library::key::STYLES)->as_list()) {
+      const std::string path(style.text_or(local_style_library::key::PATH));
       if (!path.starts_with(changing.string()))
         records[path] = std::string(style.text_or("sha256"));
     }
