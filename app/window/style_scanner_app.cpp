@@ -190,6 +190,28 @@ void StyleScannerApp::change_language() {
 }
 
 void StyleScannerApp::apply_language() {
+  apply_control_texts();
+  refill_selectors();
+  for (const auto& [key, card] : ui_->summary_labels) card.caption->setText(qstring(tr(key)));
+  update_card_tips();
+  apply_headings();
+  fit_columns();
+  apply_sort();  // a sorted text column sorts by the new language's texts
+
+  if (!state_.scanning) {
+    if (state_.records.empty()) {
+      set_status(tr("ready"));
+    } else {
+      set_status(
+          tr("done", {{"total", state_.summary.int_or(local_style_library::key::FOUND, 0)}}));
+    }
+  }
+  refresh_table();
+  show_strip();
+  schedule_fit();
+}
+
+void StyleScannerApp::apply_control_texts() {
   WindowWidgets& ui = *ui_;
   ui.subtitle_label->setText(qstring(tr("subtitle")));
   ui.choose_button->setText(qstring(tr("choose")));
@@ -202,16 +224,6 @@ void StyleScannerApp::apply_language() {
   ui.choices_label->setToolTip(qstring(tr("tip_choices")));
   ui.drop_notice->setText(qstring(tr("drop_notice")));
   ui.clean_mode_caption->setText(qstring(tr("save_choice") + ":"));
-  {
-    // Refilling a selector must not count as the user's choice.
-    const QSignalBlocker block(ui.clean_mode_combo);
-    ui.clean_mode_combo->clear();
-    for (const catalogue::CleanMode& mode : catalogue::CLEAN_MODES) {
-      ui.clean_mode_combo->addItem(qstring(tr(mode.text_key)));
-      if (mode.mode == state_.clean_mode)
-        ui.clean_mode_combo->setCurrentIndex(ui.clean_mode_combo->count() - 1);
-    }
-  }
   ui.clean_button->setText(qstring(tr("clean_library")));
   ui.csv_button->setText(qstring(tr("export_csv")));
   ui.json_button->setText(qstring(tr("export_json")));
@@ -229,18 +241,30 @@ void StyleScannerApp::apply_language() {
   ui.read_only_label->setText(qstring(tr("read_only")));
   ui.help_label->setText(qstring(tr("complete_help") + "  \u2022  " + tr("free")));
   update_notice();
+}
+
+void StyleScannerApp::refill_selectors() {
+  WindowWidgets& ui = *ui_;
+  // Refilling a selector must not count as the user's choice.
   {
-    const QSignalBlocker block(ui.filter_combo);
-    ui.filter_combo->clear();
-    for (std::string_view key : catalogue::FILTER_KEYS) {
-      ui.filter_combo->addItem(qstring(tr(key)));
-      if (key == state_.current_filter_key)
-        ui.filter_combo->setCurrentIndex(ui.filter_combo->count() - 1);
+    const QSignalBlocker block(ui.clean_mode_combo);
+    ui.clean_mode_combo->clear();
+    for (const catalogue::CleanMode& mode : catalogue::CLEAN_MODES) {
+      ui.clean_mode_combo->addItem(qstring(tr(mode.text_key)));
+      if (mode.mode == state_.clean_mode)
+        ui.clean_mode_combo->setCurrentIndex(ui.clean_mode_combo->count() - 1);
     }
   }
-  for (const auto& [key, card] : ui.summary_labels) card.caption->setText(qstring(tr(key)));
-  update_card_tips();
+  const QSignalBlocker block(ui.filter_combo);
+  ui.filter_combo->clear();
+  for (std::string_view key : catalogue::FILTER_KEYS) {
+    ui.filter_combo->addItem(qstring(tr(key)));
+    if (key == state_.current_filter_key)
+      ui.filter_combo->setCurrentIndex(ui.filter_combo->count() - 1);
+  }
+}
 
+void StyleScannerApp::apply_headings() {
   std::array<QString, COLUMN_COUNT> headings;
   std::array<QString, COLUMN_COUNT> heading_tips;
   for (int column = 0; column < COLUMN_COUNT; ++column) {
@@ -253,21 +277,7 @@ void StyleScannerApp::apply_language() {
              {{"include", tr("include")}, {"choice", tr("choice")}, {"exclude", tr("exclude")}}));
     }
   }
-  ui.results_model->set_headings(headings, heading_tips);
-  fit_columns();
-  apply_sort();  // a sorted text column sorts by the new language's texts
-
-  if (!state_.scanning) {
-    if (state_.records.empty()) {
-      set_status(tr("ready"));
-    } else {
-      set_status(
-          tr("done", {{"total", state_.summary.int_or(local_style_library::key::FOUND, 0)}}));
-    }
-  }
-  refresh_table();
-  show_strip();
-  schedule_fit();
+  ui_->results_model->set_headings(headings, heading_tips);
 }
 
 void StyleScannerApp::choose_folder() {

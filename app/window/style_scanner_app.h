@@ -133,6 +133,12 @@ class StyleScannerApp : public QObject {
   void change_language();
   // Sets every translated text for `language` and redraws the table.
   void apply_language();
+  // The parts of apply_language: the captions, buttons, tips and names of the
+  // controls; the entries of the clean-mode and filter selectors, the choice
+  // kept; the table's headings and their tips.
+  void apply_control_texts();
+  void refill_selectors();
+  void apply_headings();
 
   // The folder dialog; a chosen folder becomes `scan_root` and is shown.
   void choose_folder();

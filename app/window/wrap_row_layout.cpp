@@ -150,6 +150,59 @@ int WrapRowLayout::line_height(const std::vector<int>& segments) const {
   return height;
 }
 
+std::vector<WrapRowLayout::Placed> WrapRowLayout::placed_entries(
+    const std::vector<int>& line) const {
+  std::vector<Placed> placed;
+  bool right_started = false;
+  for (std::size_t s = 0; s < line.size(); ++s) {
+    bool first_in_segment = true;
+    for (const Entry& entry : entries_) {
+      if (entry.segment != line[s] || entry.item->isEmpty()) continue;
+      const bool right = segments_[std::size_t(entry.segment)].right;
+      int gap = entry.space_before;
+      if (first_in_segment) gap = s == 0 ? 0 : segments_[std::size_t(line[s])].space_before;
+      const bool starts_right = right && !right_started;
+      if (right) right_started = true;
+      placed.push_back({&entry, gap, starts_right, minimum_width(entry), preferred_width(entry)});
+      first_in_segment = false;
+    }
+  }
+  return placed;
+}
+
+void WrapRowLayout::place_line(const std::vector<Placed>& placed, const QRect& rect, int y,
+                               int height) {
+  int gaps = 0;
+  int minimum = 0;
+  int preferred = 0;
+  for (const Placed& p : placed) {
+    gaps += p.gap;
+    minimum += p.minimum;
+    preferred += std::max(p.preferred, p.minimum);
+  }
+  const int room = rect.width() - gaps;
+  int free = std::max(0, room - preferred);
+  int extra = std::clamp(room - minimum, 0, preferred - minimum);
+  int share = preferred - minimum;
+  // The free width goes to a widget that fills, else between the sides.
+  const bool filled =
+      std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return p.entry->fills; });
+  int x = rect.left();
+  for (const Placed& p : placed) {
+    if (p.starts_right && !filled) x += free;
+    x += p.gap;
+    // Between the minimum and the preferred width, each widget gets its
+    // share of the room in proportion to how far it can shrink.
+    const int span = std::max(p.preferred, p.minimum) - p.minimum;
+    const int grant = share > 0 ? int(qint64(extra) * span / share) : 0;
+    extra -= grant;
+    share -= span;
+    const int width = p.minimum + grant + (p.entry->fills ? free : 0);
+    p.entry->item->setGeometry(QRect(x, y, width, height));
+    x += width;
+  }
+}
+
 int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
   int y = rect.top();
   bool first_line = true;
@@ -157,61 +210,7 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
     if (!first_line) y += line_spacing_;
     first_line = false;
     const int height = line_height(line);
-    if (apply) {
-      // The shown entries of the line, with the space before each.
-      struct Placed {
-        const Entry* entry;
-        int gap;
-        bool starts_right;
-        int minimum;
-        int preferred;
-      };
-      std::vector<Placed> placed;
-      bool right_started = false;
-      for (std::size_t s = 0; s < line.size(); ++s) {
-        bool first_in_segment = true;
-        for (const Entry& entry : entries_) {
-          if (entry.segment != line[s] || entry.item->isEmpty()) continue;
-          const bool right = segments_[std::size_t(entry.segment)].right;
-          int gap = entry.space_before;
-          if (first_in_segment) gap = s == 0 ? 0 : segments_[std::size_t(line[s])].space_before;
-          const bool starts_right = right && !right_started;
-          if (right) right_started = true;
-          placed.push_back(
-              {&entry, gap, starts_right, minimum_width(entry), preferred_width(entry)});
-          first_in_segment = false;
-        }
-      }
-      int gaps = 0;
-      int minimum = 0;
-      int preferred = 0;
-      for (const Placed& p : placed) {
-        gaps += p.gap;
-        minimum += p.minimum;
-        preferred += std::max(p.preferred, p.minimum);
-      }
-      const int room = rect.width() - gaps;
-      int free = std::max(0, room - preferred);
-      int extra = std::clamp(room - minimum, 0, preferred - minimum);
-      int share = preferred - minimum;
-      // The free width goes to a widget that fills, else between the sides.
-      const bool filled =
-          std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return p.entry->fills; });
-      int x = rect.left();
-      for (const Placed& p : placed) {
-        if (p.starts_right && !filled) x += free;
-        x += p.gap;
-        // Between the minimum and the preferred width, each widget gets its
-        // share of the room in proportion to how far it can shrink.
-        const int span = std::max(p.preferred, p.minimum) - p.minimum;
-        const int grant = share > 0 ? int(qint64(extra) * span / share) : 0;
-        extra -= grant;
-        share -= span;
-        const int width = p.minimum + grant + (p.entry->fills ? free : 0);
-        p.entry->item->setGeometry(QRect(x, y, width, height));
-        x += width;
-      }
-    }
+    if (apply) place_line(placed_entries(line), rect, y, height);
     y += height;
   }
   return y - rect.top();

@@ -68,6 +68,18 @@ class WrapRowLayout : public QLayout {
   std::vector<std::vector<int>> lines(int width) const;
   int segment_width(int segment, bool preferred) const;
   int line_height(const std::vector<int>& segments) const;
+  // A shown entry of a line, with the space before it.
+  struct Placed {
+    const Entry* entry;
+    int gap;
+    bool starts_right;
+    int minimum;
+    int preferred;
+  };
+  // The shown entries of the line of `segments`, in order.
+  std::vector<Placed> placed_entries(const std::vector<int>& segments) const;
+  // Gives the entries of one line their places in a row `height` high at `y`.
+  static void place_line(const std::vector<Placed>& placed, const QRect& rect, int y, int height);
   // Lays out the lines in `rect` (when `apply`); returns the height they take.
   int arrange(const QRect& rect, bool apply) const;
 

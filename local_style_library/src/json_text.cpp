@@ -171,48 +171,12 @@ class Writer {
       case Kind::string:
         write_text(out, value.as_string());
         break;
-      case Kind::list: {
-        const ListItems list = value.items();
-        if (list.empty()) {
-          out += "[]";
-          break;
-        }
-        if (sink_ != nullptr && depth <= 1 && list.size() >= PARALLEL_FROM_ITEMS) {
-          write_in_parts(list, depth);
-          break;
-        }
-        out += '[';
-        bool first = true;
-        for (const Value& item : list) {
-          if (!first) out += ',';
-          first = false;
-          line(depth + 1);
-          write(item, depth + 1);
-        }
-        line(depth);
-        out += ']';
+      case Kind::list:
+        write_list(value.items(), depth);
         break;
-      }
-      case Kind::object: {
-        const Object& object = value.as_object();
-        if (object.empty()) {
-          out += "{}";
-          break;
-        }
-        out += '{';
-        bool first = true;
-        for (const Object::ConstMember member : object) {
-          if (!first) out += ',';
-          first = false;
-          line(depth + 1);
-          write_text(out, member.key.text());
-          out += ": ";
-          write(member.value, depth + 1);
-        }
-        line(depth);
-        out += '}';
+      case Kind::object:
+        write_object(value.as_object(), depth);
         break;
-      }
     }
   }
 
@@ -235,6 +199,46 @@ class Writer {
   // so the text held at once stays a few megabytes.
   static constexpr std::size_t PARALLEL_FROM_ITEMS = 2048;
   static constexpr std::size_t PART_ITEMS = 128;
+
+  void write_list(const ListItems& list, int depth) {
+    if (list.empty()) {
+      out += "[]";
+      return;
+    }
+    if (sink_ != nullptr && depth <= 1 && list.size() >= PARALLEL_FROM_ITEMS) {
+      write_in_parts(list, depth);
+      return;
+    }
+    out += '[';
+    bool first = true;
+    for (const Value& item : list) {
+      if (!first) out += ',';
+      first = false;
+      line(depth + 1);
+      write(item, depth + 1);
+    }
+    line(depth);
+    out += ']';
+  }
+
+  void write_object(const Object& object, int depth) {
+    if (object.empty()) {
+      out += "{}";
+      return;
+    }
+    out += '{';
+    bool first = true;
+    for (const Object::ConstMember member : object) {
+      if (!first) out += ',';
+      first = false;
+      line(depth + 1);
+      write_text(out, member.key.text());
+      out += ": ";
+      write(member.value, depth + 1);
+    }
+    line(depth);
+    out += '}';
+  }
 
   void write_in_parts(const ListItems& list, int depth) {
     out += '[';
