@@ -56,7 +56,7 @@ struct ReadIndex {
   IndexFile state;
   Value index;  // the file's object for IndexFile::index, else the empty index
   // The SHA-256 of the file's bytes, when asked for and the file was read.
-  std::string sha256;
+  std::string sha256 = {};
   // Set when the read failed for want of memory or file descriptors: the
   // file may be a whole index, which scan_folder must not take for unreadable.
   std::exception_ptr out_of_resources = nullptr;
@@ -524,48 +524,61 @@ struct WalkedFile {
   // Set when the walk read the file's status (the walk ahead of --reuse):
   // the identity it found then, if any, is the one kept for the file.
   bool stamped = false;
-  std::optional<FileIdentity> identity;
-  std::string text;  // the path's text, when stamped
+  std::optional<FileIdentity> identity = std::nullopt;
+  std::string text = {};  // the path's text, when stamped
 };
 
-// Takes in the style files that `next_file` yields (std::optional<WalkedFile>),
-// in walk order, appending their records to `stored`: a reused record as it
-// is, the others analysed on `threads` threads that start at the first file
-// while the walk goes on, or on the calling thread for one. Each file that
-// the walk did not stamp has its identity read before its analysis.
-template <class NextFile>
-ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool walk_stamps,
-                       unsigned threads, List& stored) {
-  ScanTally tally;
-  // The root is resolved once for the scan, not again for each file.
-  const ResolvedScanRoot root = resolve_scan_root(resolved);
-  const auto work = [&root, walk_stamps](const fs::path& file) {
-    return analyze_for_index(file, root, !walk_stamps);
-  };
-  // A reused record, or an analysed one with the identity the walk read.
-  const auto keep_walked = [&](WalkedFile& file, FileOutcome* outcome) {
+// What analyze_walk keeps of each walked file, in walk order: a reused record
+// as it is, an analysed one with the identity the walk read.
+class WalkKeeper {
+ public:
+  WalkKeeper(const fs::path& resolved, bool walk_stamps, List& stored)
+      // The root is resolved once for the scan, not again for each file.
+      : root_(resolve_scan_root(resolved)), walk_stamps_(walk_stamps), stored_(stored) {}
+
+  // Each file that the walk did not stamp has its identity read before its
+  // analysis.
+  FileOutcome analyze(const fs::path& file) const {
+    return analyze_for_index(file, root_, !walk_stamps_);
+  }
+  // Keeps `file`: its `outcome` when it was analysed, else its reused record.
+  void keep(WalkedFile& file, FileOutcome* outcome) {
     if (outcome != nullptr) {
       if (file.stamped) outcome->identity = file.identity;
-      tally.keep(*outcome, stored);
+      tally.keep(*outcome, stored_);
       return;
     }
-    stored.push_back(std::move(*file.reused));
+    stored_.push_back(std::move(*file.reused));
     if (file.identity) tally.identities.emplace_back(std::move(file.text), *file.identity);
-  };
-  if (threads <= 1) {
-    while (std::optional<WalkedFile> file = next_file()) {
-      ++tally.found;
-      if (file->reused) {
-        keep_walked(*file, nullptr);
-        continue;
-      }
-      FileOutcome outcome = work(file->path);
-      keep_walked(*file, &outcome);
-    }
-    return tally;
   }
-  // Reused records wait for their turn beside the analysed ones: the pool
-  // hands back only the files it was given, and those go in between.
+
+  ScanTally tally;
+
+ private:
+  const ResolvedScanRoot root_;
+  const bool walk_stamps_;
+  List& stored_;
+};
+
+// analyze_walk on the calling thread.
+template <class NextFile>
+void analyze_walk_here(const NextFile& next_file, WalkKeeper& keeper) {
+  while (std::optional<WalkedFile> file = next_file()) {
+    ++keeper.tally.found;
+    if (file->reused) {
+      keeper.keep(*file, nullptr);
+      continue;
+    }
+    FileOutcome outcome = keeper.analyze(file->path);
+    keeper.keep(*file, &outcome);
+  }
+}
+
+// analyze_walk on `threads` threads that start at the first file while the
+// walk goes on. Reused records wait for their turn beside the analysed ones:
+// the pool hands back only the files it was given, and those go in between.
+template <class NextFile>
+void analyze_walk_pooled(const NextFile& next_file, WalkKeeper& keeper, unsigned threads) {
   std::vector<WalkedFile> walked;
   std::vector<FileOutcome> analysed;
   std::size_t kept = 0;
@@ -573,9 +586,9 @@ ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool
     std::size_t next = 0;
     for (; kept < walked.size(); ++kept) {
       if (walked[kept].reused) {
-        keep_walked(walked[kept], nullptr);
+        keeper.keep(walked[kept], nullptr);
       } else if (next < analysed.size()) {
-        keep_walked(walked[kept], &analysed[next++]);
+        keeper.keep(walked[kept], &analysed[next++]);
       } else {
         break;
       }
@@ -583,13 +596,14 @@ ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool
     }
     analysed.erase(analysed.begin(), analysed.begin() + static_cast<std::ptrdiff_t>(next));
   };
-  FilePool<FileOutcome> pool(work, threads);
+  FilePool<FileOutcome> pool([&keeper](const fs::path& file) { return keeper.analyze(file); },
+                             threads);
   while (std::optional<WalkedFile> file = next_file()) {
-    ++tally.found;
+    ++keeper.tally.found;
     if (!file->reused) pool.add(file->path);
     walked.push_back(std::move(*file));
     // Room for the threads: what they finished is kept as the walk goes on.
-    if (tally.found % 64 == 0) {
+    if (keeper.tally.found % 64 == 0) {
       pool.take_ready(analysed);
       keep_ready();
     }
@@ -599,7 +613,22 @@ ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool
     if (!walked[kept].reused && analysed.empty()) pool.take_next(analysed);
     keep_ready();
   }
-  return tally;
+}
+
+// Takes in the style files that `next_file` yields (std::optional<WalkedFile>),
+// in walk order, appending their records to `stored`: a reused record as it
+// is, the others analysed on `threads` threads, or on the calling thread for
+// one.
+template <class NextFile>
+ScanTally analyze_walk(const NextFile& next_file, const fs::path& resolved, bool walk_stamps,
+                       unsigned threads, List& stored) {
+  WalkKeeper keeper(resolved, walk_stamps, stored);
+  if (threads <= 1) {
+    analyze_walk_here(next_file, keeper);
+  } else {
+    analyze_walk_pooled(next_file, keeper, threads);
+  }
+  return std::move(keeper.tally);
 }
 
 // Counts over the stored records that last_scan reports beside the walk's.
