@@ -86,7 +86,9 @@ TEST_F(ScriptOptions, UnknownOrMisusedShortOptionsAreUsageErrors) {
     const fixtures::ProcessResult result = run(scan_args(c.args));
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.out, IsEmpty());
-    if (!c.err.empty()) EXPECT_EQ(result.err, platform_lines(c.err));
+    if (!c.err.empty()) {
+      EXPECT_EQ(result.err, platform_lines(c.err));
+    }
   }
   // verify takes no --jobs, so no -j either.
   const fixtures::ProcessResult verify = run({"verify", root_.string(), "-j", "2"});
@@ -229,7 +231,9 @@ TEST(IndexAndAnalyzeLanguage, MessagesFollowTheChosenLanguage) {
     SCOPED_TRACE(c.name);
     const fixtures::ProcessResult result = fixtures::run_process(PELMORA_SCAN_BINARY, c.args);
     EXPECT_EQ(result.status, c.status);
-    if (c.status != 2 || !c.err.empty()) EXPECT_EQ(result.err, platform_lines(c.err));
+    if (c.status != 2 || !c.err.empty()) {
+      EXPECT_EQ(result.err, platform_lines(c.err));
+    }
   }
 }
 
