@@ -220,6 +220,61 @@ std::optional<lsl::Value> searchable_of(const fs::path& index_path) {
   return lsl::Value(lsl::searchable_styles_in(*index));
 }
 
+// index scan: the folder scanned into the index file, its counts printed.
+void run_index_scan(const Parsed& parsed, std::string_view language) {
+  using app_logic::catalogue::tr;
+  lsl::ScanFolderOptions options;
+  options.reuse_unchanged = parsed.reuse;
+  // A comparison or a report written over the index is no index to carry along.
+  options.refuse_foreign_entries = true;
+  if (parsed.wait) options.lock_wait.limit = *parsed.wait;
+  const std::string index_text(*parsed.index);
+  options.lock_wait.notice = [&index_text, language] {
+    if (quiet()) return;
+    write_text(stderr,
+               std::string(PROGRAM) + " " + std::string(COMMAND) + ": " +
+                   tr(language, "lock_waiting", {{"path", shown_name(index_text, stderr)}}) + "\n");
+    flush_text(stderr);
+  };
+  options.jobs = parsed.jobs;
+  print_json(lsl::scan_folder(lsl::path_from_text(parsed.positional[0]),
+                              lsl::path_from_text(*parsed.index), options));
+}
+
+// index summary and searchable: what the index file holds, printed.
+int run_index_read(std::string_view name, const Parsed& parsed, const IndexLanguage& chosen) {
+  using app_logic::catalogue::tr;
+  const std::string_view language = chosen.code;
+  // An index file that is there but cannot be read is no empty index; one
+  // that is not there is, with a word for whoever mistyped its name. The
+  // summary only counts, so it never holds the index whole.
+  const fs::path index_path = lsl::path_from_text(*parsed.index);
+  std::error_code error;
+  if (!quiet() && !fs::exists(fs::status(index_path, error)))
+    warn_index(tr(language, "index_missing", {{"path", *parsed.index}}));
+  const std::optional<lsl::Record> result =
+      name == "summary" ? lsl::summary_of_index_file(index_path) : searchable_of(index_path);
+  if (!result) {
+    // The library's own Dutch text unless a language was chosen.
+    return failure(chosen.chosen ? tr(language, "index_unreadable", {{"path", *parsed.index}})
+                                 : std::string(lsl::msg::INDEX_UNREADABLE) + ": " +
+                                       std::string(*parsed.index));
+  }
+  print_json(*result);
+  return EXIT_OK;
+}
+
+// index merge: the builtin and local record lists merged, printed.
+void run_index_merge(const Parsed& parsed, std::string_view language) {
+  const lsl::List builtin = read_record_list(parsed.positional[0], language);
+  const lsl::List local = read_record_list(parsed.positional[1], language);
+  auto [styles, counters] = lsl::merge_with_builtin(builtin, local);
+  lsl::Value out = lsl::Value::object();
+  out.set(lsl::key::STYLES, lsl::Value(std::move(styles)));
+  for (const auto& member : counters.as_object()) out.set(member.key.text(), member.value);
+  print_json(out);
+}
+
 int run_subcommand(std::string_view name, std::span<const std::string_view> rest,
                    const IndexLanguage& chosen) {
   using app_logic::catalogue::tr;
@@ -238,48 +293,11 @@ int run_subcommand(std::string_view name, std::span<const std::string_view> rest
             {"given", static_cast<std::int64_t>(parsed->positional.size())}}));
   }
   if (name == "scan") {
-    lsl::ScanFolderOptions options;
-    options.reuse_unchanged = parsed->reuse;
-    // A comparison or a report written over the index is no index to carry along.
-    options.refuse_foreign_entries = true;
-    if (parsed->wait) options.lock_wait.limit = *parsed->wait;
-    const std::string index_text(*parsed->index);
-    options.lock_wait.notice = [&index_text, language] {
-      if (quiet()) return;
-      write_text(stderr,
-                 std::string(PROGRAM) + " " + std::string(COMMAND) + ": " +
-                     tr(language, "lock_waiting", {{"path", shown_name(index_text, stderr)}}) +
-                     "\n");
-      flush_text(stderr);
-    };
-    options.jobs = parsed->jobs;
-    print_json(lsl::scan_folder(lsl::path_from_text(parsed->positional[0]),
-                                lsl::path_from_text(*parsed->index), options));
+    run_index_scan(*parsed, language);
   } else if (name == "summary" || name == "searchable") {
-    // An index file that is there but cannot be read is no empty index; one
-    // that is not there is, with a word for whoever mistyped its name. The
-    // summary only counts, so it never holds the index whole.
-    const fs::path index_path = lsl::path_from_text(*parsed->index);
-    std::error_code error;
-    if (!quiet() && !fs::exists(fs::status(index_path, error)))
-      warn_index(tr(language, "index_missing", {{"path", *parsed->index}}));
-    const std::optional<lsl::Record> result =
-        name == "summary" ? lsl::summary_of_index_file(index_path) : searchable_of(index_path);
-    if (!result) {
-      // The library's own Dutch text unless a language was chosen.
-      return failure(chosen.chosen ? tr(language, "index_unreadable", {{"path", *parsed->index}})
-                                   : std::string(lsl::msg::INDEX_UNREADABLE) + ": " +
-                                         std::string(*parsed->index));
-    }
-    print_json(*result);
+    return run_index_read(name, *parsed, chosen);
   } else {
-    const lsl::List builtin = read_record_list(parsed->positional[0], language);
-    const lsl::List local = read_record_list(parsed->positional[1], language);
-    auto [styles, counters] = lsl::merge_with_builtin(builtin, local);
-    lsl::Value out = lsl::Value::object();
-    out.set(lsl::key::STYLES, lsl::Value(std::move(styles)));
-    for (const auto& member : counters.as_object()) out.set(member.key.text(), member.value);
-    print_json(out);
+    run_index_merge(*parsed, language);
   }
   return EXIT_OK;
 }

@@ -255,6 +255,21 @@ Problems check_library(const fs::path& library, const lsl::Record& manifest,
   return problems;
 }
 
+// Appends a copy_failed line for each copy failure of the manifest `record`
+// to `out` and returns how many there are: a copy that failed is no copy of
+// the library, whatever else holds.
+std::int64_t copy_failed_lines(const lsl::Record& record, std::string& out) {
+  std::int64_t copy_failed = 0;
+  if (const lsl::Value* failures = record.find(key::COPY_FAILURES);
+      failures != nullptr && failures->is_list()) {
+    for (const lsl::Value& failure : failures->as_list()) {
+      out += "copy_failed\t" + shown_name(failure.text_or(key::SOURCE), stdout) + "\n";
+      ++copy_failed;
+    }
+  }
+  return copy_failed;
+}
+
 }  // namespace
 
 int run_verify(std::span<const std::string_view> args) {
@@ -295,15 +310,7 @@ int run_verify(std::span<const std::string_view> args) {
     return fail_with_error(language, e.what());
   }
   out += problems.lines;
-  // A copy that failed is no copy of the library, whatever else holds.
-  std::int64_t copy_failed = 0;
-  if (const lsl::Value* failures = manifest.record.find(key::COPY_FAILURES);
-      failures != nullptr && failures->is_list()) {
-    for (const lsl::Value& failure : failures->as_list()) {
-      out += "copy_failed\t" + shown_name(failure.text_or(key::SOURCE), stdout) + "\n";
-      ++copy_failed;
-    }
-  }
+  const std::int64_t copy_failed = copy_failed_lines(manifest.record, out);
 
   if (!quiet()) {
     out += tr(language, "verify_counts",
