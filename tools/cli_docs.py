@@ -458,8 +458,8 @@ def zsh_description(text):
     return re.sub(r"([\[\]:\\])", r"\\\1", summary(text))
 
 
-def zsh_specs(command):
-    specs = []
+def zsh_arguments(command):
+    arguments = []
     for option in command.option_list():
         exclusive = "(" + " ".join(option.names) + ")" if len(option.names) > 1 else ""
         names = []
@@ -478,13 +478,13 @@ def zsh_specs(command):
                 "": " ",
             }[kind]
         for name in names:
-            specs.append(zsh_quote(exclusive + name + "[" + zsh_description(option.text) + "]"
+            arguments.append(zsh_quote(exclusive + name + "[" + zsh_description(option.text) + "]"
                                    + action))
     kind = operand_kind(command.operands)
     if command.operands:
         action = {"file": "_files", "dir": "_files -/", "": " "}[kind]
-        specs.append(zsh_quote("*:" + command.operands[0].lower().rstrip(".") + ":" + action))
-    return specs
+        arguments.append(zsh_quote("*:" + command.operands[0].lower().rstrip(".") + ":" + action))
+    return arguments
 
 
 def zsh_completion(help_):
@@ -525,7 +525,7 @@ def zsh_completion(help_):
     for command in commands.values():
         lines.append("    %s)" % zsh_quote(" ".join(command.path)))
         lines.append("      _arguments -S \\")
-        lines += ["        %s \\" % spec for spec in zsh_specs(command)]
+        lines += ["        %s \\" % argument for argument in zsh_arguments(command)]
         lines[-1] = lines[-1][:-2]
         lines.append("      ;;")
     lines += ["  esac", "}", "", '_pelmora-scan "$@"', ""]
@@ -577,20 +577,20 @@ def fish_completion(help_):
         for option in command.option_list():
             names = " ".join(("-s " + n[1:]) if not n.startswith("--") else ("-l " + n[2:])
                              for n in option.names)
-            spec = "complete -c pelmora-scan -n %s %s" % (condition, names)
+            completion = "complete -c pelmora-scan -n %s %s" % (condition, names)
             kind = option.value_kind()
             if kind == "choices":
                 # Each choice described by what it is, not by the option's text.
                 what = option.value.lower() if option.value.isupper() else option.names[-1][2:]
                 values = " ".join(c + "\\t" + what for c in option.choices)
-                spec += " -x -a " + fish_quote(values)
+                completion += " -x -a " + fish_quote(values)
             elif kind == "file":
-                spec += " -r -F"
+                completion += " -r -F"
             elif kind == "dir":
-                spec += " -x -a '(__fish_complete_directories)'"
+                completion += " -x -a '(__fish_complete_directories)'"
             elif option.value:
-                spec += " -x"
-            lines.append(spec + " -d " + fish_quote(summary(option.text)))
+                completion += " -x"
+            lines.append(completion + " -d " + fish_quote(summary(option.text)))
     return "\n".join(lines) + "\n"
 
 
